@@ -1,0 +1,308 @@
+/*
+ * zuva: guess the charset and surface of a text sample in a known language.
+ *
+ * Plain C interface (C99 and C++).  Every identifier that the library
+ * exports starts with zuva_ or ZUVA_.
+ *
+ * Ownership, in one rule: arrays and texts that a function builds for the
+ * caller come from the library's allocation helpers and are released with
+ * free(); names and messages returned as `const char *` are constant text
+ * and are never freed.
+ *
+ * Broken preconditions (a null analyser where one is required, for
+ * instance) are fatal: the library prints the failed condition, its module
+ * and line on stderr and aborts.  An exhausted heap is treated the same way,
+ * so no function returns null because memory ran out.
+ */
+#ifndef ZUVA_H
+#define ZUVA_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+/* The single source of the library's version; the build reads it from
+ * here.  The major number is the ABI major and names the SONAME. */
+#define ZUVA_VERSION_MAJOR 0
+#define ZUVA_VERSION_MINOR 1
+#define ZUVA_VERSION_PATCH 0
+
+#if defined(_WIN32)
+#if defined(ZUVA_BUILDING_LIBRARY)
+#define ZUVA_API __declspec(dllexport)
+#else
+#define ZUVA_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define ZUVA_API __attribute__((visibility("default")))
+#else
+#define ZUVA_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ------------------------------------------------------------------ */
+/* Shared types                                                        */
+/* ------------------------------------------------------------------ */
+
+/* Charset identifier: 0 .. zuva_number_of_charsets() - 1, or
+ * ZUVA_CS_UNKNOWN.  The numbering is stable. */
+#define ZUVA_CS_UNKNOWN (-1)
+
+/* Surface bits: transformations applied on top of a charset. */
+typedef uint32_t ZuvaSurface;
+enum ZuvaSurfaceBits {
+  ZUVA_SURFACE_EOL_CR = 1,
+  ZUVA_SURFACE_EOL_LF = 2,
+  ZUVA_SURFACE_EOL_CRLF = 4,
+  ZUVA_SURFACE_EOL_MIX = 8,
+  ZUVA_SURFACE_EOL_BIN = 16, /* surrounded by/mixed with non-text data */
+  ZUVA_SURFACE_MASK_EOL = 31,
+  ZUVA_SURFACE_PERM_21 = 32,
+  ZUVA_SURFACE_PERM_4321 = 64,
+  ZUVA_SURFACE_PERM_MIX = 128,
+  ZUVA_SURFACE_MASK_PERM = 224,
+  ZUVA_SURFACE_QP = 256,
+  ZUVA_SURFACE_REMOVE = 8192,
+  ZUVA_SURFACE_UNKNOWN = 16384,
+  ZUVA_SURFACE_MASK_ALL = 8703
+};
+
+/* Property flags of a charset. */
+typedef uint32_t ZuvaCharsetFlags;
+enum ZuvaCharsetFlagBits {
+  ZUVA_CHARSET_7BIT = 1,
+  ZUVA_CHARSET_8BIT = 2,
+  ZUVA_CHARSET_16BIT = 4,
+  ZUVA_CHARSET_32BIT = 8,
+  ZUVA_CHARSET_FIXED = 16,
+  ZUVA_CHARSET_VARIABLE = 32,
+  ZUVA_CHARSET_BINARY = 64,
+  ZUVA_CHARSET_REGULAR = 128,
+  ZUVA_CHARSET_MULTIBYTE = 256
+};
+
+/* Naming styles of charsets and surfaces. */
+typedef int32_t ZuvaNameStyle;
+enum ZuvaNameStyleValues {
+  ZUVA_NAME_STYLE_ZUVA = 0, /* the library's own names */
+  ZUVA_NAME_STYLE_RFC1345 = 1,
+  ZUVA_NAME_STYLE_CSTOCS = 2, /* names of the cstocs converter */
+  ZUVA_NAME_STYLE_ICONV = 3,
+  ZUVA_NAME_STYLE_HUMAN = 4, /* one-line descriptions */
+  ZUVA_NAME_STYLE_MIME = 5
+};
+
+/* Error codes of an analyser; zuva_strerror() gives their messages. */
+typedef int32_t ZuvaErrno;
+enum ZuvaErrnoValues {
+  ZUVA_EOK = 0,
+  ZUVA_EINVALUE = 1,
+  ZUVA_EEMPTY = 2,
+  ZUVA_EFILTERED = 3,
+  ZUVA_ENOCS8 = 4,
+  ZUVA_ESIGNIF = 5,
+  ZUVA_EWINNER = 6,
+  ZUVA_EGARBAGE = 7
+};
+
+/* A charset with its surface bits, returned by value. */
+typedef struct ZuvaEncoding {
+  int32_t charset;
+  ZuvaSurface surface;
+} ZuvaEncoding;
+
+/* ------------------------------------------------------------------ */
+/* Allocation and string helpers                                       */
+/* ------------------------------------------------------------------ */
+
+/* New uninitialised block of `size` bytes (0 counts as 1); never null.
+ * Free with free(). */
+ZUVA_API void *zuva_malloc(uint32_t size);
+
+/* Resizes `block` (null: allocates).  Size 0 frees the block and returns
+ * null; otherwise returns the possibly moved block, never null. */
+ZUVA_API void *zuva_realloc(void *block, uint32_t size);
+
+/* New copy of `s`, or null when `s` is null.  Free with free(). */
+ZUVA_API char *zuva_strdup(const char *s);
+
+/* New string joining all arguments up to the terminating null pointer
+ * (an empty list gives ""). Free with free(). */
+ZUVA_API char *zuva_strconcat(const char *str, ...);
+
+/* Appends the further arguments (ended by a null pointer) to the heap
+ * string `str`, which must not be null; returns the possibly moved
+ * string, the old pointer being invalid.  Free with free(). */
+ZUVA_API char *zuva_strappend(char *str, ...);
+
+/* Character classes of the 256 byte values (locale independent). */
+ZUVA_API extern const uint16_t zuva_ctype_data[256];
+
+/* ------------------------------------------------------------------ */
+/* Charset catalogue                                                   */
+/* ------------------------------------------------------------------ */
+
+/* Number of charsets: valid identifiers are 0 .. 31. */
+ZUVA_API uint32_t zuva_number_of_charsets(void);
+
+/* Name of `charset` in style `whatname`, constant text; null when the
+ * charset has no name in that style, or either argument is out of range.
+ * ZUVA_CS_UNKNOWN has names ("unknown", "???", "Unrecognized encoding"). */
+ZUVA_API const char *zuva_charset_name(int32_t charset, ZuvaNameStyle whatname);
+
+/* New array of the aliases of `charset` (constant texts); the count goes
+ * to *n (0 for an unknown identifier).  Never null: free the array, not
+ * the texts. */
+ZUVA_API const char **zuva_get_charset_aliases(int32_t charset, uint32_t *n);
+
+/* Property flags of `charset`, 0 when out of range. */
+ZUVA_API ZuvaCharsetFlags zuva_charset_properties(int32_t charset);
+
+/* Natural surface of `charset`, 0 when out of range. */
+ZUVA_API ZuvaSurface zuva_charset_natural_surface(int32_t charset);
+
+/* Identifier of the charset with an alias equal to `csname` (ASCII
+ * letters and digits compared, case ignored), or ZUVA_CS_UNKNOWN. */
+ZUVA_API int32_t zuva_name_to_charset(const char *csname);
+
+/* New text describing `surface` in style `whatname`; null only for an
+ * unknown style.  Free with free(). */
+ZUVA_API char *zuva_get_surface_name(ZuvaSurface surface, ZuvaNameStyle whatname);
+
+/* Bit of the surface named `sname`, or ZUVA_SURFACE_UNKNOWN. */
+ZUVA_API ZuvaSurface zuva_name_to_surface(const char *sname);
+
+/* Parses "CHARSET/SURFACE/..." (e.g. "KOI8-R/CRLF").  An unknown charset
+ * gives ZUVA_CS_UNKNOWN with surface 0; unknown or contradictory surfaces
+ * keep the charset and add ZUVA_SURFACE_UNKNOWN. */
+ZUVA_API ZuvaEncoding zuva_parse_encoding_name(const char *name);
+
+
+/* ------------------------------------------------------------------ */
+/* Analyser                                                            */
+/* ------------------------------------------------------------------ */
+
+/* The analyser of one language: opaque, used by one thread at a time. */
+typedef struct ZuvaAnalyserState ZuvaAnalyserState;
+/* The constant description of a language: opaque. */
+typedef struct ZuvaLanguageInfo ZuvaLanguageInfo;
+
+/* New analyser for language code `langname` ("ru"), options at their
+ * defaults; null when `langname` is null or names no language.  Release
+ * it with zuva_analyser_free(). */
+ZUVA_API ZuvaAnalyserState *zuva_analyser_alloc(const char *langname);
+
+/* Releases the analyser and everything it owns. */
+ZUVA_API void zuva_analyser_free(ZuvaAnalyserState *analyser);
+
+/* The error code of the last operation that reported one. */
+ZUVA_API ZuvaErrno zuva_errno(ZuvaAnalyserState *analyser);
+
+/* Constant message of error code `errnum`.  A code out of range gives
+ * "Unknown error! (FIXME!)" and sets the analyser's error code to
+ * ZUVA_EINVALUE (a null analyser is then left alone). */
+ZUVA_API const char *zuva_strerror(ZuvaAnalyserState *analyser, ZuvaErrno errnum);
+
+/* Boolean options: setters store 1 for any nonzero value; getters return
+ * 0 or 1. */
+ZUVA_API void zuva_set_multibyte(ZuvaAnalyserState *analyser, int32_t multibyte);
+ZUVA_API int32_t zuva_get_multibyte(ZuvaAnalyserState *analyser);
+ZUVA_API void zuva_set_interpreted_surfaces(ZuvaAnalyserState *analyser, int32_t interpreted_surfaces);
+ZUVA_API int32_t zuva_get_interpreted_surfaces(ZuvaAnalyserState *analyser);
+ZUVA_API void zuva_set_ambiguity(ZuvaAnalyserState *analyser, int32_t ambiguity);
+ZUVA_API int32_t zuva_get_ambiguity(ZuvaAnalyserState *analyser);
+ZUVA_API void zuva_set_filtering(ZuvaAnalyserState *analyser, int32_t filtering);
+ZUVA_API int32_t zuva_get_filtering(ZuvaAnalyserState *analyser);
+ZUVA_API void zuva_set_garbage_test(ZuvaAnalyserState *analyser, int32_t garbage_test);
+ZUVA_API int32_t zuva_get_garbage_test(ZuvaAnalyserState *analyser);
+ZUVA_API void zuva_set_termination_strictness(ZuvaAnalyserState *analyser, int32_t termination_strictness);
+ZUVA_API int32_t zuva_get_termination_strictness(ZuvaAnalyserState *analyser);
+
+/* Minimum number of significant characters (default 10).  0 is refused:
+ * returns ZUVA_EINVALUE, sets the error code, keeps the old value; else
+ * returns ZUVA_EOK. */
+ZUVA_API int32_t zuva_set_significant(ZuvaAnalyserState *analyser, uint32_t significant);
+ZUVA_API uint32_t zuva_get_significant(ZuvaAnalyserState *analyser);
+
+/* Minimum ratio of the best rating to the second best (default 1.4142).
+ * Values below 1.0 and NaN are refused like zuva_set_significant(0). */
+ZUVA_API int32_t zuva_set_threshold(ZuvaAnalyserState *analyser, double threshold);
+ZUVA_API double zuva_get_threshold(ZuvaAnalyserState *analyser);
+
+/* Steps of zuva_analyser_alloc()/zuva_analyser_free(); callers need not
+ * call them. */
+ZUVA_API void zuva_guess_init(ZuvaAnalyserState *analyser);
+ZUVA_API void zuva_guess_destroy(ZuvaAnalyserState *analyser);
+ZUVA_API void zuva_double_utf8_init(ZuvaAnalyserState *analyser);
+ZUVA_API void zuva_double_utf8_destroy(ZuvaAnalyserState *analyser);
+ZUVA_API void zuva_pair_init(ZuvaAnalyserState *analyser);
+ZUVA_API void zuva_pair_destroy(ZuvaAnalyserState *analyser);
+
+/* ------------------------------------------------------------------ */
+/* Languages                                                           */
+/* ------------------------------------------------------------------ */
+
+ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_BE;
+ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_BG;
+ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_CS;
+ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_ET;
+ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_HR;
+ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_HU;
+ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_LT;
+ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_LV;
+ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_PL;
+ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_RU;
+ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_SK;
+ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_SL;
+ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_UK;
+ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_ZH;
+
+/* Binds a freshly allocated analyser to language `langname`: 1 on
+ * success, 0 for an unknown code.  zuva_analyser_alloc() calls it. */
+ZUVA_API int32_t zuva_language_init(ZuvaAnalyserState *analyser, const char *langname);
+/* Releases the language binding; zuva_analyser_free() calls it. */
+ZUVA_API void zuva_language_destroy(ZuvaAnalyserState *analyser);
+
+/* New array of the 15 language codes, "__" (multibyte only) last; the
+ * count goes to *n.  Free the array, not the codes. */
+ZUVA_API const char **zuva_get_languages(uint32_t *n);
+
+/* The code of the analyser's language (constant text). */
+ZUVA_API const char *zuva_analyser_language(ZuvaAnalyserState *analyser);
+
+/* English name of language code `lang`, or null if unknown or null. */
+ZUVA_API const char *zuva_language_english_name(const char *lang);
+
+/* New array of the charset identifiers of language `langname`, count in
+ * *n; null with *n = 0 for an unknown language or one without charsets.
+ * Free with free(). */
+ZUVA_API int32_t *zuva_get_language_charsets(const char *langname, uint32_t *n);
+
+/* New ncharsets x ncharsets row-major matrix of how alike the language's
+ * charsets rate on each other's letter statistics (diagonal 1.0); null
+ * for a language without weight tables.  Free with free(). */
+ZUVA_API double *zuva_get_charset_similarity_matrix(const ZuvaLanguageInfo *lang);
+
+/* ------------------------------------------------------------------ */
+/* Unicode maps                                                        */
+/* ------------------------------------------------------------------ */
+
+/* 1 when `charset` has a map to UCS-2, else 0. */
+ZUVA_API int32_t zuva_charset_has_ucs2_map(int32_t charset);
+
+/* Fills buffer[256] with the code point of every byte (0xFFFF: none) and
+ * returns 1; returns 0 and leaves buffer alone for a charset without map. */
+ZUVA_API int32_t zuva_charset_ucs2_map(int32_t charset, uint32_t *buffer);
+
+/* 1 when both charsets give the same code point for every byte whose count
+ * in counts[256] is nonzero (unmapped bytes never differ), else 0.  Both
+ * charsets must have maps. */
+ZUVA_API int32_t zuva_charsets_subset_identical(int32_t charset1, int32_t charset2, const uint32_t *counts);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZUVA_H */
