@@ -179,7 +179,6 @@ ZUVA_API ZuvaSurface zuva_name_to_surface(const char *sname);
  * keep the charset and add ZUVA_SURFACE_UNKNOWN. */
 ZUVA_API ZuvaEncoding zuva_parse_encoding_name(const char *name);
 
-
 /* ------------------------------------------------------------------ */
 /* Analyser                                                            */
 /* ------------------------------------------------------------------ */

@@ -19,8 +19,7 @@ void *checked(void *ptr) {
 // Sum of the lengths of the strings in `args` up to the terminating null.
 size_t total_length(const char *first, va_list args) {
   size_t length = 0;
-  for (const char *s = first; s != nullptr; s = va_arg(args, const char *))
-    length += strlen(s);
+  for (const char *s = first; s != nullptr; s = va_arg(args, const char *)) length += strlen(s);
   return length;
 }
 
@@ -51,8 +50,7 @@ void zuva_assert_fail(const char *condition, const char *file, int line) {
   for (const char *p = file; *p != '\0'; p++)
     if (*p == '/' || *p == '\\') base = p + 1;
   size_t len = strcspn(base, ".");
-  fprintf(stderr, "zuva: %.*s:%d: assertion failed: %s\n", static_cast<int>(len), base, line,
-          condition);
+  fprintf(stderr, "zuva: %.*s:%d: assertion failed: %s\n", static_cast<int>(len), base, line, condition);
   fflush(stderr);
   abort();
 }

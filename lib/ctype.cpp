@@ -42,7 +42,7 @@ constexpr std::array<uint16_t, sizeof...(I)> expand(std::index_sequence<I...>) {
 extern "C" {
 // A plain C array for C callers, element for element the compile-time table.
 const uint16_t zuva_ctype_data[256] = {
-#define ZUVA_ROW(n)                                                                               \
+#define ZUVA_ROW(n)                                                                                   \
   CTYPE_TABLE[n + 0], CTYPE_TABLE[n + 1], CTYPE_TABLE[n + 2], CTYPE_TABLE[n + 3], CTYPE_TABLE[n + 4], \
       CTYPE_TABLE[n + 5], CTYPE_TABLE[n + 6], CTYPE_TABLE[n + 7]
     ZUVA_ROW(0),   ZUVA_ROW(8),   ZUVA_ROW(16),  ZUVA_ROW(24),  ZUVA_ROW(32),  ZUVA_ROW(40),  ZUVA_ROW(48),

@@ -445,7 +445,9 @@ constexpr std::array<ZuvaCharsetInfo, NUMBER_OF_CHARSETS> charset_table() {
 
 bool in_range(int32_t charset) { return charset >= 0 && charset < NUMBER_OF_CHARSETS; }
 
-const char *alias_at(int32_t position) { return position < 0 ? nullptr : ALIAS_LIST[static_cast<size_t>(position)]; }
+const char *alias_at(int32_t position) {
+  return position < 0 ? nullptr : ALIAS_LIST[static_cast<size_t>(position)];
+}
 
 }  // namespace
 

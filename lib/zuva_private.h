@@ -155,7 +155,6 @@ extern const std::array<const char *, NUMBER_OF_ALIASES> ALIAS_LIST;
 extern const std::array<int32_t, NUMBER_OF_ALIASES> INDEX_LIST;
 extern const std::array<ZuvaSurfaceInfo, NUMBER_OF_SURFACES> SURFACE_INFO;
 
-
 // ------------------------------------------------------------------
 // Unicode maps (module unicodemap)
 // ------------------------------------------------------------------
