@@ -22,6 +22,13 @@
 #define zuva_assert(condition) \
   ((condition) ? static_cast<void>(0) : zuva_assert_fail(#condition, __FILE__, __LINE__))
 
+// A new uninitialised array of `count` elements from zuva_malloc (never
+// null).  Free with free().
+template <typename T>
+T *zuva_new_array(uint32_t count) {
+  return static_cast<T *>(zuva_malloc(count * static_cast<uint32_t>(sizeof(T))));
+}
+
 // ------------------------------------------------------------------
 // Character classes (module ctype)
 // ------------------------------------------------------------------

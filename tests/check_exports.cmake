@@ -1,0 +1,23 @@
+# Fails unless every dynamic symbol that LIBRARY defines belongs to the
+# zuva_/ZUVA_ interface.
+execute_process(COMMAND nm -D --defined-only ${LIBRARY}
+  OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${symbols}")
+set(count 0)
+foreach(line IN LISTS lines)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+  if(NOT name MATCHES "^(zuva_|ZUVA_)")
+    message(SEND_ERROR "exported outside the interface: ${name}")
+  endif()
+  math(EXPR count "${count} + 1")
+endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "no symbols exported at all")
+endif()
+message(STATUS "${count} exported symbols, all in the interface")

@@ -1,0 +1,302 @@
+// The charset catalogue, the surface catalogue and encoding names.
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "zuva_private.h"
+
+namespace {
+
+const ZuvaNameStyle ALL_STYLES[] = {ZUVA_NAME_STYLE_ZUVA,  ZUVA_NAME_STYLE_RFC1345, ZUVA_NAME_STYLE_CSTOCS,
+                                    ZUVA_NAME_STYLE_ICONV, ZUVA_NAME_STYLE_HUMAN,   ZUVA_NAME_STYLE_MIME};
+
+int sign(int x) { return (x > 0) - (x < 0); }
+
+TEST(SqueezeCompare, OnlyLettersAndDigitsCountCaseIgnored) {
+  struct Case {
+    const char *x;
+    const char *y;
+    int sign;
+  };
+  const Case cases[] = {
+      {"UTF-8", "utf8", 0},     {"U.T.F_8", "UTF-8", 0}, {"KOI8-R", "koi8r", 0}, {"a\x80" "b", "ab", 0},
+      {"", "", 0},              {"--", "", 0},           {"koi", "koi8r", -1},   {"koi8r", "koi", 1},
+      {"ISO 8859-2", "iso88592", 0}, {"tf7", "tex", 1},  {"Z", "a", 1},          {"9", "a", -1},
+      {nullptr, nullptr, 0},    {nullptr, "", -1},       {"", nullptr, 1},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(sign(squeeze_compare(c.x, c.y)), c.sign)
+        << (c.x ? c.x : "(null)") << " vs " << (c.y ? c.y : "(null)");
+  }
+}
+
+TEST(NameToCharset, AcceptedSpellings) {
+  struct Case {
+    const char *name;
+    int32_t charset;
+  };
+  const Case cases[] = {
+      {"koi8r", 20},      {"KOI8_R", 20},       {"Koi8-r", 20},        {"KOI8/R", 20},    {"utf8", 27},
+      {"UTF_8", 27},      {"u.t.f.8", 27},      {"TF8", 27},           {"T-1", 28},       {"latin-2", 1},
+      {"L2", 1},          {"8859_2", 1},        {"10646", 25},         {"windows-1257", 9}, {"WINDOWS-1257", 9},
+      {"1125", 6},        {"big-five", 30},     {"iso-ir-179", 14},    {"iso-ir-179a", 4}, {"ascii", 0},
+  };
+  for (const Case &c : cases) EXPECT_EQ(zuva_name_to_charset(c.name), c.charset) << c.name;
+}
+
+TEST(NameToCharset, RejectedNames) {
+  const char *names[] = {"ISO 8859-2", "koi8-r\xC3\xA9", "--",   "",         "koi",       "UTF-8x", "unknown",
+                         "KOI8+R",     "\tKOI8-R",       "0",    "zzzzzz",   "windows-1258", "1",  "\x7F"};
+  for (const char *name : names) EXPECT_EQ(zuva_name_to_charset(name), ZUVA_CS_UNKNOWN) << name;
+  EXPECT_EQ(zuva_name_to_charset(nullptr), ZUVA_CS_UNKNOWN);
+}
+
+TEST(NameToCharset, ReadsNothingPastTheTerminator) {
+  // Exactly sized heap copies, so that the address sanitizer sees any overrun.
+  for (const char *name : {"k", "koi8", "KOI8-R", "-", "windows-1257x"}) {
+    const size_t n = strlen(name) + 1;
+    std::vector<char> exact(name, name + n);
+    char *copy = static_cast<char *>(malloc(n));
+    memcpy(copy, exact.data(), n);
+    EXPECT_EQ(zuva_name_to_charset(copy), zuva_name_to_charset(name));
+    free(copy);
+  }
+}
+
+TEST(AliasList, OrderAndEnds) {
+  const char *first[] = {"10646", "1125", "1250", "1251", "1257", "367", "775", "7bit", "852"};
+  for (size_t i = 0; i < std::size(first); i++) EXPECT_STREQ(ALIAS_LIST[i], first[i]);
+  const char *last[] = {"Windows-1251", "windows-1251", "Windows-1257", "windows-1257"};
+  for (size_t i = 0; i < std::size(last); i++) EXPECT_STREQ(ALIAS_LIST[ALIAS_LIST.size() - 4 + i], last[i]);
+  for (size_t i = 1; i < ALIAS_LIST.size(); i++) {
+    const int cmp = squeeze_compare(ALIAS_LIST[i - 1], ALIAS_LIST[i]);
+    EXPECT_TRUE(cmp < 0 || (cmp == 0 && strcmp(ALIAS_LIST[i - 1], ALIAS_LIST[i]) < 0)) << ALIAS_LIST[i];
+  }
+}
+
+TEST(AliasList, EveryAliasFindsItsCharset) {
+  for (size_t i = 0; i < ALIAS_LIST.size(); i++)
+    EXPECT_EQ(zuva_name_to_charset(ALIAS_LIST[i]), INDEX_LIST[i]) << ALIAS_LIST[i];
+}
+
+TEST(CharsetName, EveryStyleNameFindsItsCharset) {
+  for (int32_t cs = 0; cs < static_cast<int32_t>(zuva_number_of_charsets()); cs++) {
+    EXPECT_NE(zuva_charset_name(cs, ZUVA_NAME_STYLE_ZUVA), nullptr);
+    EXPECT_NE(zuva_charset_name(cs, ZUVA_NAME_STYLE_RFC1345), nullptr);
+    for (ZuvaNameStyle style : ALL_STYLES) {
+      if (style == ZUVA_NAME_STYLE_HUMAN) continue;
+      const char *name = zuva_charset_name(cs, style);
+      if (name != nullptr) {
+        EXPECT_EQ(zuva_name_to_charset(name), cs) << name;
+      }
+    }
+  }
+}
+
+TEST(CharsetName, TellingNamesAndMissingOnes) {
+  struct Case {
+    int32_t charset;
+    ZuvaNameStyle style;
+    const char *name;  // null: no name
+  };
+  const Case cases[] = {
+      {-1, ZUVA_NAME_STYLE_HUMAN, "Unrecognized encoding"},
+      {-1, ZUVA_NAME_STYLE_CSTOCS, "???"},
+      {-1, ZUVA_NAME_STYLE_ICONV, "???"},
+      {-1, ZUVA_NAME_STYLE_MIME, "unknown"},
+      {-1, ZUVA_NAME_STYLE_ZUVA, "unknown"},
+      {-1, ZUVA_NAME_STYLE_RFC1345, "unknown"},
+      {-1, 6, nullptr},
+      {-1, -1, nullptr},
+      {32, ZUVA_NAME_STYLE_ZUVA, nullptr},
+      {-2, ZUVA_NAME_STYLE_HUMAN, nullptr},
+      {0, 6, nullptr},
+      {2, ZUVA_NAME_STYLE_CSTOCS, nullptr},
+      {0, ZUVA_NAME_STYLE_ZUVA, "ASCII"},
+      {0, ZUVA_NAME_STYLE_RFC1345, "ANSI_X3.4-1968"},
+      {0, ZUVA_NAME_STYLE_MIME, "US-ASCII"},
+      {8, ZUVA_NAME_STYLE_HUMAN, "MS-Windows code page 1251"},
+      {14, ZUVA_NAME_STYLE_RFC1345, "iso-ir-179"},
+      {15, ZUVA_NAME_STYLE_ICONV, "CP895"},
+      {15, ZUVA_NAME_STYLE_MIME, nullptr},
+      {19, ZUVA_NAME_STYLE_ZUVA, "KOI-8_CS_2"},
+      {19, ZUVA_NAME_STYLE_CSTOCS, "koi8"},
+      {19, ZUVA_NAME_STYLE_HUMAN, "KOI8-CS2 code (`T602')"},
+      {23, ZUVA_NAME_STYLE_RFC1345, "LaTeX"},
+      {29, ZUVA_NAME_STYLE_RFC1345, "GB_2312-80"},
+      {29, ZUVA_NAME_STYLE_MIME, "GB2312"},
+      {30, ZUVA_NAME_STYLE_RFC1345, "Big5"},
+      {31, ZUVA_NAME_STYLE_MIME, "HZ-GB-2312"},
+  };
+  for (const Case &c : cases) {
+    const char *name = zuva_charset_name(c.charset, c.style);
+    if (c.name == nullptr) {
+      EXPECT_EQ(name, nullptr) << c.charset << "/" << c.style;
+    } else {
+      EXPECT_STREQ(name, c.name) << c.charset << "/" << c.style;
+    }
+  }
+  EXPECT_EQ(strlen(zuva_charset_name(19, ZUVA_NAME_STYLE_HUMAN)), 22u);
+}
+
+TEST(CharsetAliases, ListsInAliasOrderAndCoverTheList) {
+  uint32_t n = 99;
+  const char **aliases = zuva_get_charset_aliases(21, &n);
+  ASSERT_EQ(n, 1u);
+  EXPECT_STREQ(aliases[0], "KOI8-U");
+  free(aliases);
+
+  aliases = zuva_get_charset_aliases(-1, &n);
+  EXPECT_EQ(n, 0u);
+  EXPECT_NE(aliases, nullptr);
+  free(aliases);
+
+  aliases = zuva_get_charset_aliases(0, &n);
+  ASSERT_EQ(n, 15u);
+  EXPECT_STREQ(aliases[0], "367");
+  EXPECT_STREQ(aliases[1], "7bit");
+  EXPECT_STREQ(aliases[2], "ANSI_X3.4-1968");
+  free(aliases);
+
+  uint32_t total = 0;
+  for (int32_t cs = -1; cs <= 32; cs++) {
+    aliases = zuva_get_charset_aliases(cs, &n);
+    for (uint32_t i = 0; i < n; i++) EXPECT_EQ(zuva_name_to_charset(aliases[i]), cs);
+    if (cs >= 0 && cs < 32) {
+      EXPECT_GE(n, 1u) << cs;
+    }
+    total += n;
+    free(aliases);
+  }
+  EXPECT_EQ(total, 208u);
+}
+
+TEST(CharsetProperties, FlagsAndNaturalSurfaces) {
+  EXPECT_EQ(zuva_number_of_charsets(), 32u);
+  EXPECT_EQ(zuva_charset_properties(-1), 0u);
+  EXPECT_EQ(zuva_charset_properties(32), 0u);
+  EXPECT_EQ(zuva_charset_properties(0), 17u);
+  EXPECT_EQ(zuva_charset_properties(23), 289u);
+  EXPECT_EQ(zuva_charset_properties(24), 340u);
+  EXPECT_EQ(zuva_charset_properties(25), 344u);
+  EXPECT_EQ(zuva_charset_properties(27), 290u);
+  EXPECT_EQ(zuva_charset_natural_surface(24), 0u);
+  EXPECT_EQ(zuva_charset_natural_surface(16), ZUVA_SURFACE_EOL_CR);
+  EXPECT_EQ(zuva_charset_natural_surface(-1), 0u);
+  EXPECT_EQ(zuva_charset_natural_surface(40), 0u);
+
+  // The 23 ordinary 8-bit charsets, and only they, are REGULAR.
+  int regular = 0;
+  for (int32_t cs = 0; cs < 32; cs++)
+    if (zuva_charset_properties(cs) & ZUVA_CHARSET_REGULAR) {
+      regular++;
+      EXPECT_EQ(zuva_charset_properties(cs), 146u) << cs;
+    }
+  EXPECT_EQ(regular, 23);
+}
+
+std::string surface_name(ZuvaSurface surface, ZuvaNameStyle style) {
+  char *text = zuva_get_surface_name(surface, style);
+  EXPECT_NE(text, nullptr);
+  std::string copy = text ? text : "";
+  free(text);
+  return copy;
+}
+
+TEST(SurfaceName, Styles) {
+  EXPECT_EQ(surface_name(0, ZUVA_NAME_STYLE_ZUVA), "");
+  EXPECT_EQ(surface_name(ZUVA_SURFACE_EOL_MIX, ZUVA_NAME_STYLE_ZUVA), "");
+  EXPECT_EQ(surface_name(ZUVA_SURFACE_EOL_MIX, ZUVA_NAME_STYLE_HUMAN), "Mixed line terminators\n");
+  EXPECT_EQ(surface_name(ZUVA_SURFACE_EOL_CRLF, ZUVA_NAME_STYLE_ZUVA), "/CRLF");
+  EXPECT_EQ(surface_name(ZUVA_SURFACE_EOL_LF | ZUVA_SURFACE_PERM_21 | ZUVA_SURFACE_QP, ZUVA_NAME_STYLE_ZUVA),
+            "/LF/21/qp");
+  EXPECT_EQ(surface_name(ZUVA_SURFACE_EOL_CRLF | ZUVA_SURFACE_QP, ZUVA_NAME_STYLE_HUMAN),
+            "CRLF line terminators\nQuoted-printable encoded\n");
+  EXPECT_EQ(surface_name(ZUVA_SURFACE_REMOVE, ZUVA_NAME_STYLE_ZUVA), "/");
+  EXPECT_EQ(surface_name(ZUVA_SURFACE_REMOVE, ZUVA_NAME_STYLE_HUMAN), "\n");
+  EXPECT_EQ(surface_name(ZUVA_SURFACE_UNKNOWN, ZUVA_NAME_STYLE_HUMAN), "");
+  EXPECT_EQ(surface_name(ZUVA_SURFACE_UNKNOWN | 0x80000000u, ZUVA_NAME_STYLE_ZUVA), "");
+  EXPECT_EQ(surface_name(ZUVA_SURFACE_PERM_4321 | ZUVA_SURFACE_EOL_BIN, ZUVA_NAME_STYLE_HUMAN),
+            "Surrounded by/intermixed with non-text data\n"
+            "Byte order reversed in quadruples (1,2,3,4 -> 4,3,2,1)\n");
+  for (ZuvaNameStyle style : {ZUVA_NAME_STYLE_RFC1345, ZUVA_NAME_STYLE_CSTOCS, ZUVA_NAME_STYLE_ICONV,
+                              ZUVA_NAME_STYLE_MIME})
+    EXPECT_EQ(surface_name(ZUVA_SURFACE_EOL_LF, style), "");
+  EXPECT_EQ(zuva_get_surface_name(ZUVA_SURFACE_EOL_LF, 6), nullptr);
+  EXPECT_EQ(zuva_get_surface_name(ZUVA_SURFACE_EOL_LF, -1), nullptr);
+}
+
+TEST(NameToSurface, ExactRowsAnyPunctuation) {
+  struct Case {
+    const char *name;
+    ZuvaSurface bit;
+  };
+  const Case cases[] = {
+      {"CR", ZUVA_SURFACE_EOL_CR},     {"CRLF", ZUVA_SURFACE_EOL_CRLF}, {"crlf", ZUVA_SURFACE_EOL_CRLF},
+      {"Cr-Lf", ZUVA_SURFACE_EOL_CRLF}, {"CR LF", ZUVA_SURFACE_EOL_CRLF}, {"LF", ZUVA_SURFACE_EOL_LF},
+      {"4321", ZUVA_SURFACE_PERM_4321}, {"21", ZUVA_SURFACE_PERM_21},     {"QP", ZUVA_SURFACE_QP},
+      {"", ZUVA_SURFACE_UNKNOWN},       {"mix", ZUVA_SURFACE_UNKNOWN},    {"--", ZUVA_SURFACE_UNKNOWN},
+      {"C", ZUVA_SURFACE_UNKNOWN},      {"CRL", ZUVA_SURFACE_UNKNOWN},    {"\xC3\xA9qp", ZUVA_SURFACE_QP},
+  };
+  for (const Case &c : cases) EXPECT_EQ(zuva_name_to_surface(c.name), c.bit) << c.name;
+  EXPECT_EQ(zuva_name_to_surface(nullptr), ZUVA_SURFACE_UNKNOWN);
+}
+
+TEST(ParseEncodingName, CharsetAndSurfaces) {
+  struct Case {
+    const char *name;
+    int32_t charset;
+    ZuvaSurface surface;
+  };
+  const ZuvaSurface U = ZUVA_SURFACE_UNKNOWN;
+  const Case cases[] = {
+      {"KOI8-R/CRLF", 20, ZUVA_SURFACE_EOL_CRLF},
+      {"utf8/LF/qp", 27, ZUVA_SURFACE_EOL_LF | ZUVA_SURFACE_QP},
+      {"UCS-2/21", 24, ZUVA_SURFACE_PERM_21},
+      {"ISO-8859-2", 1, 0},
+      {"xyz", ZUVA_CS_UNKNOWN, 0},
+      {"ISO-8859-2/CR/LF", 1, ZUVA_SURFACE_EOL_CR | ZUVA_SURFACE_EOL_LF | U},
+      {"ISO-8859-2/21/4321", 1, ZUVA_SURFACE_PERM_21 | ZUVA_SURFACE_PERM_4321 | U},
+      {"ISO-8859-2/LF/LF", 1, ZUVA_SURFACE_EOL_LF},
+      {"ISO-8859-2/", 1, U},
+      {"ISO-8859-2/xyz", 1, U},
+      {"ISO-8859-2/CRLF/", 1, ZUVA_SURFACE_EOL_CRLF | U},
+      {"ISO-8859-2//CRLF", 1, ZUVA_SURFACE_EOL_CRLF | U},
+      {"xyz/CRLF", ZUVA_CS_UNKNOWN, 0},
+      {"/CRLF", ZUVA_CS_UNKNOWN, 0},
+      {"", ZUVA_CS_UNKNOWN, 0},
+  };
+  for (const Case &c : cases) {
+    const ZuvaEncoding e = zuva_parse_encoding_name(c.name);
+    EXPECT_EQ(e.charset, c.charset) << c.name;
+    EXPECT_EQ(e.surface, c.surface) << c.name;
+  }
+  const ZuvaEncoding none = zuva_parse_encoding_name(nullptr);
+  EXPECT_EQ(none.charset, ZUVA_CS_UNKNOWN);
+  EXPECT_EQ(none.surface, 0u);
+}
+
+// Every charset with every consistent combination of named surfaces prints
+// as a name that parses back to the same encoding.
+TEST(ParseEncodingName, RoundTripsEveryPrintedName) {
+  const ZuvaSurface eols[] = {0, ZUVA_SURFACE_EOL_CR, ZUVA_SURFACE_EOL_LF, ZUVA_SURFACE_EOL_CRLF};
+  const ZuvaSurface perms[] = {0, ZUVA_SURFACE_PERM_21, ZUVA_SURFACE_PERM_4321};
+  const ZuvaSurface qps[] = {0, ZUVA_SURFACE_QP};
+  for (int32_t cs = 0; cs < 32; cs++)
+    for (ZuvaSurface eol : eols)
+      for (ZuvaSurface perm : perms)
+        for (ZuvaSurface qp : qps) {
+          const ZuvaSurface surface = eol | perm | qp;
+          const std::string name = std::string(zuva_charset_name(cs, ZUVA_NAME_STYLE_ZUVA)) +
+                                   surface_name(surface, ZUVA_NAME_STYLE_ZUVA);
+          const ZuvaEncoding e = zuva_parse_encoding_name(name.c_str());
+          EXPECT_EQ(e.charset, cs) << name;
+          EXPECT_EQ(e.surface, surface) << name;
+        }
+}
+
+}  // namespace
