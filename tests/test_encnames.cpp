@@ -23,10 +23,23 @@ TEST(SqueezeCompare, OnlyLettersAndDigitsCountCaseIgnored) {
     int sign;
   };
   const Case cases[] = {
-      {"UTF-8", "utf8", 0},     {"U.T.F_8", "UTF-8", 0}, {"KOI8-R", "koi8r", 0}, {"a\x80" "b", "ab", 0},
-      {"", "", 0},              {"--", "", 0},           {"koi", "koi8r", -1},   {"koi8r", "koi", 1},
-      {"ISO 8859-2", "iso88592", 0}, {"tf7", "tex", 1},  {"Z", "a", 1},          {"9", "a", -1},
-      {nullptr, nullptr, 0},    {nullptr, "", -1},       {"", nullptr, 1},
+      {"UTF-8", "utf8", 0},
+      {"U.T.F_8", "UTF-8", 0},
+      {"KOI8-R", "koi8r", 0},
+      {"a\x80"
+       "b",
+       "ab", 0},
+      {"", "", 0},
+      {"--", "", 0},
+      {"koi", "koi8r", -1},
+      {"koi8r", "koi", 1},
+      {"ISO 8859-2", "iso88592", 0},
+      {"tf7", "tex", 1},
+      {"Z", "a", 1},
+      {"9", "a", -1},
+      {nullptr, nullptr, 0},
+      {nullptr, "", -1},
+      {"", nullptr, 1},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(sign(squeeze_compare(c.x, c.y)), c.sign)
@@ -40,17 +53,17 @@ TEST(NameToCharset, AcceptedSpellings) {
     int32_t charset;
   };
   const Case cases[] = {
-      {"koi8r", 20},      {"KOI8_R", 20},       {"Koi8-r", 20},        {"KOI8/R", 20},    {"utf8", 27},
-      {"UTF_8", 27},      {"u.t.f.8", 27},      {"TF8", 27},           {"T-1", 28},       {"latin-2", 1},
-      {"L2", 1},          {"8859_2", 1},        {"10646", 25},         {"windows-1257", 9}, {"WINDOWS-1257", 9},
-      {"1125", 6},        {"big-five", 30},     {"iso-ir-179", 14},    {"iso-ir-179a", 4}, {"ascii", 0},
+      {"koi8r", 20}, {"KOI8_R", 20},   {"Koi8-r", 20},     {"KOI8/R", 20},      {"utf8", 27},
+      {"UTF_8", 27}, {"u.t.f.8", 27},  {"TF8", 27},        {"T-1", 28},         {"latin-2", 1},
+      {"L2", 1},     {"8859_2", 1},    {"10646", 25},      {"windows-1257", 9}, {"WINDOWS-1257", 9},
+      {"1125", 6},   {"big-five", 30}, {"iso-ir-179", 14}, {"iso-ir-179a", 4},  {"ascii", 0},
   };
   for (const Case &c : cases) EXPECT_EQ(zuva_name_to_charset(c.name), c.charset) << c.name;
 }
 
 TEST(NameToCharset, RejectedNames) {
-  const char *names[] = {"ISO 8859-2", "koi8-r\xC3\xA9", "--",   "",         "koi",       "UTF-8x", "unknown",
-                         "KOI8+R",     "\tKOI8-R",       "0",    "zzzzzz",   "windows-1258", "1",  "\x7F"};
+  const char *names[] = {"ISO 8859-2", "koi8-r\xC3\xA9", "--", "",       "koi",          "UTF-8x", "unknown",
+                         "KOI8+R",     "\tKOI8-R",       "0",  "zzzzzz", "windows-1258", "1",      "\x7F"};
   for (const char *name : names) EXPECT_EQ(zuva_name_to_charset(name), ZUVA_CS_UNKNOWN) << name;
   EXPECT_EQ(zuva_name_to_charset(nullptr), ZUVA_CS_UNKNOWN);
 }
@@ -223,8 +236,8 @@ TEST(SurfaceName, Styles) {
   EXPECT_EQ(surface_name(ZUVA_SURFACE_PERM_4321 | ZUVA_SURFACE_EOL_BIN, ZUVA_NAME_STYLE_HUMAN),
             "Surrounded by/intermixed with non-text data\n"
             "Byte order reversed in quadruples (1,2,3,4 -> 4,3,2,1)\n");
-  for (ZuvaNameStyle style : {ZUVA_NAME_STYLE_RFC1345, ZUVA_NAME_STYLE_CSTOCS, ZUVA_NAME_STYLE_ICONV,
-                              ZUVA_NAME_STYLE_MIME})
+  for (ZuvaNameStyle style :
+       {ZUVA_NAME_STYLE_RFC1345, ZUVA_NAME_STYLE_CSTOCS, ZUVA_NAME_STYLE_ICONV, ZUVA_NAME_STYLE_MIME})
     EXPECT_EQ(surface_name(ZUVA_SURFACE_EOL_LF, style), "");
   EXPECT_EQ(zuva_get_surface_name(ZUVA_SURFACE_EOL_LF, 6), nullptr);
   EXPECT_EQ(zuva_get_surface_name(ZUVA_SURFACE_EOL_LF, -1), nullptr);
@@ -236,7 +249,7 @@ TEST(NameToSurface, ExactRowsAnyPunctuation) {
     ZuvaSurface bit;
   };
   const Case cases[] = {
-      {"CR", ZUVA_SURFACE_EOL_CR},     {"CRLF", ZUVA_SURFACE_EOL_CRLF}, {"crlf", ZUVA_SURFACE_EOL_CRLF},
+      {"CR", ZUVA_SURFACE_EOL_CR},      {"CRLF", ZUVA_SURFACE_EOL_CRLF},  {"crlf", ZUVA_SURFACE_EOL_CRLF},
       {"Cr-Lf", ZUVA_SURFACE_EOL_CRLF}, {"CR LF", ZUVA_SURFACE_EOL_CRLF}, {"LF", ZUVA_SURFACE_EOL_LF},
       {"4321", ZUVA_SURFACE_PERM_4321}, {"21", ZUVA_SURFACE_PERM_21},     {"QP", ZUVA_SURFACE_QP},
       {"", ZUVA_SURFACE_UNKNOWN},       {"mix", ZUVA_SURFACE_UNKNOWN},    {"--", ZUVA_SURFACE_UNKNOWN},
