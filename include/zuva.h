@@ -300,6 +300,87 @@ ZUVA_API int32_t zuva_charset_ucs2_map(int32_t charset, uint32_t *buffer);
  * charsets must have maps. */
 ZUVA_API int32_t zuva_charsets_subset_identical(int32_t charset1, int32_t charset2, const uint32_t *counts);
 
+/* ------------------------------------------------------------------ */
+/* Analysis                                                            */
+/* ------------------------------------------------------------------ */
+
+/* Guesses the encoding of `size` bytes at `buffer`, which the analysis may
+ * rewrite (quoted-printable decoding, filters).  On failure the charset is
+ * ZUVA_CS_UNKNOWN, the surface 0, and zuva_errno() tells why. */
+ZUVA_API ZuvaEncoding zuva_analyse(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_t size);
+
+/* The same analysis on a buffer that is never written: a step that must
+ * change the sample works on a private copy. */
+ZUVA_API ZuvaEncoding zuva_analyse_const(ZuvaAnalyserState *analyser, const unsigned char *buffer,
+                                         uint32_t size);
+
+/* Sorts the analyser's charset order by rating, best first (a step of the
+ * analysis, used by the language hooks). */
+ZUVA_API void zuva_find_max_sec(ZuvaAnalyserState *analyser);
+
+/* The line-terminator surface of `size` bytes at `buffer`, whose 256 byte
+ * counts are `counts`: exactly one ZUVA_SURFACE_EOL_* bit. */
+ZUVA_API ZuvaSurface zuva_eol_surface(const unsigned char *buffer, uint32_t size, const uint32_t *counts);
+
+/* ------------------------------------------------------------------ */
+/* Multibyte tests, language hooks, filters, pairs                     */
+/* ------------------------------------------------------------------ */
+
+/* A recogniser of one multibyte encoding: 1 when it recognised the sample
+ * (charset set, surface bits added), 0 with nothing changed. */
+typedef int32_t (*ZuvaMultibyteTest)(ZuvaAnalyserState *analyser);
+
+/* Null-terminated lists of the tests, in the order the analysis runs them
+ * for 7-bit, 8-bit, binary samples, and the tolerant 8-bit list. */
+ZUVA_API extern const ZuvaMultibyteTest ZUVA_MULTIBYTE_TESTS_ASCII[];
+ZUVA_API extern const ZuvaMultibyteTest ZUVA_MULTIBYTE_TESTS_8BIT[];
+ZUVA_API extern const ZuvaMultibyteTest ZUVA_MULTIBYTE_TESTS_BINARY[];
+ZUVA_API extern const ZuvaMultibyteTest ZUVA_MULTIBYTE_TESTS_8BIT_TOLERANT[];
+
+/* One charset with the bytes that are characteristic of the language in
+ * it; `cs` caches the charset's index in the language (all ones until
+ * first use). */
+typedef struct ZuvaLanguageHookData1CS {
+  const char *name;
+  uint32_t size;
+  const unsigned char *list;
+  uint32_t cs;
+} ZuvaLanguageHookData1CS;
+
+/* One charset with the line-terminator surfaces that select it. */
+typedef struct ZuvaLanguageHookDataEOL {
+  const char *name;
+  ZuvaSurface eol;
+  uint32_t cs;
+} ZuvaLanguageHookDataEOL;
+
+/* Hook engines: 1 when they changed the ratings (and re-sorted the order),
+ * else 0. */
+ZUVA_API int32_t zuva_language_hook_ncs(ZuvaAnalyserState *analyser, uint32_t ncs,
+                                        ZuvaLanguageHookData1CS *hookdata);
+ZUVA_API int32_t zuva_language_hook_eol(ZuvaAnalyserState *analyser, uint32_t ncs,
+                                        ZuvaLanguageHookDataEOL *hookdata);
+
+/* Overwrites the box-drawing characters of the sample under analysis with
+ * `fill_char` (white space); returns how many bytes it overwrote. */
+ZUVA_API uint32_t zuva_filter_boxdraw(ZuvaAnalyserState *analyser, unsigned char fill_char);
+
+/* Decides the charset from pairs of neighbouring bytes: 1 with the result's
+ * charset set, 0 when it cannot decide. */
+ZUVA_API int32_t zuva_pair_analyse(ZuvaAnalyserState *analyser);
+
+/* ------------------------------------------------------------------ */
+/* Double-UTF-8 detection                                              */
+/* ------------------------------------------------------------------ */
+
+/* Number of the language's charsets from which the UTF-8 sample looks
+ * doubly encoded; 0 when it does not. */
+ZUVA_API int32_t zuva_double_utf8_check(ZuvaAnalyserState *analyser, const unsigned char *buffer, uint32_t size);
+
+/* New array of the candidate charsets of the last check, in the language's
+ * order; null when there is none or no check was made.  Free with free(). */
+ZUVA_API int32_t *zuva_double_utf8_get_candidates(ZuvaAnalyserState *analyser);
+
 #ifdef __cplusplus
 }
 #endif

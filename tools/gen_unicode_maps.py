@@ -1,0 +1,337 @@
+#!/usr/bin/env python3
+"""Writes lib/generated/unicode_maps.h, the 23 Unicode maps of Part 7.1.
+
+Standard library only.  The published code pages come from Python's codecs
+(each byte decoded on its own), with the exceptions that the spec names for
+its rows applied and checked; the charsets that follow no published Unicode
+mapping come from the spec's own grids, written below in the grid form the
+spec gives them.  UNICODE_LETTERS lists the code points from 0x80 up that
+occur in any map and are letters (general category L*), the micro sign
+U+00B5 excepted.
+
+Usage: gen_unicode_maps.py [-o OUTPUT]   (default: lib/generated/unicode_maps.h
+beside this script's repository).  The library build never runs this; a
+test reruns it and compares the output with the committed file.
+"""
+
+import argparse
+import os
+import sys
+import unicodedata
+
+UNMAPPED = 0xFFFF
+
+# ----------------------------------------------------------------------
+# The spec's grids (Part 7.1).  Each row: the high hex digit followed by
+# "x", then sixteen cells; a cell is a 4-digit hex code point or "-" for
+# an unmapped position.
+
+GRID_BALTIC = """
+| Ax | 00A0 | 201D | 00A2 | 00A3 | 00A4 | 00A5 | 00A6 | 00A7 | 00D8 | 00A9 | 201E | 00AB | 00AC | 00AD | 00AE | 00C6 |
+| Bx | 00B0 | 00B1 | 00B2 | 00B3 | 00B4 | 00B5 | 00B6 | 00B7 | 00F8 | 00B9 | 201C | 00BB | 00BC | 00BD | 00BE | 00E6 |
+| Cx | 012E | 0116 | 0100 | 0106 | 00C4 | 00C5 | 0104 | 010C | 0122 | 00C9 | 017D | 0118 | 0112 | 0136 | 012A | 013B |
+| Dx | 0141 | 0145 | 0143 | 00D3 | 014C | 00D5 | 00D6 | 00D7 | 0172 | 0160 | 015A | 016A | 00DC | 017B | 0179 | 00DF |
+| Ex | 012F | 0117 | 0101 | 0107 | 00E4 | 00E5 | 0105 | 010D | 0123 | 00E9 | 017E | 0119 | 0113 | 0137 | 012B | 013C |
+| Fx | 0142 | 0146 | 0144 | 00F3 | 014D | 00F5 | 00F6 | 00F7 | 0173 | 0161 | 015B | 016B | 00FC | 017C | 017A | 0138 |
+"""
+
+# Bytes 0xC0 to 0xFF are the Cyrillic letters of KOI8-R.
+GRID_ECMA113 = """
+| Ax | 00A0 | 0452 | 0453 | 0451 | 0454 | 0455 | 0456 | 0457 | 0458 | 0459 | 045A | 045B | 045C | 00AD | 045E | 045F |
+| Bx | 2116 | 0402 | 0403 | 0401 | 0404 | 0405 | 0406 | 0407 | 0408 | 0409 | 040A | 040B | 040C | 00A4 | 040E | 040F |
+"""
+
+# Bytes 0x80 to 0x8F and 0xC0 to 0xFF are as in KOI8-R.
+GRID_KOI8UNI = """
+| 9x | 2591 | 2018 | 2019 | 201C | 201D | 2219 | 2013 | 2014 | 00A9 | 2122 | 00A0 | 00BB | 00AE | 00AB | 00B7 | 00A4 |
+| Ax | 00A0 | 0452 | 0453 | 0451 | 0454 | 0455 | 0456 | 0457 | 0458 | 0459 | 045A | 045B | 045C | 0491 | 045E | 045F |
+| Bx | 2116 | 0402 | 0403 | 0401 | 0404 | 0405 | 0406 | 0407 | 0408 | 0409 | 040A | 040B | 040C | 0490 | 040E | 040F |
+"""
+
+# Bytes 0xB0 to 0xFF are IBM code page 437 with KEYBCS2_CHANGES.
+GRID_KEYBCS2 = """
+| 8x | 010C | 00FC | 00E9 | 010F | 00E4 | 010E | 0164 | 010D | 011B | 011A | 0139 | 00CD | 013E | 013A | 00C4 | 00C1 |
+| 9x | 00C9 | 017E | 017D | 00F4 | 00F6 | 00D3 | 016F | 00DA | 00FD | 00D6 | 00DC | 0160 | 013D | 00DD | 0158 | 0165 |
+| Ax | 00E1 | 00ED | 00F3 | 00FA | 0148 | 0147 | 016E | 00D4 | 0161 | 0159 | 0155 | 0154 | 00BC | 00A7 | 00AB | 00BB |
+"""
+KEYBCS2_CHANGES = {0xE1: 0x03B2, 0xE6: 0x03BC, 0xED: 0x2205, 0xF9: 0x00B7, 0xFA: 0x02D9}
+
+GRID_KOI8CS2 = """
+| Ax | 00A0 | - | 00B4 | - | 007E | - | 02D8 | 02D9 | 00A8 | - | 02DA | 00B8 | - | 02DD | 02DB | 02C7 |
+| Bx | 00A9 | 00AE | 250C | 2510 | 2514 | 2518 | 2500 | 2193 | 03A9 | 00A7 | 03B1 | 03B3 | 03B5 | 03BC | 03C0 | 03C9 |
+| Cx | 00E0 | 00E1 | 01CE | 010D | 010F | 011B | 0155 | - | 00FC | 00ED | 016F | 013A | 013E | 00F6 | 0148 | 00F3 |
+| Dx | 00F4 | 00E4 | 0159 | 0161 | 0165 | 00FA | 00EB | 00E9 | 0171 | 00FD | 017E | - | - | 0151 | 0117 | 00DF |
+| Ex | 00C0 | 00C1 | 01CD | 010C | 010E | 011A | 0154 | - | 00DC | 00CD | 016E | 0139 | 013D | 00D6 | 0147 | 00D3 |
+| Fx | 00D4 | 00C4 | 0158 | 0160 | 0164 | 00DA | 00CB | 00C9 | 0170 | 00DD | 017D | - | - | 0150 | 0116 | - |
+"""
+
+# Bytes 0x20 to 0x7E are ASCII, 0x7F is CORK_7F, bytes 0xC0 to 0xFF are
+# ISO/IEC 8859-1 with CORK_CHANGES.
+GRID_CORK = """
+| 0x | 0060 | 00B4 | 005E | 007E | 00A8 | 02DD | 02DA | 02C7 | 02D8 | 0009 | 000A | 00B8 | 02DB | 000D | 2039 | 203A |
+| 1x | 201C | 201D | 201E | 00AB | 00BB | 2013 | 2014 | 2080 | 0131 | 002E | FB00 | FB01 | FB02 | FB00 | 0069 | FB00 |
+| 8x | 0102 | 0104 | 0106 | 010C | 010E | 011A | 0118 | 011E | 0139 | 013D | 0141 | 0143 | 0147 | 014A | 0150 | 0154 |
+| 9x | 0158 | 015A | 0160 | 015E | 0164 | 0162 | 0170 | 016E | 0178 | 0179 | 017D | 017B | 0132 | 0130 | 0111 | 00A7 |
+| Ax | 0103 | 0105 | 0107 | 010D | 010F | 011B | 0119 | 011F | 013A | 013E | 0142 | 0144 | 0148 | 014B | 0151 | 0155 |
+| Bx | 0159 | 015B | 0161 | 015F | 0165 | 0163 | 0171 | 016F | 00FF | 017A | 017E | 017C | 0133 | 00A1 | 00BF | 00A3 |
+"""
+CORK_7F = 0x2010
+CORK_CHANGES = {0xD7: 0x0152, 0xDF: 0x0053, 0xF7: 0x0153, 0xFF: 0x00DF}
+
+# ----------------------------------------------------------------------
+# The published code pages: row name -> (tstart, Python codec, overrides).
+# An override is {byte: code point}, UNMAPPED for a byte that the spec
+# leaves unmapped.  UNMAPPED_SETS holds the rows for which the spec lists
+# every unmapped byte; the generator checks that the result has exactly
+# those.  SPEC_VALUES are further values the spec's row text states.
+
+PUBLISHED = {
+    "iso88592": (160, "iso8859_2", {}),
+    "iso88594": (160, "iso8859_4", {}),
+    "iso88595": (160, "iso8859_5", {}),
+    "iso885913": (160, "iso8859_13", {}),
+    "iso885916": (160, "iso8859_16", {}),
+    "cp1125": (128, "cp1125", {}),
+    "cp1250": (128, "cp1250", {0x80: UNMAPPED}),
+    "cp1251": (128, "cp1251", {}),
+    "cp1257": (128, "cp1257", {b: UNMAPPED for b in (0x8D, 0x8E, 0x8F, 0x9D, 0x9E, 0xB4, 0xFF)}),
+    "ibm852": (128, "cp852", {}),
+    "ibm855": (128, "cp855", {0xEF: 0x00B4, 0xFD: UNMAPPED}),
+    "ibm775": (128, "cp775", {}),
+    "ibm866": (128, "cp866", {}),
+    "macce": (128, "mac_latin2", {}),
+    "maccyr": (128, "mac_cyrillic", {}),
+    "koi8r": (128, "koi8_r", {0x95: 0x2022}),
+    "koi8u": (128, "koi8_u", {}),
+}
+
+UNMAPPED_SETS = {
+    "cp1250": [0x80, 0x81, 0x83, 0x88, 0x90, 0x98],
+    "cp1251": [0x98],
+    "cp1257": [0x81, 0x83, 0x88, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x98, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F, 0xA1,
+               0xA5, 0xB4, 0xFF],
+    "koi8cs2": [0xA1, 0xA3, 0xA5, 0xA9, 0xAC, 0xC7, 0xDB, 0xDC, 0xE7, 0xFB, 0xFC, 0xFF],
+}
+
+SPEC_VALUES = {
+    "cp1251": {0x88: 0x20AC},
+    "ibm855": {0xEF: 0x00B4, 0xFD: UNMAPPED},
+    "maccyr": {0xA2: 0x0490, 0xB6: 0x0491, 0xFF: 0x20AC},
+    "koi8r": {0x95: 0x2022, 0x41: 0x41, 0xC1: 0x0430},
+    "iso88592": {0x80: 0x0080, 0xA1: 0x0104, 0xB9: 0x0161, 0xE8: 0x010D},
+    "cp1250": {0xB9: 0x0105, 0xE8: 0x010D},
+    "cork": {0x00: 0x0060, 0x09: 0x0009, 0x0A: 0x000A, 0x0D: 0x000D, 0x7F: 0x2010},
+}
+
+# Row order of UNICODE_MAP (the spec's table).
+ROWS = ["iso88592", "iso88594", "iso88595", "iso885913", "iso885916", "cp1125", "cp1250", "cp1251", "cp1257",
+        "ibm852", "ibm855", "ibm775", "ibm866", "baltic", "keybcs2", "macce", "maccyr", "ecma113", "koi8cs2",
+        "koi8r", "koi8u", "koi8uni", "cork"]
+
+# ----------------------------------------------------------------------
+
+
+def fail(message):
+    sys.exit("gen_unicode_maps.py: " + message)
+
+
+def parse_grid(text):
+    """{byte: code point} from a grid of the spec."""
+    cells = {}
+    for line in text.strip().splitlines():
+        fields = [f.strip() for f in line.strip().strip("|").split("|")]
+        if len(fields) != 17 or len(fields[0]) != 2 or fields[0][1] != "x":
+            fail("bad grid row: " + line)
+        high = int(fields[0][0], 16)
+        for low, cell in enumerate(fields[1:]):
+            byte = high * 16 + low
+            if byte in cells:
+                fail("grid row repeated: " + line)
+            cells[byte] = UNMAPPED if cell == "-" else int(cell, 16)
+    return cells
+
+
+def codec_map(codec):
+    """The full 256-byte map (byte -> code point) of a Python codec."""
+    result = []
+    for byte in range(256):
+        try:
+            text = bytes([byte]).decode(codec)
+        except UnicodeDecodeError:
+            result.append(UNMAPPED)
+            continue
+        if len(text) != 1 or ord(text) >= UNMAPPED:
+            fail(f"{codec} byte {byte:#04x} is not one UCS-2 character")
+        result.append(ord(text))
+    return result
+
+
+def fill(full, cells):
+    for byte, cp in cells.items():
+        full[byte] = cp
+
+
+def build_maps():
+    """{row name: (tstart, full 256-entry map)}."""
+    maps = {}
+    for name, (tstart, codec, overrides) in PUBLISHED.items():
+        full = codec_map(codec)
+        fill(full, overrides)
+        maps[name] = (tstart, full)
+
+    identity = list(range(256))
+    koi8r = maps["koi8r"][1]
+
+    full = list(identity)
+    fill(full, parse_grid(GRID_BALTIC))
+    maps["baltic"] = (160, full)
+
+    full = list(identity)
+    fill(full, parse_grid(GRID_ECMA113))
+    full[0xC0:0x100] = koi8r[0xC0:0x100]
+    maps["ecma113"] = (160, full)
+
+    full = list(identity)
+    full[0x80:0x90] = koi8r[0x80:0x90]
+    fill(full, parse_grid(GRID_KOI8UNI))
+    full[0xC0:0x100] = koi8r[0xC0:0x100]
+    maps["koi8uni"] = (128, full)
+
+    full = list(identity)
+    fill(full, parse_grid(GRID_KEYBCS2))
+    full[0xB0:0x100] = codec_map("cp437")[0xB0:0x100]
+    fill(full, KEYBCS2_CHANGES)
+    maps["keybcs2"] = (128, full)
+
+    full = list(identity)
+    fill(full, parse_grid(GRID_KOI8CS2))
+    maps["koi8cs2"] = (160, full)
+
+    full = list(identity)
+    fill(full, parse_grid(GRID_CORK))
+    full[0x7F] = CORK_7F
+    full[0xC0:0x100] = codec_map("latin_1")[0xC0:0x100]
+    fill(full, CORK_CHANGES)
+    maps["cork"] = (0, full)
+
+    return maps
+
+
+def check_maps(maps):
+    """The spec's statements about the rows hold in the result."""
+    if sorted(maps) != sorted(ROWS) or len(ROWS) != 23:
+        fail("rows do not match the spec's 23")
+    for name, (tstart, full) in maps.items():
+        if len(full) != 256:
+            fail(f"{name}: not 256 entries")
+        for byte in range(tstart):
+            if full[byte] != byte and name != "cork":
+                fail(f"{name}: byte {byte:#04x} below tstart is not itself")
+    for name, expected in UNMAPPED_SETS.items():
+        tstart, full = maps[name]
+        got = [b for b in range(tstart, 256) if full[b] == UNMAPPED]
+        if got != expected:
+            fail(f"{name}: unmapped bytes {[hex(b) for b in got]}, spec says {[hex(b) for b in expected]}")
+    for name, values in SPEC_VALUES.items():
+        full = maps[name][1]
+        for byte, cp in values.items():
+            if full[byte] != cp:
+                fail(f"{name}: byte {byte:#04x} is {full[byte]:#06x}, spec says {cp:#06x}")
+    # Published rows without an unmapped list in the spec map every byte,
+    # except where an override says otherwise.
+    for name, (tstart, codec, overrides) in PUBLISHED.items():
+        if name in UNMAPPED_SETS:
+            continue
+        full = maps[name][1]
+        holes = [b for b in range(tstart, 256) if full[b] == UNMAPPED and overrides.get(b) != UNMAPPED]
+        if holes:
+            fail(f"{name}: unexpected unmapped bytes {[hex(b) for b in holes]}")
+
+
+def letters(maps):
+    found = set()
+    for _, full in maps.values():
+        for cp in full:
+            if cp >= 0x80 and cp != UNMAPPED and cp != 0x00B5 and unicodedata.category(chr(cp)).startswith("L"):
+                found.add(cp)
+    return sorted(found)
+
+
+def format_values(values, indent="    ", per_line=8):
+    lines = []
+    for i in range(0, len(values), per_line):
+        lines.append(indent + ", ".join(f"0x{v:04X}" for v in values[i:i + per_line]) + ",")
+    return "\n".join(lines)
+
+
+def wrap_comment(text, width=78):
+    lines = []
+    line = "//  "
+    for word in text.split():
+        if len(line) + 1 + len(word) > width:
+            lines.append(line)
+            line = "//    "
+        line += " " + word
+    lines.append(line)
+    return lines
+
+
+def render(maps):
+    letter_list = letters(maps)
+    entries = sum(256 - maps[name][0] for name in ROWS)
+    published = ", ".join(f"{name} ({PUBLISHED[name][1]})" for name in ROWS if name in PUBLISHED)
+    grids = ", ".join(name for name in ROWS if name not in PUBLISHED)
+    out = []
+    out.append("// Generated by tools/gen_unicode_maps.py: do not edit; rerun the generator.")
+    out.append("//")
+    out.append("// The Unicode maps of Part 7.1: the published code pages from Python's")
+    out.append("// codecs with the spec's exceptions applied, the others from the spec's")
+    out.append("// grids.")
+    out.extend(wrap_comment("From Python's codecs (row, codec): " + published + "."))
+    out.extend(wrap_comment("From the spec's grids: " + grids + " (keybcs2 0xB0..0xFF from cp437, cork 0xC0..0xFF"
+                            " from latin_1, ecma113 and koi8uni partly from koi8r)."))
+    out.append(f"// {len(ROWS)} maps, {entries} table entries, {len(letter_list)} letters in UNICODE_LETTERS")
+    out.append("// (general category L*, from Python's unicodedata; U+00B5 excluded).")
+    out.append("//")
+    out.append("// Included by zuva_private.h after ZuvaUnicodeMap and UNMAPPED are defined.")
+    out.append("")
+    out.append("#ifndef ZUVA_GENERATED_UNICODE_MAPS_H")
+    out.append("#define ZUVA_GENERATED_UNICODE_MAPS_H")
+    out.append("")
+    out.append("// clang-format off")
+    for name in ROWS:
+        tstart, full = maps[name]
+        out.append("")
+        out.append(f"inline constexpr uint16_t unicode_map_{name}[256 - {tstart}] = {{")
+        out.append(format_values(full[tstart:]))
+        out.append("};")
+    out.append("")
+    out.append(f"inline constexpr std::array<ZuvaUnicodeMap, {len(ROWS)}> UNICODE_MAP = {{{{")
+    for name in ROWS:
+        out.append(f'    {{"{name}", {maps[name][0]}, unicode_map_{name}}},')
+    out.append("}};")
+    out.append("")
+    out.append("// Sorted, distinct.")
+    out.append(f"inline constexpr uint16_t UNICODE_LETTERS[{len(letter_list)}] = {{")
+    out.append(format_values(letter_list))
+    out.append("};")
+    out.append("// clang-format on")
+    out.append("")
+    out.append("#endif  // ZUVA_GENERATED_UNICODE_MAPS_H")
+    return "\n".join(out) + "\n"
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("-o", "--output", default=os.path.join(root, "lib", "generated", "unicode_maps.h"))
+    args = parser.parse_args()
+    maps = build_maps()
+    check_maps(maps)
+    text = render(maps)
+    with open(args.output, "w", encoding="ascii", newline="\n") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    main()
