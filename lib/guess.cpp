@@ -1,6 +1,8 @@
 // The statistics workspaces of the rating engine and the analysis options
 // with their setters and getters.
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -158,6 +160,9 @@ namespace {
 // byte value do not make every increment wait for the one before it.
 constexpr size_t PARTIAL_HISTOGRAMS = 4;
 
+constexpr unsigned char CR = 0x0D;
+constexpr unsigned char LF = 0x0A;
+
 // 1/128: the mean weight of an upper byte value is weight_sum / 128.
 constexpr double GARBAGE_MEAN_FACTOR = 0.0078125;
 
@@ -254,8 +259,8 @@ ZUVA_API void zuva_find_max_sec(ZuvaAnalyserState *analyser) {
 ZUVA_API ZuvaSurface zuva_eol_surface(const unsigned char *buffer, uint32_t size, const uint32_t *counts) {
   for (unsigned b = 0; b < 0x20; b++)
     if (counts[b] > 0 && is_binary_byte(b)) return ZUVA_SURFACE_EOL_BIN;
-  const uint32_t cr = counts['\r'];
-  const uint32_t lf = counts['\n'];
+  const uint32_t cr = counts[CR];
+  const uint32_t lf = counts[LF];
   if (cr == 0) return ZUVA_SURFACE_EOL_LF;
   if (lf == 0) return ZUVA_SURFACE_EOL_CR;
   if (cr != lf) return ZUVA_SURFACE_EOL_MIX;
@@ -264,12 +269,369 @@ ZUVA_API ZuvaSurface zuva_eol_surface(const unsigned char *buffer, uint32_t size
   const unsigned char *end = buffer + size;
   const unsigned char *p = buffer + 1;
   while (p < end) {
-    const auto *lf_byte = static_cast<const unsigned char *>(memchr(p, '\n', static_cast<size_t>(end - p)));
+    const auto *lf_byte = static_cast<const unsigned char *>(memchr(p, LF, static_cast<size_t>(end - p)));
     if (lf_byte == nullptr) break;
-    if (lf_byte[-1] != '\r') return ZUVA_SURFACE_EOL_MIX;
+    if (lf_byte[-1] != CR) return ZUVA_SURFACE_EOL_MIX;
     p = lf_byte + 1;
   }
   return ZUVA_SURFACE_EOL_CRLF;
+}
+
+}  // extern "C"
+
+// ------------------------------------------------------------------
+// The analysis pipeline
+// ------------------------------------------------------------------
+
+namespace {
+
+// One more than the value of an upper-case hexadecimal digit, 0 for every
+// other byte: quoted-printable escapes are written in upper case, and a
+// lower-case "=e9" is taken for plain text.
+constexpr std::array<uint16_t, NUMBER_OF_BYTE_VALUES> make_hexdigits() {
+  std::array<uint16_t, NUMBER_OF_BYTE_VALUES> table{};
+  for (unsigned d = 0; d < 10; d++) table['0' + d] = static_cast<uint16_t>(d + 1);
+  for (unsigned d = 0; d < 6; d++) table['A' + d] = static_cast<uint16_t>(d + 11);
+  return table;
+}
+constexpr std::array<uint16_t, NUMBER_OF_BYTE_VALUES> HEXDIGITS = make_hexdigits();
+static_assert(HEXDIGITS['0'] == 1 && HEXDIGITS['F'] == 16 && HEXDIGITS['f'] == 0 && HEXDIGITS['G'] == 0);
+
+// After a binary byte, everything is blanked up to the first run of this
+// many text bytes, which survives whole.
+constexpr unsigned TEXT_RUN = 5;
+constexpr unsigned char BLANK = 0x20;
+
+// The identifier of "ascii", shared by every analyser; every filler
+// stores the same value.
+std::atomic<int32_t> ascii_cache{ZUVA_CS_UNKNOWN};
+
+int32_t ascii_charset() {
+  int32_t ascii = ascii_cache.load(std::memory_order_acquire);
+  if (ascii == ZUVA_CS_UNKNOWN) {
+    ascii = zuva_name_to_charset("ascii");
+    zuva_assert(ascii != ZUVA_CS_UNKNOWN);
+    ascii_cache.store(ascii, std::memory_order_release);
+  }
+  return ascii;
+}
+
+bool is_seven_bit(const ZuvaAnalyserState *analyser) { return analyser->bin == 0 && analyser->up == 0; }
+
+// Runs the tests of a null-terminated list until one recognises the sample.
+bool run_tests(ZuvaAnalyserState *analyser, const ZuvaMultibyteTest *tests) {
+  if (analyser->options.multibyte == 0) return false;
+  for (const ZuvaMultibyteTest *test = tests; *test != nullptr; test++)
+    if ((*test)(analyser) != 0) return true;
+  return false;
+}
+
+// Gives the analysis its private copy of the caller's sample: a block of
+// `new_size` bytes, filled with the sample unless decoding will fill it.
+void make_private_copy(ZuvaAnalyserState *analyser, uint32_t new_size, bool copy_contents) {
+  analyser->buffer2 = analyser->buffer;
+  analyser->size2 = analyser->size;
+  analyser->buffer = static_cast<unsigned char *>(zuva_malloc(new_size));
+  if (copy_contents) memcpy(analyser->buffer, analyser->buffer2, analyser->size);
+}
+
+// ---- quoted-printable ----
+
+bool is_line_end(unsigned char c) { return c == '\r' || c == '\n'; }
+
+// Position of the next "=" at or after `from`, or `size` if none.
+uint32_t next_equals(const unsigned char *buffer, uint32_t size, uint32_t from) {
+  if (from >= size) return size;
+  if (buffer[from] == '=') return from;
+  const void *found = memchr(buffer + from, '=', size - from);
+  return found == nullptr ? size : static_cast<uint32_t>(static_cast<const unsigned char *>(found) - buffer);
+}
+
+// Where the soft line break at `equals` (an "=" followed by CR or LF)
+// ends: after the whole run of CR and LF bytes.
+uint32_t soft_break_end(const unsigned char *buffer, uint32_t size, uint32_t equals) {
+  uint32_t q = equals + 1;
+  while (q < size && is_line_end(buffer[q])) q++;
+  return q;
+}
+
+bool is_escape(const unsigned char *buffer, uint32_t equals) {
+  return HEXDIGITS[buffer[equals + 1]] != 0 && HEXDIGITS[buffer[equals + 2]] != 0;
+}
+
+struct QuotedPrintableScan {
+  bool valid;
+  uint32_t escapes;
+  uint32_t removed;
+};
+
+// Jumps from "=" to "=" until one has fewer than two bytes behind it; an
+// "=" that is neither an escape nor a soft line break makes the sample
+// plain text.
+QuotedPrintableScan scan_quoted_printable(const unsigned char *buffer, uint32_t size) {
+  QuotedPrintableScan scan = {true, 0, 0};
+  uint32_t p = next_equals(buffer, size, 0);
+  while (p < size && size - p > 2) {
+    uint32_t q;
+    if (is_line_end(buffer[p + 1])) {
+      q = soft_break_end(buffer, size, p);
+      scan.removed += q - p;
+    } else if (is_escape(buffer, p)) {
+      scan.escapes++;
+      scan.removed += 2;
+      q = p + 3;
+    } else {
+      scan.valid = false;
+      return scan;
+    }
+    p = next_equals(buffer, size, q);
+  }
+  return scan;
+}
+
+// Decodes a scanned sample from `src` into `dst`, which may be the same
+// block: the write position never passes the read position.  Returns the
+// decoded length.
+uint32_t decode_quoted_printable(const unsigned char *src, uint32_t size, unsigned char *dst) {
+  uint32_t read = 0;
+  uint32_t written = 0;
+  uint32_t p = next_equals(src, size, 0);
+  while (p < size && size - p > 2) {
+    memmove(dst + written, src + read, p - read);
+    written += p - read;
+    if (is_line_end(src[p + 1])) {
+      read = soft_break_end(src, size, p);
+    } else {
+      const unsigned high = HEXDIGITS[src[p + 1]] - 1u;
+      const unsigned low = HEXDIGITS[src[p + 2]] - 1u;
+      dst[written++] = static_cast<unsigned char>(high * 16 + low);
+      read = p + 3;
+    }
+    p = next_equals(src, size, read);
+  }
+  memmove(dst + written, src + read, size - read);
+  return written + (size - read);
+}
+
+// Decodes a seven-bit sample that is quoted-printable; false leaves it as
+// it was.
+bool try_quoted_printable(ZuvaAnalyserState *analyser) {
+  const uint32_t minimum = analyser->options.significant;
+  if (analyser->counts[static_cast<unsigned char>('=')] < minimum) return false;
+  const QuotedPrintableScan scan = scan_quoted_printable(analyser->buffer, analyser->size);
+  if (!scan.valid || scan.escapes < minimum) return false;
+
+  analyser->result.surface |= ZUVA_SURFACE_QP;
+  const uint32_t new_size = analyser->size - scan.removed;
+  const unsigned char *src = analyser->buffer;
+  if (analyser->options.const_buffer != 0 && analyser->buffer2 == nullptr) {
+    make_private_copy(analyser, new_size, false);
+    src = analyser->buffer2;
+  }
+  const uint32_t decoded = decode_quoted_printable(src, analyser->size, analyser->buffer);
+  zuva_assert(decoded == new_size);
+  analyser->size = new_size;
+  count_characters(analyser);
+  return true;
+}
+
+// ---- filters ----
+
+}  // namespace
+
+// Blanks binary bytes and what surrounds them up to the next run of
+// TEXT_RUN text bytes; returns the number of bytes left blank.
+uint32_t blank_binary_noise(unsigned char *buffer, uint32_t size) {
+  uint32_t removed = 0;
+  unsigned countdown = 0;
+  unsigned char saved[TEXT_RUN - 1];
+  unsigned nsaved = 0;
+  for (uint32_t i = 0; i < size; i++) {
+    const unsigned char c = buffer[i];
+    if (zuva_isbinary(c)) {
+      buffer[i] = BLANK;
+      countdown = TEXT_RUN;
+      nsaved = 0;
+      removed++;
+    } else if (countdown == 0) {
+      continue;
+    } else if (zuva_istext(c)) {
+      if (--countdown == 0) {
+        // A whole run of text: the bytes blanked so far come back.
+        memcpy(buffer + i - nsaved, saved, nsaved);
+        removed -= nsaved;
+        nsaved = 0;
+      } else {
+        saved[nsaved++] = c;
+        buffer[i] = BLANK;
+        removed++;
+      }
+    } else {
+      buffer[i] = BLANK;
+      countdown = TEXT_RUN;
+      nsaved = 0;
+      removed++;
+    }
+  }
+  return removed;
+}
+
+namespace {
+
+// Filtering must leave at least the square root of the sample's length.
+bool too_little_left(uint32_t size, uint32_t removed) {
+  const uint64_t left = removed < size ? size - removed : 0;
+  return left * left < size;
+}
+
+// Number of the sample's bytes that the language counts as significant.
+uint64_t significant_characters(const ZuvaAnalyserState *analyser) {
+  uint64_t count = 0;
+  for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++)
+    if (analyser->lang->significant[b] != 0) count += analyser->counts[b];
+  return count;
+}
+
+// In ambiguity mode a close call stands when every close competitor of
+// the best charset encodes the sample's bytes exactly as it does.
+bool close_competitors_are_identical(const ZuvaAnalyserState *analyser) {
+  const uint32_t best = analyser->order[0];
+  for (uint32_t j = 0; j < analyser->ncharsets; j++) {
+    if (j == best || !is_close_competitor(analyser, j)) continue;
+    if (zuva_charsets_subset_identical(analyser->charsets[best], analyser->charsets[j], analyser->counts) == 0)
+      return false;
+  }
+  return true;
+}
+
+ZuvaErrno choose_winner(ZuvaAnalyserState *analyser) {
+  const ZuvaLanguageInfo *lang = analyser->lang;
+  if (!is_clear_winner(analyser)) {
+    if (analyser->options.ambiguity == 0 || lang->weights == nullptr) return ZUVA_EWINNER;
+    if (!close_competitors_are_identical(analyser)) return ZUVA_EWINNER;
+    if (lang->eolhook != nullptr) lang->eolhook(analyser);
+  }
+  analyser->result.charset = analyser->charsets[analyser->order[0]];
+  return ZUVA_EOK;
+}
+
+// Rates the language's charsets and picks the one that the sample's
+// letters point to.
+ZuvaErrno rate_charsets(ZuvaAnalyserState *analyser) {
+  const ZuvaLanguageInfo *lang = analyser->lang;
+  if (lang->weights != nullptr) {
+    compute_ratings(analyser);
+  } else {
+    zuva_assert(analyser->lang->ratinghook);
+    lang->ratinghook(analyser);
+  }
+  zuva_find_max_sec(analyser);
+  if (analyser->ncharsets > 1 && lang->hook != nullptr) lang->hook(analyser);
+  if (lang->weights != nullptr && analyser->options.garbage_test != 0 && is_garbage(analyser))
+    return ZUVA_EGARBAGE;
+  return choose_winner(analyser);
+}
+
+// The 8-bit stage: filters, line ends, the tolerant UTF-8 test, then the
+// language's own charsets.
+ZuvaErrno analyse_eight_bit(ZuvaAnalyserState *analyser) {
+  const ZuvaAnalyserOptions &options = analyser->options;
+  if (options.filtering != 0 && options.const_buffer != 0 && analyser->buffer2 == nullptr)
+    make_private_copy(analyser, analyser->size, true);
+
+  uint32_t removed = 0;
+  if (options.filtering != 0) {
+    if (analyser->bin > 0) removed = blank_binary_noise(analyser->buffer, analyser->size);
+    if (removed > 0) analyser->result.surface |= ZUVA_SURFACE_EOL_BIN;
+    removed += zuva_filter_boxdraw(analyser, BLANK);
+  }
+  if (too_little_left(analyser->size, removed)) return ZUVA_EFILTERED;
+
+  // The counts from before the filters decide the line ends.
+  analyser->result.surface |= zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts);
+  if (removed > 0) {
+    count_characters(analyser);
+    if (analyser->up == 0) {
+      analyser->result.charset = ascii_charset();
+      analyser->result.surface |= ZUVA_SURFACE_EOL_BIN;
+      return ZUVA_EOK;
+    }
+  }
+  if (analyser->up > 0 && run_tests(analyser, ZUVA_MULTIBYTE_TESTS_8BIT_TOLERANT)) return ZUVA_EOK;
+  if (analyser->ncharsets == 0) return ZUVA_ENOCS8;
+  if (analyser->lang->significant != nullptr && significant_characters(analyser) < options.significant)
+    return ZUVA_ESIGNIF;
+  if (zuva_pair_analyse(analyser) != 0) return ZUVA_EOK;
+  return rate_charsets(analyser);
+}
+
+ZuvaErrno analyse_counted(ZuvaAnalyserState *analyser) {
+  if (is_seven_bit(analyser)) {
+    if (run_tests(analyser, ZUVA_MULTIBYTE_TESTS_ASCII)) return ZUVA_EOK;
+    // A decoded quoted-printable sample is classified anew, without the
+    // seven-bit tests.
+    if (analyser->options.interpreted_surfaces != 0) try_quoted_printable(analyser);
+    if (is_seven_bit(analyser)) {
+      analyser->result.charset = ascii_charset();
+      analyser->result.surface |= zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts);
+      return ZUVA_EOK;
+    }
+  }
+  if (analyser->bin > 0) {
+    if (run_tests(analyser, ZUVA_MULTIBYTE_TESTS_BINARY)) return ZUVA_EOK;
+    if (analyser->options.interpreted_surfaces == 0) return ZUVA_EGARBAGE;
+  } else if (run_tests(analyser, ZUVA_MULTIBYTE_TESTS_8BIT)) {
+    return ZUVA_EOK;
+  }
+  return analyse_eight_bit(analyser);
+}
+
+ZuvaEncoding analyse(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_t size) {
+  zuva_assert(buffer != NULL);
+  analyser->gerrno = ZUVA_EOK;
+  analyser->buffer2 = nullptr;
+  analyser->size2 = 0;
+  analyser->buffer = buffer;
+  analyser->size = size;
+  ascii_charset();
+  count_characters(analyser);
+
+  const ZuvaErrno outcome = analyse_counted(analyser);
+
+  if (analyser->buffer2 != nullptr) {
+    free(analyser->buffer);
+    analyser->buffer = nullptr;
+  }
+  analyser->gerrno = outcome;
+  if (outcome != ZUVA_EOK) analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
+  return analyser->result;
+}
+
+ZuvaEncoding analyse_entry(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_t size,
+                           int32_t const_buffer) {
+  zuva_assert(analyser != NULL);
+  analyser->options.const_buffer = const_buffer;
+  analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
+  if (size == 0) {
+    analyser->gerrno = ZUVA_EEMPTY;
+    return analyser->result;
+  }
+  return analyse(analyser, buffer, size);
+}
+
+}  // namespace
+
+extern "C" {
+
+ZUVA_API ZuvaEncoding zuva_analyse(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_t size) {
+  return analyse_entry(analyser, buffer, size, 0);
+}
+
+// The buffer is never written: with const_buffer set, every step that
+// changes the sample works on a private copy.
+ZUVA_API ZuvaEncoding zuva_analyse_const(ZuvaAnalyserState *analyser, const unsigned char *buffer,
+                                         uint32_t size) {
+  return analyse_entry(analyser, const_cast<unsigned char *>(buffer), size, 1);
 }
 
 }  // extern "C"

@@ -34,9 +34,6 @@ constexpr std::array<const ZuvaLanguageInfo *, NUMBER_OF_LANGUAGES> LANGUAGE_LIS
     &ZUVA_LANGUAGE_SK, &ZUVA_LANGUAGE_SL, &ZUVA_LANGUAGE_UK, &ZUVA_LANGUAGE_ZH, &ZUVA_LANGUAGE___,
 };
 
-// Keeps a rating from dividing by zero on bytes that no charset weights.
-constexpr double DIVISOR_MARGIN = 0.000001;
-
 // The language whose code is exactly `code` (no case folding, no aliases,
 // no English names), or null.
 const ZuvaLanguageInfo *find_language(const char *code) {
@@ -53,7 +50,7 @@ double cross_rating(const ZuvaLanguageInfo *lang, uint32_t sample, uint32_t rate
   const uint16_t *weights = lang->weights[rated];
   double sum = 0.0;
   for (size_t b = 0; b < 256; b++)
-    sum += counts[b] * static_cast<double>(weights[b]) / (lang->significant[b] + DIVISOR_MARGIN);
+    sum += counts[b] * static_cast<double>(weights[b]) / (lang->significant[b] + MARGIN);
   return sum;
 }
 

@@ -1,6 +1,6 @@
-// Belarusian letter weights and letter pairs.  They are written once, as letters; the tables of
-// each charset are derived from them through the charset's Unicode map
-// while the library compiles.
+// Belarusian letter weights and letter pairs.  They are written once, as
+// letters; the tables of each charset are derived from them through the
+// charset's Unicode map while the library compiles.
 #include "zuva_private.h"
 
 namespace {
@@ -8,7 +8,7 @@ namespace {
 constexpr const char *CHARSET_NAMES[] = {"cp1251", "ibm866", "iso88595", "koi8uni",
                                          "maccyr", "ibm855", "koi8u"};
 
-// The sum of every weight table.
+// What each weight table sums to: the scale of the garbage test.
 constexpr int32_t WEIGHT_SUM = 36720;
 
 // How often each weighted letter occurs in Belarusian text, on one scale
@@ -47,6 +47,7 @@ constexpr const uint16_t *CHARSET_WEIGHTS[] = {RAW_CP1251.data(),  RAW_IBM866.da
                                                RAW_KOI8U.data()};
 constexpr WeightTable SIGNIFICANT = sum_weight_tables(CHARSET_WEIGHTS);
 
+static_assert(std::size(CHARSET_WEIGHTS) == std::size(CHARSET_NAMES));
 static_assert(every_table_sums_to(CHARSET_WEIGHTS, WEIGHT_SUM));
 static_assert(no_weight_below_0x80(CHARSET_WEIGHTS));
 static_assert(nonzero_entries(RAW_CP1251.data()) == 32);
@@ -217,17 +218,58 @@ constexpr const char *const *CHARSET_PAIRS[] = {PAIR_CP1251.data(),  PAIR_IBM866
                                                 PAIR_KOI8UNI.data(), PAIR_MACCYR.data(), PAIR_IBM855.data(),
                                                 PAIR_KOI8U.data()};
 
+// IBM 866 numbers its classes apart from the other six charsets.
 constexpr const uint8_t *SHARED_CLASS_LETTERS[] = {LETTER_CP1251.data(),  LETTER_ISO88595.data(),
                                                    LETTER_KOI8UNI.data(), LETTER_MACCYR.data(),
                                                    LETTER_IBM855.data(),  LETTER_KOI8U.data()};
 constexpr const char *const *SHARED_CLASS_PAIRS[] = {PAIR_CP1251.data(),  PAIR_ISO88595.data(),
                                                      PAIR_KOI8UNI.data(), PAIR_MACCYR.data(),
                                                      PAIR_IBM855.data(),  PAIR_KOI8U.data()};
+
+static_assert(std::size(CHARSET_LETTERS) == std::size(CHARSET_NAMES) &&
+              std::size(CHARSET_PAIRS) == std::size(CHARSET_NAMES));
 static_assert(std::size(LETTER_FOLLOWERS) == 47 && std::size(IBM866_LETTER_FOLLOWERS) == 49);
 static_assert(every_table_has_each_class_once(SHARED_CLASS_LETTERS, 47));
 static_assert(every_table_has_each_class_once(std::array{LETTER_IBM866.data()}, 49));
 static_assert(every_pair_table_filled(SHARED_CLASS_PAIRS, 47));
 static_assert(every_pair_table_filled(std::array{PAIR_IBM866.data()}, 49));
+
+}  // namespace
+
+// ------------------------------------------------------------------
+// Hooks: the few bytes and the line ends that separate charsets that the
+// letter weights rate alike
+// ------------------------------------------------------------------
+
+namespace {
+
+// The bytes of і, я, ў, ё and the commonest capitals, which windows-1251
+// and Mac Cyrillic place differently.
+constexpr unsigned char list_maccyr[] = {0xB4, 0xDF, 0xD9, 0xDE, 0x80, 0x8D, 0x91, 0x8F, 0x81};
+constexpr unsigned char list_cp1251[] = {0xB3, 0xFF, 0xA2, 0xB8, 0xC0, 0xCD, 0xD1, 0xCF, 0xC1};
+constinit ZuvaLanguageHookData1CS hookdata_1[] = {hook_bytes("maccyr", list_maccyr),
+                                                  hook_bytes("cp1251", list_cp1251)};
+
+// Common letters at their ISO-8859-5 and KOI8-U bytes.
+constexpr unsigned char list_iso88595[] = {0xDD, 0xD0, 0xE0, 0xF6, 0xEB, 0xEF, 0xE3, 0xE2, 0xE1, 0xDF};
+constexpr unsigned char list_koi8u[] = {0xC1, 0xCE, 0xC5, 0xCC, 0xCB, 0xCF, 0xA6, 0xC4, 0xCD, 0xAE};
+constinit ZuvaLanguageHookData1CS hookdata_2[] = {hook_bytes("iso88595", list_iso88595),
+                                                  hook_bytes("koi8u", list_koi8u)};
+
+// Common letters at their bytes in the two DOS code pages.
+constexpr unsigned char list_ibm855[] = {0xD4, 0xD0, 0xD6, 0x8A, 0xC6, 0xDE, 0xD2, 0xF3, 0xD8, 0x98, 0xF1};
+constexpr unsigned char list_ibm866[] = {0xAD, 0xE0, 0xA5, 0xAB, 0xAE, 0xAA, 0xE2, 0xEF, 0xA7, 0xAF, 0xE6};
+constinit ZuvaLanguageHookData1CS hookdata_3[] = {hook_bytes("ibm855", list_ibm855),
+                                                  hook_bytes("ibm866", list_ibm866)};
+
+// Each call acts only when its charsets are the best rated, so a later one
+// is tried only when the earlier declined.
+int32_t hook(ZuvaAnalyserState *analyser) {
+  int32_t changed = hook_ncs(analyser, hookdata_1);
+  if (changed == 0) changed = hook_ncs(analyser, hookdata_2);
+  if (changed == 0) changed = hook_ncs(analyser, hookdata_3);
+  return changed;
+}
 
 }  // namespace
 
@@ -241,7 +283,7 @@ const ZuvaLanguageInfo ZUVA_LANGUAGE_BE = {
     .letters = CHARSET_LETTERS,
     .pairs = CHARSET_PAIRS,
     .weight_sum = WEIGHT_SUM,
-    .hook = nullptr,
+    .hook = hook,
     .eolhook = nullptr,
     .lcuchook = nullptr,
     .ratinghook = nullptr,

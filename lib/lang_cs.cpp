@@ -1,6 +1,6 @@
 // Czech letter weights.  They are written once, as letters; the tables of
-// each charset are derived from them through the charset's Unicode map
-// while the library compiles.
+// each charset are derived from them through the charset's Unicode map while
+// the library compiles.
 #include "zuva_private.h"
 
 namespace {
@@ -8,7 +8,7 @@ namespace {
 constexpr const char *CHARSET_NAMES[] = {"iso88592", "cp1250",  "ibm852", "keybcs2",
                                          "macce",    "koi8cs2", "cork"};
 
-// The sum of every weight table.
+// What each weight table sums to: the scale of the garbage test.
 constexpr int32_t WEIGHT_SUM = 28391;
 
 // How often each weighted letter occurs in Czech text, on one scale
@@ -32,10 +32,47 @@ constexpr const uint16_t *CHARSET_WEIGHTS[] = {RAW_ISO88592.data(), RAW_CP1250.d
                                                RAW_CORK.data()};
 constexpr WeightTable SIGNIFICANT = sum_weight_tables(CHARSET_WEIGHTS);
 
+static_assert(std::size(CHARSET_WEIGHTS) == std::size(CHARSET_NAMES));
 static_assert(every_table_sums_to(CHARSET_WEIGHTS, WEIGHT_SUM));
 static_assert(no_weight_below_0x80(CHARSET_WEIGHTS));
 static_assert(every_table_has_weighted_bytes(CHARSET_WEIGHTS, 24));
 static_assert(nonzero_entries(SIGNIFICANT.data()) == 90);
+
+}  // namespace
+
+// ------------------------------------------------------------------
+// Hooks: the few bytes and the line ends that separate charsets that the
+// letter weights rate alike
+// ------------------------------------------------------------------
+
+namespace {
+
+// The bytes of ž, š, ť, Š, Ž: letters that ISO-8859-2 and windows-1250 place at
+// different bytes.
+constexpr unsigned char list_iso88592[] = {0xBE, 0xB9, 0xBB, 0xA9, 0xAE};
+constexpr unsigned char list_cp1250[] = {0x9E, 0x9A, 0x9D, 0x8A, 0x8E};
+constinit ZuvaLanguageHookData1CS hookdata_1[] = {hook_bytes("iso88592", list_iso88592),
+                                                  hook_bytes("cp1250", list_cp1250)};
+
+// Common accented letters at their bytes in the two DOS code pages.
+constexpr unsigned char list_ibm852[] = {0xD8, 0xA7, 0xFD, 0xE7, 0x9F, 0xEC, 0x85};
+constexpr unsigned char list_keybcs2[] = {0x88, 0x91, 0xA9, 0x87, 0xA8, 0x98, 0x96};
+constinit ZuvaLanguageHookData1CS hookdata_2[] = {hook_bytes("ibm852", list_ibm852),
+                                                  hook_bytes("keybcs2", list_keybcs2)};
+
+// windows-1250 goes with the CR LF line ends of Windows, ISO-8859-2 with any other.
+constinit ZuvaLanguageHookDataEOL eol_cp1250_iso88592[] = {hook_line_ends("cp1250", ZUVA_SURFACE_EOL_CRLF),
+                                                           hook_line_ends("iso88592", ZUVA_SURFACE_MASK_EOL)};
+
+// Each call acts only when its charsets are the best rated, so a later one
+// is tried only when the earlier declined.
+int32_t hook(ZuvaAnalyserState *analyser) {
+  int32_t changed = hook_ncs(analyser, hookdata_1);
+  if (changed == 0) changed = hook_ncs(analyser, hookdata_2);
+  return changed;
+}
+
+int32_t eol_hook(ZuvaAnalyserState *analyser) { return hook_eol(analyser, eol_cp1250_iso88592); }
 
 }  // namespace
 
@@ -49,8 +86,8 @@ const ZuvaLanguageInfo ZUVA_LANGUAGE_CS = {
     .letters = nullptr,
     .pairs = nullptr,
     .weight_sum = WEIGHT_SUM,
-    .hook = nullptr,
-    .eolhook = nullptr,
+    .hook = hook,
+    .eolhook = eol_hook,
     .lcuchook = nullptr,
     .ratinghook = nullptr,
 };

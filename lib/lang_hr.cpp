@@ -1,13 +1,13 @@
 // Croatian letter weights.  They are written once, as letters; the tables of
-// each charset are derived from them through the charset's Unicode map
-// while the library compiles.
+// each charset are derived from them through the charset's Unicode map while
+// the library compiles.
 #include "zuva_private.h"
 
 namespace {
 
 constexpr const char *CHARSET_NAMES[] = {"cp1250", "iso88592", "ibm852", "macce", "cork"};
 
-// The sum of every weight table.
+// What each weight table sums to: the scale of the garbage test.
 constexpr int32_t WEIGHT_SUM = 24496;
 
 // How often each weighted letter occurs in Croatian text, on one scale
@@ -35,10 +35,35 @@ constexpr const uint16_t *CHARSET_WEIGHTS[] = {RAW_CP1250.data(), RAW_ISO88592.d
                                                RAW_MACCE.data(), RAW_CORK.data()};
 constexpr WeightTable SIGNIFICANT = sum_weight_tables(CHARSET_WEIGHTS);
 
+static_assert(std::size(CHARSET_WEIGHTS) == std::size(CHARSET_NAMES));
 static_assert(every_table_sums_to(CHARSET_WEIGHTS, WEIGHT_SUM));
 static_assert(no_weight_below_0x80(CHARSET_WEIGHTS));
 static_assert(every_table_has_weighted_bytes(CHARSET_WEIGHTS, 10));
 static_assert(nonzero_entries(SIGNIFICANT.data()) == 37);
+
+}  // namespace
+
+// ------------------------------------------------------------------
+// Hooks: the few bytes and the line ends that separate charsets that the
+// letter weights rate alike
+// ------------------------------------------------------------------
+
+namespace {
+
+// The bytes of š, ž, Š, Ž: letters that ISO-8859-2 and windows-1250 place at
+// different bytes.
+constexpr unsigned char list_iso88592[] = {0xB9, 0xBE, 0xA9, 0xAE};
+constexpr unsigned char list_cp1250[] = {0x9A, 0x9E, 0x8A, 0x8E};
+constinit ZuvaLanguageHookData1CS hookdata[] = {hook_bytes("iso88592", list_iso88592),
+                                                hook_bytes("cp1250", list_cp1250)};
+
+// windows-1250 goes with the CR LF line ends of Windows, ISO-8859-2 with any other.
+constinit ZuvaLanguageHookDataEOL eol_cp1250_iso88592[] = {hook_line_ends("cp1250", ZUVA_SURFACE_EOL_CRLF),
+                                                           hook_line_ends("iso88592", ZUVA_SURFACE_MASK_EOL)};
+
+int32_t hook(ZuvaAnalyserState *analyser) { return hook_ncs(analyser, hookdata); }
+
+int32_t eol_hook(ZuvaAnalyserState *analyser) { return hook_eol(analyser, eol_cp1250_iso88592); }
 
 }  // namespace
 
@@ -52,8 +77,8 @@ const ZuvaLanguageInfo ZUVA_LANGUAGE_HR = {
     .letters = nullptr,
     .pairs = nullptr,
     .weight_sum = WEIGHT_SUM,
-    .hook = nullptr,
-    .eolhook = nullptr,
+    .hook = hook,
+    .eolhook = eol_hook,
     .lcuchook = nullptr,
     .ratinghook = nullptr,
 };

@@ -1,5 +1,5 @@
-// Lithuanian letter weights.  They are written once, as letters; the tables of
-// each charset are derived from them through the charset's Unicode map
+// Lithuanian letter weights.  They are written once, as letters; the tables
+// of each charset are derived from them through the charset's Unicode map
 // while the library compiles.
 #include "zuva_private.h"
 
@@ -7,7 +7,7 @@ namespace {
 
 constexpr const char *CHARSET_NAMES[] = {"cp1257", "iso88594", "ibm775", "iso885913", "macce", "baltic"};
 
-// The sum of every weight table.
+// What each weight table sums to: the scale of the garbage test.
 constexpr int32_t WEIGHT_SUM = 27706;
 
 // How often each weighted letter occurs in Lithuanian text, on one scale
@@ -28,10 +28,50 @@ constexpr const uint16_t *CHARSET_WEIGHTS[] = {RAW_CP1257.data(),    RAW_ISO8859
                                                RAW_ISO885913.data(), RAW_MACCE.data(),    RAW_BALTIC.data()};
 constexpr WeightTable SIGNIFICANT = sum_weight_tables(CHARSET_WEIGHTS);
 
+static_assert(std::size(CHARSET_WEIGHTS) == std::size(CHARSET_NAMES));
 static_assert(every_table_sums_to(CHARSET_WEIGHTS, WEIGHT_SUM));
 static_assert(no_weight_below_0x80(CHARSET_WEIGHTS));
 static_assert(every_table_has_weighted_bytes(CHARSET_WEIGHTS, 18));
 static_assert(nonzero_entries(SIGNIFICANT.data()) == 59);
+
+}  // namespace
+
+// ------------------------------------------------------------------
+// Hooks: the few bytes and the line ends that separate charsets that the
+// letter weights rate alike
+// ------------------------------------------------------------------
+
+namespace {
+
+// The bytes of š, ž, č and other letters in the three Baltic charsets;
+// ISO-8859-13 and windows-1257 share theirs, and the line ends decide
+// between those two.
+constexpr unsigned char list_cp1257[] = {0xF0, 0xFE, 0xEB, 0xE8, 0xD0, 0xDE, 0xC8};
+constexpr unsigned char list_iso885913[] = {0xF0, 0xFE, 0xEB, 0xE8, 0xD0, 0xDE, 0xC8};
+constexpr unsigned char list_baltic[] = {0xF9, 0xEA, 0xE7, 0xD9, 0xCA, 0xC7, 0xC0};
+constinit ZuvaLanguageHookData1CS hookdata_1[] = {hook_bytes("cp1257", list_cp1257),
+                                                  hook_bytes("iso885913", list_iso885913),
+                                                  hook_bytes("baltic", list_baltic)};
+
+// The letters that ISO-8859-4 and the Baltic charset place apart.
+constexpr unsigned char list_iso88594[] = {0xEC, 0xB9, 0xBE, 0xB1, 0xFE, 0xE8, 0xA9, 0xAE, 0xC8};
+constexpr unsigned char list_baltic_2[] = {0xE1, 0xF8, 0xE6, 0xE0, 0xFB, 0xEB, 0xD9, 0xCA, 0xC0};
+constinit ZuvaLanguageHookData1CS hookdata_2[] = {hook_bytes("iso88594", list_iso88594),
+                                                  hook_bytes("baltic", list_baltic_2)};
+
+// ISO-8859-13 goes with LF line ends, windows-1257 with any other.
+constinit ZuvaLanguageHookDataEOL eol_iso885913_cp1257[] = {hook_line_ends("iso885913", ZUVA_SURFACE_EOL_LF),
+                                                            hook_line_ends("cp1257", ZUVA_SURFACE_MASK_EOL)};
+
+// Each ncs call acts only when its charsets are the best rated, so a later
+// one is tried only when the earlier declined; the line ends are always
+// consulted.
+int32_t hook(ZuvaAnalyserState *analyser) {
+  int32_t changed = hook_ncs(analyser, hookdata_1);
+  if (changed == 0) changed = hook_ncs(analyser, hookdata_2);
+  changed += hook_eol(analyser, eol_iso885913_cp1257);
+  return changed;
+}
 
 }  // namespace
 
@@ -45,7 +85,7 @@ const ZuvaLanguageInfo ZUVA_LANGUAGE_LT = {
     .letters = nullptr,
     .pairs = nullptr,
     .weight_sum = WEIGHT_SUM,
-    .hook = nullptr,
+    .hook = hook,
     .eolhook = nullptr,
     .lcuchook = nullptr,
     .ratinghook = nullptr,

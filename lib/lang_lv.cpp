@@ -1,13 +1,13 @@
 // Latvian letter weights.  They are written once, as letters; the tables of
-// each charset are derived from them through the charset's Unicode map
-// while the library compiles.
+// each charset are derived from them through the charset's Unicode map while
+// the library compiles.
 #include "zuva_private.h"
 
 namespace {
 
 constexpr const char *CHARSET_NAMES[] = {"cp1257", "iso88594", "ibm775", "iso885913", "macce", "baltic"};
 
-// The sum of every weight table.
+// What each weight table sums to: the scale of the garbage test.
 constexpr int32_t WEIGHT_SUM = 20426;
 
 // How often each weighted letter occurs in Latvian text, on one scale
@@ -34,10 +34,41 @@ constexpr const uint16_t *CHARSET_WEIGHTS[] = {RAW_CP1257.data(),    RAW_ISO8859
                                                RAW_ISO885913.data(), RAW_MACCE.data(),    RAW_BALTIC.data()};
 constexpr WeightTable SIGNIFICANT = sum_weight_tables(CHARSET_WEIGHTS);
 
+static_assert(std::size(CHARSET_WEIGHTS) == std::size(CHARSET_NAMES));
 static_assert(every_table_sums_to(CHARSET_WEIGHTS, WEIGHT_SUM));
 static_assert(no_weight_below_0x80(CHARSET_WEIGHTS));
 static_assert(every_table_has_weighted_bytes(CHARSET_WEIGHTS, 23));
 static_assert(nonzero_entries(SIGNIFICANT.data()) == 66);
+
+}  // namespace
+
+// ------------------------------------------------------------------
+// Hooks: the few bytes and the line ends that separate charsets that the
+// letter weights rate alike
+// ------------------------------------------------------------------
+
+namespace {
+
+// The bytes of ē, š, ņ, ž and capitals in the three Baltic charsets;
+// ISO-8859-13 and windows-1257 share theirs, and the line ends decide
+// between those two.
+constexpr unsigned char list_cp1257[] = {0xE7, 0xF0, 0xF2, 0xFE, 0xD0, 0xDE};
+constexpr unsigned char list_iso885913[] = {0xE7, 0xF0, 0xF2, 0xFE, 0xD0, 0xDE};
+constexpr unsigned char list_baltic[] = {0xEC, 0xF9, 0xF1, 0xEA, 0xD9, 0xCC};
+constinit ZuvaLanguageHookData1CS hookdata[] = {hook_bytes("cp1257", list_cp1257),
+                                                hook_bytes("iso885913", list_iso885913),
+                                                hook_bytes("baltic", list_baltic)};
+
+// ISO-8859-13 goes with LF line ends, windows-1257 with any other.
+constinit ZuvaLanguageHookDataEOL eol_iso885913_cp1257[] = {hook_line_ends("iso885913", ZUVA_SURFACE_EOL_LF),
+                                                            hook_line_ends("cp1257", ZUVA_SURFACE_MASK_EOL)};
+
+// The line ends are consulted whatever the bytes decided.
+int32_t hook(ZuvaAnalyserState *analyser) {
+  int32_t changed = hook_ncs(analyser, hookdata);
+  changed += hook_eol(analyser, eol_iso885913_cp1257);
+  return changed;
+}
 
 }  // namespace
 
@@ -51,7 +82,7 @@ const ZuvaLanguageInfo ZUVA_LANGUAGE_LV = {
     .letters = nullptr,
     .pairs = nullptr,
     .weight_sum = WEIGHT_SUM,
-    .hook = nullptr,
+    .hook = hook,
     .eolhook = nullptr,
     .lcuchook = nullptr,
     .ratinghook = nullptr,

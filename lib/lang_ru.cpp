@@ -1,13 +1,13 @@
-// Russian letter weights and letter pairs.  They are written once, as letters; the tables of
-// each charset are derived from them through the charset's Unicode map
-// while the library compiles.
+// Russian letter weights and letter pairs.  They are written once, as
+// letters; the tables of each charset are derived from them through the
+// charset's Unicode map while the library compiles.
 #include "zuva_private.h"
 
 namespace {
 
 constexpr const char *CHARSET_NAMES[] = {"koi8r", "cp1251", "iso88595", "ibm866", "maccyr"};
 
-// The sum of every weight table.
+// What each weight table sums to: the scale of the garbage test.
 constexpr int32_t WEIGHT_SUM = 56712;
 
 // How often each weighted letter occurs in Russian text, on one scale
@@ -28,6 +28,7 @@ constexpr const uint16_t *CHARSET_WEIGHTS[] = {RAW_KOI8R.data(), RAW_CP1251.data
                                                RAW_IBM866.data(), RAW_MACCYR.data()};
 constexpr WeightTable SIGNIFICANT = sum_weight_tables(CHARSET_WEIGHTS);
 
+static_assert(std::size(CHARSET_WEIGHTS) == std::size(CHARSET_NAMES));
 static_assert(every_table_sums_to(CHARSET_WEIGHTS, WEIGHT_SUM));
 static_assert(no_weight_below_0x80(CHARSET_WEIGHTS));
 static_assert(every_table_has_weighted_bytes(CHARSET_WEIGHTS, 28));
@@ -139,6 +140,8 @@ constexpr const uint8_t *CHARSET_LETTERS[] = {LETTER_KOI8R.data(), LETTER_CP1251
 constexpr const char *const *CHARSET_PAIRS[] = {PAIR_KOI8R.data(), PAIR_CP1251.data(), PAIR_ISO88595.data(),
                                                 PAIR_IBM866.data(), PAIR_MACCYR.data()};
 
+static_assert(std::size(CHARSET_LETTERS) == std::size(CHARSET_NAMES) &&
+              std::size(CHARSET_PAIRS) == std::size(CHARSET_NAMES));
 static_assert(std::size(LETTER_FOLLOWERS) == 60);
 static_assert(every_table_has_each_class_once(CHARSET_LETTERS, 60));
 static_assert(every_pair_table_filled(CHARSET_PAIRS, 60));
@@ -165,6 +168,30 @@ static_assert(koi8r_classes_follow_byte_order());
 
 }  // namespace
 
+// ------------------------------------------------------------------
+// Hooks: the few bytes and the line ends that separate charsets that the
+// letter weights rate alike
+// ------------------------------------------------------------------
+
+namespace {
+
+// The bytes of я and the commonest capitals, which windows-1251 and Mac
+// Cyrillic place differently.
+constexpr unsigned char list_maccyr[] = {0xDF, 0x82, 0x8F, 0x8D, 0x80, 0x91, 0x88};
+constexpr unsigned char list_cp1251[] = {0xFF, 0xC2, 0xCF, 0xCD, 0xC0, 0xD1, 0xC8};
+constinit ZuvaLanguageHookData1CS hookdata[] = {hook_bytes("maccyr", list_maccyr),
+                                                hook_bytes("cp1251", list_cp1251)};
+
+// Mac Cyrillic goes with the CR line ends of the Mac, windows-1251 with any other.
+constinit ZuvaLanguageHookDataEOL eol_maccyr_cp1251[] = {hook_line_ends("maccyr", ZUVA_SURFACE_EOL_CR),
+                                                         hook_line_ends("cp1251", ZUVA_SURFACE_MASK_EOL)};
+
+int32_t hook(ZuvaAnalyserState *analyser) { return hook_ncs(analyser, hookdata); }
+
+int32_t eol_hook(ZuvaAnalyserState *analyser) { return hook_eol(analyser, eol_maccyr_cp1251); }
+
+}  // namespace
+
 const ZuvaLanguageInfo ZUVA_LANGUAGE_RU = {
     .name = "ru",
     .humanname = "russian",
@@ -175,8 +202,8 @@ const ZuvaLanguageInfo ZUVA_LANGUAGE_RU = {
     .letters = CHARSET_LETTERS,
     .pairs = CHARSET_PAIRS,
     .weight_sum = WEIGHT_SUM,
-    .hook = nullptr,
-    .eolhook = nullptr,
+    .hook = hook,
+    .eolhook = eol_hook,
     .lcuchook = nullptr,
     .ratinghook = nullptr,
 };

@@ -1,13 +1,13 @@
-// Ukrainian letter weights and letter pairs.  They are written once, as letters; the tables of
-// each charset are derived from them through the charset's Unicode map
-// while the library compiles.
+// Ukrainian letter weights and letter pairs.  They are written once, as
+// letters; the tables of each charset are derived from them through the
+// charset's Unicode map while the library compiles.
 #include "zuva_private.h"
 
 namespace {
 
 constexpr const char *CHARSET_NAMES[] = {"cp1251", "ibm855", "iso88595", "cp1125", "koi8u", "maccyr"};
 
-// The sum of every weight table.
+// What each weight table sums to: the scale of the garbage test.
 constexpr int32_t WEIGHT_SUM = 61670;
 
 // How often each weighted letter occurs in Ukrainian text, on one scale
@@ -30,6 +30,7 @@ constexpr const uint16_t *CHARSET_WEIGHTS[] = {RAW_CP1251.data(), RAW_IBM855.dat
                                                RAW_CP1125.data(), RAW_KOI8U.data(),  RAW_MACCYR.data()};
 constexpr WeightTable SIGNIFICANT = sum_weight_tables(CHARSET_WEIGHTS);
 
+static_assert(std::size(CHARSET_WEIGHTS) == std::size(CHARSET_NAMES));
 static_assert(every_table_sums_to(CHARSET_WEIGHTS, WEIGHT_SUM));
 static_assert(no_weight_below_0x80(CHARSET_WEIGHTS));
 static_assert(every_table_has_weighted_bytes(CHARSET_WEIGHTS, 32));
@@ -130,9 +131,54 @@ constexpr const uint8_t *CHARSET_LETTERS[] = {LETTER_CP1251.data(),   LETTER_IBM
 constexpr const char *const *CHARSET_PAIRS[] = {PAIR_CP1251.data(), PAIR_IBM855.data(), PAIR_ISO88595.data(),
                                                 PAIR_CP1125.data(), PAIR_KOI8U.data(),  PAIR_MACCYR.data()};
 
+static_assert(std::size(CHARSET_LETTERS) == std::size(CHARSET_NAMES) &&
+              std::size(CHARSET_PAIRS) == std::size(CHARSET_NAMES));
 static_assert(std::size(LETTER_FOLLOWERS) == 48);
 static_assert(every_table_has_each_class_once(CHARSET_LETTERS, 48));
 static_assert(every_pair_table_filled(CHARSET_PAIRS, 48));
+
+}  // namespace
+
+// ------------------------------------------------------------------
+// Hooks: the few bytes and the line ends that separate charsets that the
+// letter weights rate alike
+// ------------------------------------------------------------------
+
+namespace {
+
+// The bytes of і, я, ї and the commonest capitals, which windows-1251
+// and Mac Cyrillic place differently.
+constexpr unsigned char list_maccyr[] = {0xB4, 0xDF, 0xBB, 0x82, 0x8F};
+constexpr unsigned char list_cp1251[] = {0xB3, 0xFF, 0xBF, 0xC2, 0xCF};
+constinit ZuvaLanguageHookData1CS hookdata_1[] = {hook_bytes("maccyr", list_maccyr),
+                                                  hook_bytes("cp1251", list_cp1251)};
+
+// Common letters at their ISO-8859-5 and KOI8-U bytes.
+constexpr unsigned char list_iso88595[] = {0xDD, 0xE2, 0xF6, 0xE0, 0xDE, 0xE1, 0xE3, 0xDC, 0xDF, 0xEF, 0xEC};
+constexpr unsigned char list_koi8u[] = {0xCF, 0xC1, 0xCE, 0xC9, 0xA6, 0xC5, 0xCB, 0xCC, 0xC4, 0xCD, 0xC7};
+constinit ZuvaLanguageHookData1CS hookdata_2[] = {hook_bytes("iso88595", list_iso88595),
+                                                  hook_bytes("koi8u", list_koi8u)};
+
+// Common letters at their bytes in the two DOS code pages.
+constexpr unsigned char list_cp1125[] = {0xAE, 0xAD, 0xE2, 0xF7, 0xE0, 0xA5, 0xAB, 0xAF, 0xEF, 0xAA, 0xA7};
+constexpr unsigned char list_ibm855[] = {0xD6, 0xD4, 0xB7, 0x8A, 0xEB, 0xC6, 0xD0, 0xD2, 0xD8, 0xDE, 0xF3};
+constinit ZuvaLanguageHookData1CS hookdata_3[] = {hook_bytes("cp1125", list_cp1125),
+                                                  hook_bytes("ibm855", list_ibm855)};
+
+// Mac Cyrillic goes with the CR line ends of the Mac, windows-1251 with any other.
+constinit ZuvaLanguageHookDataEOL eol_maccyr_cp1251[] = {hook_line_ends("maccyr", ZUVA_SURFACE_EOL_CR),
+                                                         hook_line_ends("cp1251", ZUVA_SURFACE_MASK_EOL)};
+
+// Each call acts only when its charsets are the best rated, so a later one
+// is tried only when the earlier declined.
+int32_t hook(ZuvaAnalyserState *analyser) {
+  int32_t changed = hook_ncs(analyser, hookdata_1);
+  if (changed == 0) changed = hook_ncs(analyser, hookdata_2);
+  if (changed == 0) changed = hook_ncs(analyser, hookdata_3);
+  return changed;
+}
+
+int32_t eol_hook(ZuvaAnalyserState *analyser) { return hook_eol(analyser, eol_maccyr_cp1251); }
 
 }  // namespace
 
@@ -146,8 +192,8 @@ const ZuvaLanguageInfo ZUVA_LANGUAGE_UK = {
     .letters = CHARSET_LETTERS,
     .pairs = CHARSET_PAIRS,
     .weight_sum = WEIGHT_SUM,
-    .hook = nullptr,
-    .eolhook = nullptr,
+    .hook = hook,
+    .eolhook = eol_hook,
     .lcuchook = nullptr,
     .ratinghook = nullptr,
 };

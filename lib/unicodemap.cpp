@@ -18,8 +18,7 @@ static_assert(map_code_point(unicode_map_named("iso88592"), 0x80) == 0x0080);
 static_assert(map_code_point(unicode_map_named("cork"), 0x00) == 0x0060);
 
 // The identifier of each UNICODE_MAP row, resolved once on first use and
-// only read afterwards.  The once flag plays the part of the spec's
-// charset_id_initialized.
+// only read afterwards; the once flag says whether it has been filled.
 int32_t charset_id[NUMBER_OF_MAPS];
 std::once_flag charset_id_initialized;
 

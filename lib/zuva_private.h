@@ -252,12 +252,12 @@ using LetterTable = std::array<uint8_t, 256>;
 
 // Letter class of the letters that the pair statistics leave out.
 inline constexpr uint8_t UNCLASSIFIED_LETTER = 255;
-// A letter by its Unicode category, but no letter of any alphabet here.
+// Of a letter category in Unicode, but a unit sign in the texts analysed.
 inline constexpr uint16_t MICRO_SIGN = 0x00B5;
 // The byte that stands for a word end in the follower strings.
 inline constexpr char WORD_END = '.';
-// The first byte whose letters carry weight: ASCII letters never do.
-inline constexpr unsigned FIRST_WEIGHTED_BYTE = 0x80;
+// ASCII letters never count: they are alike in every charset.
+inline constexpr unsigned FIRST_NON_ASCII_BYTE = 0x80;
 
 struct LetterWeight {
   char16_t letter;
@@ -278,6 +278,7 @@ struct LetterFollowers {
   const char16_t *followers;
 };
 
+// What byte_of gives for a character that the charset cannot encode.
 inline constexpr int NO_BYTE = -1;
 
 // The byte that stands for `code_point` in `umap`, or NO_BYTE.  A letter
@@ -312,6 +313,8 @@ constexpr uint8_t stand_in_byte(const ZuvaUnicodeMap &umap, char16_t code_point)
   return static_cast<uint8_t>(byte);
 }
 
+// The byte of a letter that the tables must hold: one that the charset
+// cannot encode stops the build.
 constexpr size_t encoded_letter_byte(const ZuvaUnicodeMap &umap, std::span<const LetterPlacement> placements,
                                      char16_t letter) {
   const int byte = letter_byte(umap, placements, letter);
@@ -386,7 +389,7 @@ constexpr bool every_table_has_weighted_bytes(std::span<const uint16_t *const> t
 
 constexpr bool no_weight_below_0x80(std::span<const uint16_t *const> tables) {
   for (const uint16_t *table : tables) {
-    for (size_t byte = 0; byte < FIRST_WEIGHTED_BYTE; byte++) {
+    for (size_t byte = 0; byte < FIRST_NON_ASCII_BYTE; byte++) {
       if (table[byte] != 0) return false;
     }
   }
@@ -415,7 +418,7 @@ constexpr LetterTable derive_letter_classes(const ZuvaUnicodeMap &umap,
   if (classes.size() >= UNCLASSIFIED_LETTER) throw "too many letter classes";
   check_placements_used(classes, placements);
   LetterTable table{};
-  for (unsigned byte = FIRST_WEIGHTED_BYTE; byte < 256; byte++) {
+  for (unsigned byte = FIRST_NON_ASCII_BYTE; byte < 256; byte++) {
     if (is_unicode_letter(map_code_point(umap, byte))) table[byte] = UNCLASSIFIED_LETTER;
   }
   for (size_t k = 0; k < classes.size(); k++) {
@@ -586,5 +589,100 @@ bool is_clear_winner(const ZuvaAnalyserState *analyser);
 bool is_close_competitor(const ZuvaAnalyserState *analyser, uint32_t charset_index);
 // Are the sample's 8-bit bytes too rare in the charset order[0]?
 bool is_garbage(const ZuvaAnalyserState *analyser);
+
+// Blanks binary bytes and the noise around them, up to the next run of
+// five text bytes, in place; returns the number of bytes left blank.
+uint32_t blank_binary_noise(unsigned char *buffer, uint32_t size);
+
+// ------------------------------------------------------------------
+// Multibyte tests (module multibyte)
+// ------------------------------------------------------------------
+
+// The members of the ZUVA_MULTIBYTE_TESTS_* lists, each a ZuvaMultibyteTest:
+// strict and tolerant UTF-8, UTF-7, UCS-2, UCS-4, TeX accents and HZ.
+int32_t is_valid_utf8(ZuvaAnalyserState *analyser);
+int32_t looks_like_utf8(ZuvaAnalyserState *analyser);
+int32_t is_valid_utf7(ZuvaAnalyserState *analyser);
+int32_t looks_like_ucs2(ZuvaAnalyserState *analyser);
+int32_t looks_like_ucs4(ZuvaAnalyserState *analyser);
+int32_t looks_like_TeX(ZuvaAnalyserState *analyser);
+int32_t looks_like_hz(ZuvaAnalyserState *analyser);
+
+// ------------------------------------------------------------------
+// Language hooks (engines in module filters, data in modules lang_*)
+// ------------------------------------------------------------------
+
+// The charset index of a hook record before its first use: all ones.
+inline constexpr uint32_t UNRESOLVED_CHARSET_INDEX = static_cast<uint32_t>(ZUVA_CS_UNKNOWN);
+
+// A record of charset `name` and the bytes that are characteristic of the
+// language in it.
+template <size_t N>
+constexpr ZuvaLanguageHookData1CS hook_bytes(const char *name, const unsigned char (&list)[N]) {
+  return {name, static_cast<uint32_t>(N), list, UNRESOLVED_CHARSET_INDEX};
+}
+
+// A record of charset `name` and the line-end bits that select it
+// (ZUVA_SURFACE_MASK_EOL: any line end).
+constexpr ZuvaLanguageHookDataEOL hook_line_ends(const char *name, ZuvaSurface eol) {
+  return {name, eol, UNRESOLVED_CHARSET_INDEX};
+}
+
+// The engines on a whole array of records.
+template <size_t N>
+int32_t hook_ncs(ZuvaAnalyserState *analyser, ZuvaLanguageHookData1CS (&hookdata)[N]) {
+  return zuva_language_hook_ncs(analyser, static_cast<uint32_t>(N), hookdata);
+}
+template <size_t N>
+int32_t hook_eol(ZuvaAnalyserState *analyser, ZuvaLanguageHookDataEOL (&hookdata)[N]) {
+  return zuva_language_hook_eol(analyser, static_cast<uint32_t>(N), hookdata);
+}
+
+// ------------------------------------------------------------------
+// Double-UTF-8 detection (module utf8_double)
+// ------------------------------------------------------------------
+
+// Builds utfch and utfbuf, which must both be null, from the language's
+// weights and the charsets' Unicode maps.
+void compute_double_utf8_weights(ZuvaAnalyserState *analyser);
+
+// ------------------------------------------------------------------
+// Chinese (module lang_zh)
+// ------------------------------------------------------------------
+
+// The module's internals, in a namespace of their own so that its `hook`
+// does not collide with the hooks of the other languages.
+namespace lang_zh {
+
+// One character of a frequency table: its two-byte code in the table's
+// charset, first byte first, and its relative frequency in Chinese text.
+struct zh_weight {
+  unsigned char name[2];
+  double freq;
+};
+
+inline constexpr size_t WORDLIST_SIZE = 500;
+
+// The same characters with the same frequencies, in GBK codes (simplified
+// forms) and in Big5 codes (traditional forms), the most frequent first.
+extern const std::array<zh_weight, WORDLIST_SIZE> GBK_WORDLIST;
+extern const std::array<zh_weight, WORDLIST_SIZE> BIG5_WORDLIST;
+
+// Whether the two bytes at `pair` are a valid character of the charset.
+int32_t is_gbk(const unsigned char *pair);
+int32_t is_big5(const unsigned char *pair);
+int32_t is_hz(const unsigned char *pair);
+
+// The frequency-table entry of the character at `pair`, or null when the
+// table does not list it.
+const zh_weight *in_gbk(const unsigned char *pair);
+const zh_weight *in_big5(const unsigned char *pair);
+
+// The language's rating hook and its hook (always 1; 1 when it changed
+// the ratings).
+int32_t calc_rating(ZuvaAnalyserState *analyser);
+int32_t hook(ZuvaAnalyserState *analyser);
+
+}  // namespace lang_zh
 
 #endif  // ZUVA_PRIVATE_H

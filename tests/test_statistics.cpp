@@ -205,8 +205,8 @@ TEST(LineEnds, Surfaces) {
 TEST(LineEnds, TrustsTheCounts) {
   const std::string filtered = "a\r b\r\n";  // an LF was blanked, the CR LF count is still equal
   uint32_t counts[256] = {};
-  counts['\r'] = 2;
-  counts['\n'] = 2;
+  counts[0x0D] = 2;
+  counts[0x0A] = 2;
   EXPECT_EQ(zuva_eol_surface(reinterpret_cast<const unsigned char *>(filtered.data()),
                              static_cast<uint32_t>(filtered.size()), counts),
             ZUVA_SURFACE_EOL_CRLF);

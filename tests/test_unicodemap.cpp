@@ -1,5 +1,5 @@
 // Module unicodemap: the 23 Unicode maps, the full-map query and the
-// subset test (Part 7.1).
+// subset test.
 
 #include <gtest/gtest.h>
 

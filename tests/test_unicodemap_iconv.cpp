@@ -1,6 +1,6 @@
 // The published maps of module unicodemap against the C library's iconv(3),
-// byte by byte.  The only allowed differences are the exceptions that the
-// spec names for its rows and the known differences of glibc's tables; a
+// byte by byte.  The only allowed differences are the library's own
+// exceptions for its rows and the known differences of glibc's tables; a
 // codec that this machine's iconv does not know is skipped.
 
 #include <gtest/gtest.h>
@@ -36,28 +36,28 @@ const Published PUBLISHED[] = {
     {"iso885913", "ISO-8859-13", 0, {}},
     {"iso885916", "ISO-8859-16", 0, {}},
     {"cp1125", "CP1125", 0, {}},
-    // Spec: 0x80 unmapped (the euro sign of the later edition).
+    // Ours: 0x80 unmapped (the euro sign of the later edition).
     {"cp1250", "CP1250", 0, {{0x80, NONE}}},
     {"cp1251", "CP1251", 0, {}},
-    // Spec: seven more unmapped bytes than the code page.
+    // Ours: seven more unmapped bytes than the code page.
     {"cp1257",
      "CP1257",
      0,
      {{0x8D, NONE}, {0x8E, NONE}, {0x8F, NONE}, {0x9D, NONE}, {0x9E, NONE}, {0xB4, NONE}, {0xFF, NONE}}},
     {"ibm852", "IBM852", 0, {}},
-    // Spec: 0xEF is U+00B4, 0xFD unmapped.
+    // Ours: 0xEF is U+00B4, 0xFD unmapped.
     {"ibm855", "IBM855", 0, {{0xEF, 0x00B4}, {0xFD, NONE}}},
     {"ibm775", "IBM775", 0, {}},
     {"ibm866", "IBM866", 0, {}},
     {"macce", "MAC-CENTRALEUROPE", 0, {}},
-    // Spec: the edition with the euro sign at 0xFF; glibc has U+00A4 there.
+    // Ours: the edition with the euro sign at 0xFF; glibc has U+00A4 there.
     {"maccyr", "MAC-CYRILLIC", 0, {{0xFF, 0x20AC}}},
-    // Spec: 0x95 is U+2022.
+    // Ours: 0x95 is U+2022.
     {"koi8r", "KOI8-R", 0, {{0x95, 0x2022}}},
     {"koi8u", "KOI8-U", 0, {}},
-    // A grid of the spec, which happens to match glibc's ISO-IR-111.
+    // Our own grid, which happens to match glibc's ISO-IR-111.
     {"ecma113", "ECMA-CYRILLIC", 0, {}},
-    // 0xB0..0xFF are code page 437 with the spec's five changes.
+    // 0xB0..0xFF are code page 437 with our five changes.
     {"keybcs2",
      "IBM437",
      0xB0,

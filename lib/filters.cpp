@@ -1,0 +1,405 @@
+// The language hook engines, which separate charsets that the letter
+// weights rate (nearly) alike, and the box-drawing filter, which keeps the
+// line characters of DOS and KOI8 frames from counting as letters.
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#include "zuva_private.h"
+
+// ------------------------------------------------------------------
+// Hook engines
+// ------------------------------------------------------------------
+
+namespace {
+
+// The share of the best rating that a charset loses when none of its
+// distinguishing bytes occurs, while the best-placed charset has some.
+constexpr double SHORTFALL_PENALTY = 0.5;
+
+// The cached indices are shared by every analyser of a language, so they
+// are read and written atomically.
+static_assert(std::atomic_ref<uint32_t>::required_alignment <= alignof(uint32_t));
+
+// The index of charset `name` in the analyser's language.
+uint32_t charset_index(const ZuvaAnalyserState *analyser, const char *name) {
+  const int32_t id = zuva_name_to_charset(name);
+  zuva_assert(id != ZUVA_CS_UNKNOWN);
+  const uint32_t ncharsets = analyser->ncharsets;
+  uint32_t k = 0;
+  while (k < ncharsets && analyser->charsets[k] != id) k++;
+  zuva_assert(k < ncharsets);
+  return k;
+}
+
+// The charset index cached in a hook record, resolved on first use.  The
+// index depends on the language alone, so threads that resolve the same
+// record at once all store the same value: an atomic store is all the
+// protection that the shared record needs.
+uint32_t record_index(const ZuvaAnalyserState *analyser, const char *name, uint32_t &cache) {
+  std::atomic_ref<uint32_t> cs(cache);
+  uint32_t k = cs.load(std::memory_order_relaxed);
+  if (k == UNRESOLVED_CHARSET_INDEX) {
+    k = charset_index(analyser, name);
+    cs.store(k, std::memory_order_relaxed);
+  }
+  return k;
+}
+
+uint32_t record_index(const ZuvaAnalyserState *analyser, ZuvaLanguageHookData1CS &record) {
+  return record_index(analyser, record.name, record.cs);
+}
+
+uint32_t record_index(const ZuvaAnalyserState *analyser, ZuvaLanguageHookDataEOL &record) {
+  return record_index(analyser, record.name, record.cs);
+}
+
+// Tables that ask for more records than the language has charsets would
+// make the engines read past the end of `order`.
+void check_record_count(const ZuvaAnalyserState *analyser, uint32_t ncs) {
+  const uint32_t ncharsets = analyser->ncharsets;
+  zuva_assert(ncharsets > 0);
+  zuva_assert(ncs <= ncharsets);
+}
+
+// Is charset index `k` one of the `ncs` best rated?
+bool is_among_best(const ZuvaAnalyserState *analyser, uint32_t ncs, uint32_t k) {
+  const uint32_t *order = analyser->order;
+  return std::find(order, order + ncs, k) != order + ncs;
+}
+
+// Resolves the records one by one, in order, and tells whether their
+// charsets are exactly the `ncs` best rated; a record after the first
+// misfit stays unresolved.
+template <typename Record>
+bool records_are_the_best(const ZuvaAnalyserState *analyser, uint32_t ncs, Record *hookdata) {
+  for (uint32_t j = 0; j < ncs; j++)
+    if (!is_among_best(analyser, ncs, record_index(analyser, hookdata[j]))) return false;
+  return true;
+}
+
+// How often the record's distinguishing bytes occur in the sample (in
+// unsigned 32-bit arithmetic, wrapping like the counts themselves).
+uint32_t distinguishing_count(const uint32_t *counts, const ZuvaLanguageHookData1CS &record) {
+  uint32_t sum = 0;
+  for (uint32_t i = 0; i < record.size; i++) sum += counts[record.list[i]];
+  return sum;
+}
+
+// Do the `ncs` best ratings equal each other, step by step, within the margin?
+bool best_ratings_tie(const ZuvaAnalyserState *analyser, uint32_t ncs) {
+  const double *ratings = analyser->ratings;
+  const uint32_t *order = analyser->order;
+  for (uint32_t i = 1; i < ncs; i++)
+    if (std::abs(ratings[order[i - 1]] - ratings[order[i]]) > MARGIN) return false;
+  return true;
+}
+
+// The first record whose line endings the sample has, or null.
+const ZuvaLanguageHookDataEOL *matching_eol_record(const ZuvaAnalyserState *analyser, uint32_t ncs,
+                                                   const ZuvaLanguageHookDataEOL *hookdata) {
+  for (uint32_t j = 0; j < ncs; j++)
+    if ((hookdata[j].eol & analyser->result.surface) != 0) return &hookdata[j];
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+ZUVA_API int32_t zuva_language_hook_ncs(ZuvaAnalyserState *analyser, uint32_t ncs,
+                                        ZuvaLanguageHookData1CS *hookdata) {
+  zuva_assert(analyser != NULL);
+  if (ncs <= 1) return 0;
+  zuva_assert(hookdata != NULL);
+  check_record_count(analyser, ncs);
+  if (!records_are_the_best(analyser, ncs, hookdata)) return 0;
+
+  uint32_t max = 0;
+  for (uint32_t j = 0; j < ncs; j++) max = std::max(max, distinguishing_count(analyser->counts, hookdata[j]));
+  if (max == 0) return 0;
+
+  // Each charset loses in proportion to how far its count falls short of
+  // the best one, scaled once from the best rating at entry.
+  double *ratings = analyser->ratings;
+  const double q = SHORTFALL_PENALTY * ratings[analyser->order[0]] / (max + MARGIN);
+  for (uint32_t j = 0; j < ncs; j++) {
+    const uint32_t shortfall = max - distinguishing_count(analyser->counts, hookdata[j]);
+    ratings[record_index(analyser, hookdata[j])] -= q * shortfall;
+  }
+  zuva_find_max_sec(analyser);
+  return 1;
+}
+
+ZUVA_API int32_t zuva_language_hook_eol(ZuvaAnalyserState *analyser, uint32_t ncs,
+                                        ZuvaLanguageHookDataEOL *hookdata) {
+  zuva_assert(analyser != NULL);
+  if (ncs <= 1) return 0;
+  zuva_assert(hookdata != NULL);
+  check_record_count(analyser, ncs);
+  if (!best_ratings_tie(analyser, ncs)) return 0;
+  if (!records_are_the_best(analyser, ncs, hookdata)) return 0;
+
+  const ZuvaLanguageHookDataEOL *chosen = matching_eol_record(analyser, ncs, hookdata);
+  if (chosen == nullptr) return 0;
+
+  // A rating that is already 0 or below cannot get in the chosen
+  // charset's way; it stays as it is.
+  double *ratings = analyser->ratings;
+  bool changed = false;
+  for (uint32_t j = 0; j < ncs; j++) {
+    if (&hookdata[j] == chosen) continue;
+    const uint32_t k = record_index(analyser, hookdata[j]);
+    if (ratings[k] > 0.0) {
+      ratings[k] = 0.0;
+      changed = true;
+    }
+  }
+  if (!changed) return 0;
+  zuva_find_max_sec(analyser);
+  return 1;
+}
+
+}  // extern "C"
+
+// ------------------------------------------------------------------
+// Box-drawing filter
+// ------------------------------------------------------------------
+
+namespace {
+
+// One charset with box-drawing characters: the bytes that draw vertical
+// lines, corners and junctions, and the two that draw horizontal lines.
+struct ZuvaBoxDraw {
+  const char *csname;
+  const uint8_t *isvbox;  // 256 entries, nonzero for a vertical character
+  unsigned char h1;
+  unsigned char h2;  // may equal h1
+};
+
+using ByteSet = std::array<uint8_t, 256>;
+
+struct ByteRange {
+  uint8_t first;
+  uint8_t last;
+};
+
+// 1 at every byte of the ranges, 0 elsewhere.
+constexpr ByteSet byte_set(std::initializer_list<ByteRange> ranges) {
+  ByteSet set{};
+  for (const ByteRange &range : ranges) {
+    if (range.first > range.last) throw "a byte range runs backwards";
+    for (unsigned b = range.first; b <= range.last; b++) set[b] = 1;
+  }
+  return set;
+}
+
+constexpr ByteSet BOXVERT_KEYBCS2 = byte_set({{0xB3, 0xC3}, {0xC5, 0xCC}, {0xCE, 0xDA}});
+constexpr ByteSet BOXVERT_IBM852 = byte_set(
+    {{0xB3, 0xB4}, {0xB9, 0xBC}, {0xBF, 0xC3}, {0xC5, 0xC5}, {0xC8, 0xCC}, {0xCE, 0xCE}, {0xD9, 0xDA}});
+constexpr ByteSet BOXVERT_KOI8R = byte_set({{0x81, 0x8A}, {0xA1, 0xA2}, {0xA4, 0xB2}, {0xB4, 0xBE}});
+// 0x80, the horizontal line, is marked too: standing alone between blanks
+// it goes like a vertical one.
+constexpr ByteSet BOXVERT_KOI8U = byte_set({{0x80, 0x8A},
+                                            {0xA1, 0xA2},
+                                            {0xA5, 0xA5},
+                                            {0xA8, 0xAC},
+                                            {0xAE, 0xB2},
+                                            {0xB5, 0xB5},
+                                            {0xB8, 0xBC},
+                                            {0xBE, 0xBE}});
+constexpr ByteSet BOXVERT_KOI8UNI = byte_set({{0x81, 0x8A}});
+
+constexpr ZuvaBoxDraw BOXDRAW[] = {
+    {"cp1125", BOXVERT_KEYBCS2.data(), 0xC4, 0xCD},  {"ibm775", BOXVERT_IBM852.data(), 0xC4, 0xCD},
+    {"ibm852", BOXVERT_IBM852.data(), 0xC4, 0xCD},   {"ibm866", BOXVERT_KEYBCS2.data(), 0xC4, 0xCD},
+    {"keybcs2", BOXVERT_KEYBCS2.data(), 0xC4, 0xCD}, {"koi8r", BOXVERT_KOI8R.data(), 0x80, 0xA0},
+    {"koi8u", BOXVERT_KOI8U.data(), 0x80, 0xA0},     {"koi8uni", BOXVERT_KOI8UNI.data(), 0x80, 0x80},
+};
+
+constexpr uint16_t FIRST_BOX_DRAWING = 0x2500;
+constexpr uint16_t LAST_BOX_DRAWING = 0x257F;
+
+constexpr bool is_box_drawing(const ZuvaUnicodeMap &umap, unsigned byte) {
+  const uint16_t code_point = map_code_point(umap, byte);
+  return code_point >= FIRST_BOX_DRAWING && code_point <= LAST_BOX_DRAWING;
+}
+
+// Every byte that a row blanks is a box-drawing character of the row's
+// charset: a slip in the ranges would blank letters instead.
+consteval bool every_row_blanks_only_box_drawing() {
+  for (const ZuvaBoxDraw &row : BOXDRAW) {
+    const ZuvaUnicodeMap &umap = unicode_map_named(row.csname);
+    if (!is_box_drawing(umap, row.h1) || !is_box_drawing(umap, row.h2)) return false;
+    for (unsigned b = 0; b < 256; b++)
+      if (row.isvbox[b] != 0 && !is_box_drawing(umap, b)) return false;
+  }
+  return true;
+}
+static_assert(every_row_blanks_only_box_drawing());
+
+using RowIdentifiers = std::array<int32_t, std::size(BOXDRAW)>;
+
+RowIdentifiers resolve_row_identifiers() {
+  RowIdentifiers charset_id{};
+  for (size_t i = 0; i < charset_id.size(); i++) {
+    charset_id[i] = zuva_name_to_charset(BOXDRAW[i].csname);
+    zuva_assert(charset_id[i] != ZUVA_CS_UNKNOWN);
+  }
+  return charset_id;
+}
+
+// The identifiers of the BOXDRAW rows, resolved on the first use for the
+// life of the process; the language guarantees that concurrent first
+// callers wait for one initialisation.
+const RowIdentifiers &row_identifiers() {
+  static const RowIdentifiers charset_id = resolve_row_identifiers();
+  return charset_id;
+}
+
+// The row of charset `charset`, or null.
+const ZuvaBoxDraw *boxdraw_row(int32_t charset) {
+  const RowIdentifiers &charset_id = row_identifiers();
+  for (size_t i = 0; i < charset_id.size(); i++)
+    if (charset_id[i] == charset) return &BOXDRAW[i];
+  return nullptr;
+}
+
+// Both passes skip eight positions at a time where a word-wide test shows
+// that none of them can be touched, and test single bytes only where one
+// might.  The tests below are exact per byte: no carry or borrow crosses
+// from one byte of the word into the next.
+using Word = uint64_t;
+constexpr Word ONES = 0x0101010101010101;
+constexpr Word HIGH_BITS = 0x8080808080808080;
+constexpr Word LOW_BITS = 0x7F7F7F7F7F7F7F7F;
+constexpr uint32_t WORD_BYTES = sizeof(Word);
+// The highest byte of the white-space class.
+constexpr unsigned char LAST_SPACE = 0x20;
+
+Word load_word(const unsigned char *p) {
+  Word word;
+  memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The high bit of every byte of `word` that is 0.
+constexpr Word zero_bytes(Word word) { return ~(((word & LOW_BITS) + LOW_BITS) | word) & HIGH_BITS; }
+
+// The high bit of every byte of `word` that is at most LAST_SPACE, which
+// every white-space byte is.
+constexpr Word low_bytes(Word word) {
+  return ~(((word & LOW_BITS) + (LOW_BITS - LAST_SPACE * ONES)) | word) & HIGH_BITS;
+}
+
+static_assert(zero_bytes(0x00FF0100FF7F8000) == 0x8000008000000080);
+static_assert(low_bytes(0x2021000A0DFFA019) == 0x8000808080000080);
+constexpr bool no_white_space_above_last_space() {
+  for (unsigned b = LAST_SPACE + 1; b < 256; b++)
+    if (zuva_isspace(static_cast<unsigned char>(b))) return false;
+  return true;
+}
+static_assert(no_white_space_above_last_space());
+
+// The vertical pass only looks closer at 8-bit bytes between low bytes.
+constexpr bool every_vertical_is_8bit() {
+  for (const ZuvaBoxDraw &row : BOXDRAW)
+    for (unsigned b = 0; b < 0x80; b++)
+      if (row.isvbox[b] != 0) return false;
+  return true;
+}
+static_assert(every_vertical_is_8bit());
+
+bool is_horizontal(const ZuvaBoxDraw &row, unsigned char b) { return b == row.h1 || b == row.h2; }
+
+// Could a run start at one of the eight positions from `p` on?  Only
+// where a horizontal line byte equals the byte after it.  Reads p + 8.
+bool may_start_run(const unsigned char *p, Word h1, Word h2) {
+  const Word here = load_word(p);
+  const Word equal_next = zero_bytes(here ^ load_word(p + 1));
+  return (equal_next & (zero_bytes(here ^ h1) | zero_bytes(here ^ h2))) != 0;
+}
+
+// Blanks every run of two or more equal horizontal line bytes; a lone one
+// may be a letter and stays.
+uint32_t blank_horizontal_runs(unsigned char *buffer, uint32_t size, const ZuvaBoxDraw &row,
+                               unsigned char fill_char) {
+  const Word h1 = row.h1 * ONES;
+  const Word h2 = row.h2 * ONES;
+  uint32_t blanked = 0;
+  uint32_t j = 0;
+  while (j + 1 < size) {
+    if (size - j > WORD_BYTES && !may_start_run(buffer + j, h1, h2)) {
+      j += WORD_BYTES;
+      continue;
+    }
+    const unsigned char b = buffer[j];
+    if (buffer[j + 1] != b || !is_horizontal(row, b)) {
+      j++;
+      continue;
+    }
+    uint32_t end = j + 2;
+    while (end < size && buffer[end] == b) end++;
+    memset(buffer + j, fill_char, end - j);
+    blanked += end - j;
+    j = end;
+  }
+  return blanked;
+}
+
+// Could one of the eight bytes from `p` on stand between white space?  Only
+// an 8-bit byte between two low bytes.  Reads p - 1 to p + 8.
+bool may_be_lone(const unsigned char *p) {
+  return (low_bytes(load_word(p - 1)) & low_bytes(load_word(p + 1)) & load_word(p) & HIGH_BITS) != 0;
+}
+
+// Blanks every vertical character that stands between white space (or
+// between white space and an end of the sample).  A blanked byte has white
+// space after it, which is never a vertical character, so testing each
+// byte against the already changed buffer gives the same result as
+// testing it against the buffer before the pass.
+uint32_t blank_lone_verticals(unsigned char *buffer, uint32_t size, const uint8_t *isvbox,
+                              unsigned char fill_char) {
+  uint32_t blanked = 0;
+  const auto blank = [&](uint32_t p) {
+    buffer[p] = fill_char;
+    blanked++;
+  };
+  if (isvbox[buffer[0]] != 0 && zuva_isspace(buffer[1])) blank(0);
+  uint32_t p = 1;
+  for (; size - p > WORD_BYTES; p += WORD_BYTES) {
+    if (!may_be_lone(buffer + p)) continue;
+    for (uint32_t q = p; q < p + WORD_BYTES; q++)
+      if (isvbox[buffer[q]] != 0 && zuva_isspace(buffer[q - 1]) && zuva_isspace(buffer[q + 1])) blank(q);
+  }
+  for (; p + 1 < size; p++)
+    if (isvbox[buffer[p]] != 0 && zuva_isspace(buffer[p - 1]) && zuva_isspace(buffer[p + 1])) blank(p);
+  if (isvbox[buffer[size - 1]] != 0 && zuva_isspace(buffer[size - 2])) blank(size - 1);
+  return blanked;
+}
+
+}  // namespace
+
+extern "C" {
+
+ZUVA_API uint32_t zuva_filter_boxdraw(ZuvaAnalyserState *analyser, unsigned char fill_char) {
+  zuva_assert(analyser != NULL);
+  if (analyser->ncharsets == 0) return 0;
+  zuva_assert(zuva_isspace(fill_char));
+
+  // Each charset with a row filters the result of the ones before it.  A
+  // sample shorter than two bytes has no run and no neighbours; an empty
+  // one may come without a buffer.
+  uint32_t total = 0;
+  for (uint32_t i = 0; i < analyser->ncharsets; i++) {
+    const ZuvaBoxDraw *row = boxdraw_row(analyser->charsets[i]);
+    if (row == nullptr || analyser->size < 2) continue;
+    total += blank_horizontal_runs(analyser->buffer, analyser->size, *row, fill_char);
+    total += blank_lone_verticals(analyser->buffer, analyser->size, row->isvbox, fill_char);
+  }
+  return total;
+}
+
+}  // extern "C"

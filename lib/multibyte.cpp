@@ -1,0 +1,762 @@
+// Recognisers of the multibyte encodings (UTF-8, UTF-7, UCS-2, UCS-4, TeX
+// accents, HZ) and the lists in which the analysis runs them.
+//
+// Every test either recognises the sample, sets the result's charset, ORs
+// its surface bits into the result and returns 1, or returns 0 having
+// changed nothing: not the result, not the error code, not the sample.
+// Each one rejects what it can from the byte counts before it reads the
+// sample, and then reads it in one pass without allocating (the UCS-4 test
+// copies a constant sample, since it permutes its working buffer).
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "zuva_private.h"
+
+namespace {
+
+using ByteTable = std::array<uint8_t, 256>;
+
+constexpr unsigned char CR = 0x0D;
+constexpr unsigned char LF = 0x0A;
+
+// ------------------------------------------------------------------
+// Charset identifier caches
+// ------------------------------------------------------------------
+
+// Each test keeps the identifier of its charset in a process-wide atomic
+// of its own, empty (ZUVA_CS_UNKNOWN) until its first call.  Analysers on
+// different threads may fill it at the same time; they all store the same
+// identifier, so a relaxed store is enough and a reader sees either the
+// empty value or the identifier.
+void fill_cache(std::atomic<int32_t> &cache, const char *name) {
+  if (cache.load(std::memory_order_relaxed) == ZUVA_CS_UNKNOWN)
+    cache.store(zuva_name_to_charset(name), std::memory_order_relaxed);
+}
+
+// ------------------------------------------------------------------
+// Shared helpers
+// ------------------------------------------------------------------
+
+const unsigned char *sample_end(const ZuvaAnalyserState *analyser) {
+  return analyser->buffer + analyser->size;
+}
+
+// A byte-order mark is worth about as much as a sample's worth of plain
+// characters: the integer part of sqrt(size) + size / divisor, computed
+// in double precision (3 bytes with divisor 10 give 2).
+constexpr double UTF8_MARK_DIVISOR = 10.0;
+constexpr double UCS2_MARK_DIVISOR = 10.0;
+constexpr double UCS4_MARK_DIVISOR = 20.0;
+
+uint32_t mark_bonus(uint32_t size, double divisor) {
+  return static_cast<uint32_t>(std::sqrt(static_cast<double>(size)) + size / divisor);
+}
+
+// Printable ASCII or white space: the low byte of a plausible unit below
+// U+0100.
+constexpr bool is_printable_or_space(unsigned char c) { return zuva_ctype_test(c, CTYPE_PRINT | CTYPE_SPACE); }
+
+// Byte values 0x00..0x04: the high bytes of the UCS-2 units of U+0000 to
+// U+04FF, where nearly all text of the supported languages lies.
+constexpr unsigned HIGHEST_PLAUSIBLE_HIGH_BYTE = 0x04;
+
+uint64_t count_low_bytes(const uint32_t *counts) {
+  uint64_t low = 0;
+  for (unsigned b = 0; b <= HIGHEST_PLAUSIBLE_HIGH_BYTE; b++) low += counts[b];
+  return low;
+}
+
+// The share of plausible units that the UCS tests require: ln(threshold),
+// above 0 since the threshold is at least 1.
+double acceptance_level(const ZuvaAnalyserState *analyser) {
+  return std::log(analyser->options.threshold + MARGIN);
+}
+
+// The line-terminator bit of a text of 16- or 32-bit units.
+ZuvaSurface unit_eol_surface(uint64_t cr_units, uint64_t lf_units, bool every_lf_after_cr) {
+  if (cr_units == 0) return ZUVA_SURFACE_EOL_LF;
+  if (lf_units == 0) return ZUVA_SURFACE_EOL_CR;
+  return every_lf_after_cr ? ZUVA_SURFACE_EOL_CRLF : ZUVA_SURFACE_EOL_MIX;
+}
+
+// Records a recognised sample: bits are only ever added to the surface.
+int32_t recognise(ZuvaAnalyserState *analyser, int32_t charset, ZuvaSurface surface) {
+  analyser->result.charset = charset;
+  analyser->result.surface |= surface;
+  return 1;
+}
+
+// ------------------------------------------------------------------
+// UTF-8
+// ------------------------------------------------------------------
+
+// The number of continuation bytes that lead byte `b` announces is its
+// number of leading one bits less one; a continuation byte (one leading
+// one) and 0xFE, 0xFF (seven or eight) lead nothing.
+constexpr uint8_t NOT_A_LEAD = 0xFF;
+constexpr int LONGEST_SEQUENCE = 6;
+
+constexpr ByteTable make_utf8_continuations() {
+  ByteTable table{};
+  for (unsigned b = 0; b < 256; b++) {
+    const int ones = std::countl_one(static_cast<uint8_t>(b));
+    if (ones == 0)
+      table[b] = 0;
+    else if (ones == 1 || ones > LONGEST_SEQUENCE)
+      table[b] = NOT_A_LEAD;
+    else
+      table[b] = static_cast<uint8_t>(ones - 1);
+  }
+  return table;
+}
+
+constexpr ByteTable UTF8_CONTINUATIONS = make_utf8_continuations();
+
+static_assert(UTF8_CONTINUATIONS[0x7F] == 0 && UTF8_CONTINUATIONS[0x80] == NOT_A_LEAD);
+static_assert(UTF8_CONTINUATIONS[0xBF] == NOT_A_LEAD && UTF8_CONTINUATIONS[0xC0] == 1);
+static_assert(UTF8_CONTINUATIONS[0xE0] == 2 && UTF8_CONTINUATIONS[0xF7] == 3);
+static_assert(UTF8_CONTINUATIONS[0xFB] == 4 && UTF8_CONTINUATIONS[0xFD] == 5);
+static_assert(UTF8_CONTINUATIONS[0xFE] == NOT_A_LEAD && UTF8_CONTINUATIONS[0xFF] == NOT_A_LEAD);
+
+constexpr bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+constexpr unsigned char UTF8_MARK[] = {0xEF, 0xBB, 0xBF};
+
+// Every sample with 8-bit bytes meets the strict test first, and most
+// text is long runs of ASCII: those are skipped 16 bytes at a time.
+constexpr uint64_t HIGH_BITS = 0x8080808080808080;
+constexpr ptrdiff_t WORD_BYTES = sizeof(uint64_t);
+
+const unsigned char *skip_ascii(const unsigned char *p, const unsigned char *end) {
+  while (end - p >= 2 * WORD_BYTES) {
+    uint64_t first;
+    uint64_t second;
+    memcpy(&first, p, sizeof first);
+    memcpy(&second, p + WORD_BYTES, sizeof second);
+    if (((first | second) & HIGH_BITS) != 0) break;
+    p += 2 * WORD_BYTES;
+  }
+  while (p < end && *p < 0x80) p++;
+  return p;
+}
+
+// The range that the UTF-8 tests scan, after a byte-order mark if there is
+// one, and the sequence count that the mark is worth.
+struct Utf8Range {
+  const unsigned char *begin;
+  uint64_t sequences;
+};
+
+Utf8Range utf8_scan_range(const ZuvaAnalyserState *analyser) {
+  const uint32_t size = analyser->size;
+  if (size >= sizeof UTF8_MARK && memcmp(analyser->buffer, UTF8_MARK, sizeof UTF8_MARK) == 0)
+    return {analyser->buffer + sizeof UTF8_MARK, mark_bonus(size, UTF8_MARK_DIVISOR)};
+  return {analyser->buffer, 0};
+}
+
+ZuvaSurface range_eol_surface(const ZuvaAnalyserState *analyser, const unsigned char *begin) {
+  // Only counts of bytes below 0x20 matter, and the mark has none, so the
+  // counts of the whole sample stand for those of the range.
+  return zuva_eol_surface(begin, static_cast<uint32_t>(sample_end(analyser) - begin), analyser->counts);
+}
+
+struct StrictScan {
+  bool valid;    // no stray or missing continuation byte
+  bool cut_off;  // the last sequence lacks continuation bytes
+  uint64_t sequences;
+};
+
+// Walks lead byte to lead byte, checking each sequence's continuation
+// bytes at once; this gives the same verdict as a byte-by-byte count of
+// the continuation bytes still expected.
+StrictScan scan_strict(const unsigned char *p, const unsigned char *end, uint64_t sequences) {
+  while (p < end) {
+    if (*p < 0x80) {
+      p = skip_ascii(p + 1, end);
+      continue;
+    }
+    const unsigned expected = UTF8_CONTINUATIONS[*p];
+    if (expected == NOT_A_LEAD) return {false, false, sequences};
+    sequences++;
+    p++;
+    const auto available = static_cast<unsigned>(std::min<ptrdiff_t>(expected, end - p));
+    for (unsigned k = 0; k < available; k++)
+      if (!is_continuation(p[k])) return {false, false, sequences};
+    p += available;
+    if (available < expected) return {true, true, sequences};
+  }
+  return {true, false, sequences};
+}
+
+struct TolerantScan {
+  uint64_t failures;
+  bool cut_off;
+  uint64_t sequences;
+};
+
+// A byte that breaks a sequence is consumed with it: the scan goes on
+// after it, so it is never taken for the lead byte of the next sequence.
+TolerantScan scan_tolerant(const unsigned char *p, const unsigned char *end, uint64_t sequences) {
+  uint64_t failures = 0;
+  while (p < end) {
+    if (*p < 0x80) {
+      p = skip_ascii(p + 1, end);
+      continue;
+    }
+    const unsigned expected = UTF8_CONTINUATIONS[*p++];
+    if (expected == NOT_A_LEAD) {
+      failures++;
+      continue;
+    }
+    sequences++;
+    unsigned seen = 0;
+    bool broken = false;
+    while (seen < expected && p < end) {
+      if (!is_continuation(*p++)) {
+        broken = true;
+        break;
+      }
+      seen++;
+    }
+    if (broken) {
+      failures++;
+      sequences--;
+    } else if (seen < expected) {
+      return {failures, true, sequences};
+    }
+  }
+  return {failures, false, sequences};
+}
+
+// ------------------------------------------------------------------
+// UTF-7
+// ------------------------------------------------------------------
+
+constexpr std::string_view BASE64_ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// 1 + the base64 value of each byte of the alphabet, 0 for other bytes.
+constexpr std::array<int16_t, 256> make_base64() {
+  std::array<int16_t, 256> table{};
+  for (size_t value = 0; value < BASE64_ALPHABET.size(); value++)
+    table[static_cast<unsigned char>(BASE64_ALPHABET[value])] = static_cast<int16_t>(value + 1);
+  return table;
+}
+
+constexpr std::array<int16_t, 256> BASE64 = make_base64();
+
+static_assert(BASE64_ALPHABET.size() == 64);
+static_assert(BASE64['A'] == 1 && BASE64['a'] == 27 && BASE64['0'] == 53);
+static_assert(BASE64['+'] == 63 && BASE64['/'] == 64 && BASE64['='] == 0 && BASE64['-'] == 0);
+
+constexpr unsigned BASE64_BITS = 6;
+constexpr unsigned UTF7_UNIT_BITS = 16;
+constexpr unsigned char SHIFT_IN = '+';
+constexpr unsigned char LITERAL_PLUS = '-';
+
+const unsigned char *find_byte(const unsigned char *p, const unsigned char *end, unsigned char c) {
+  return static_cast<const unsigned char *>(memchr(p, c, static_cast<size_t>(end - p)));
+}
+
+// The run's bits beyond its last whole byte must be zero: an encoder pads
+// with zero bits, so anything else is not UTF-7.
+bool has_clean_tail(const unsigned char *last, uint64_t bits) {
+  const unsigned spare = static_cast<unsigned>(bits % 8);
+  const unsigned mask = 0x3Fu >> (BASE64_BITS - spare);
+  return ((static_cast<unsigned>(BASE64[*last]) - 1) & mask) == 0;
+}
+
+struct Utf7Scan {
+  bool valid;
+  bool ends_shifted;  // the sample ends after '+' or inside a base64 run
+  uint64_t units;     // 16-bit units in the complete runs
+};
+
+Utf7Scan scan_utf7(const unsigned char *begin, const unsigned char *end) {
+  uint64_t units = 0;
+  const unsigned char *plus = find_byte(begin, end, SHIFT_IN);
+  while (plus != nullptr) {
+    const unsigned char *run = plus + 1;
+    if (run == end) return {true, true, units};
+    if (*run == LITERAL_PLUS) {
+      plus = find_byte(run, end, SHIFT_IN);
+      continue;
+    }
+    const unsigned char *stop = run;
+    while (stop < end && BASE64[*stop] != 0) stop++;
+    if (stop == end) return {true, true, units};
+    if (stop == run) return {false, false, units};
+    const uint64_t bits = BASE64_BITS * static_cast<uint64_t>(stop - run);
+    if (!has_clean_tail(stop - 1, bits)) return {false, false, units};
+    units += bits / UTF7_UNIT_BITS;
+    plus = find_byte(stop, end, SHIFT_IN);
+  }
+  return {true, false, units};
+}
+
+// ------------------------------------------------------------------
+// UCS-2
+// ------------------------------------------------------------------
+
+struct Ucs2Walk {
+  uint64_t plausible;
+  uint64_t marks;  // byte-order marks after the first pair
+  bool swapped;    // the byte order in force at the end is little-endian
+  ZuvaSurface eol;
+};
+
+// Reads the pairs in the byte order in force, which a mark of the other
+// order switches for the rest of the sample.  order 0 takes the first byte
+// of a pair as the high one, order 1 the second.
+Ucs2Walk walk_ucs2(const unsigned char *buffer, uint32_t size, uint32_t bonus) {
+  unsigned order = buffer[1] == 0 && buffer[0] >= 0x20 && buffer[0] <= 0x7E ? 1 : 0;
+  Ucs2Walk walk{0, 0, false, 0};
+  uint64_t cr_units = 0;
+  uint64_t lf_units = 0;
+  bool every_lf_after_cr = true;
+  for (uint32_t i = 0; i < size; i += 2) {
+    const unsigned char high = buffer[i + order];
+    const unsigned char low = buffer[i + 1 - order];
+    const bool mark = high == 0xFE && low == 0xFF;
+    const bool reversed_mark = high == 0xFF && low == 0xFE;
+    if (mark || reversed_mark) {
+      if (reversed_mark) order ^= 1;
+      if (i == 0)
+        walk.plausible += bonus;
+      else
+        walk.marks++;
+    } else if (high == 0) {
+      if (is_printable_or_space(low)) walk.plausible += 2;
+      if (low == CR) cr_units++;
+      if (low == LF) {
+        lf_units++;
+        const bool after_cr = i > 0 && buffer[i - 2 + order] == 0 && buffer[i - 1 - order] == CR;
+        if (i > 0 && !after_cr) every_lf_after_cr = false;
+      }
+    } else if (high <= HIGHEST_PLAUSIBLE_HIGH_BYTE) {
+      walk.plausible += 2;
+    }
+  }
+  walk.swapped = order == 1;
+  walk.eol = unit_eol_surface(cr_units, lf_units, every_lf_after_cr);
+  return walk;
+}
+
+// ------------------------------------------------------------------
+// UCS-4
+// ------------------------------------------------------------------
+
+// The permutation applied to the working buffer after byte order number
+// `step` has been counted, by step mod 2: reversing the four bytes of each
+// unit, then swapping the bytes of each 16-bit half.
+constexpr std::array<ZuvaSurface, 2> PERMS = {ZUVA_SURFACE_PERM_4321, ZUVA_SURFACE_PERM_21};
+constexpr size_t UCS4_ORDERS = 4;
+
+// The surface of byte order k is the composition of the permutations that
+// led to it.  Both permutations and their product (swapping the halves)
+// form a group in which composing is the exclusive or of the bits.
+constexpr std::array<ZuvaSurface, UCS4_ORDERS> make_order_surfaces() {
+  std::array<ZuvaSurface, UCS4_ORDERS> surfaces{};
+  for (size_t k = 1; k < UCS4_ORDERS; k++) surfaces[k] = surfaces[k - 1] ^ PERMS[(k - 1) % PERMS.size()];
+  return surfaces;
+}
+
+constexpr std::array<ZuvaSurface, UCS4_ORDERS> ORDER_SURFACES = make_order_surfaces();
+
+static_assert(ORDER_SURFACES[0] == 0 && ORDER_SURFACES[1] == ZUVA_SURFACE_PERM_4321);
+static_assert(ORDER_SURFACES[2] == (ZUVA_SURFACE_PERM_4321 | ZUVA_SURFACE_PERM_21));
+static_assert(ORDER_SURFACES[3] == ZUVA_SURFACE_PERM_21);
+// The last permutation brings the buffer back to the caller's byte order.
+static_assert((ORDER_SURFACES[UCS4_ORDERS - 1] ^ PERMS[(UCS4_ORDERS - 1) % PERMS.size()]) == 0);
+
+constexpr uint32_t UCS4_UNIT = 4;
+constexpr uint64_t UCS4_PLAUSIBLE = 4;
+constexpr unsigned char UCS4_MARK[] = {0x00, 0x00, 0xFE, 0xFF};
+
+bool is_plausible_ucs4(const unsigned char *unit) {
+  if (unit[0] != 0 || unit[1] != 0) return false;
+  if (unit[2] == 0) return is_printable_or_space(unit[3]);
+  return unit[2] <= HIGHEST_PLAUSIBLE_HIGH_BYTE;
+}
+
+bool is_ucs4_char(const unsigned char *unit, unsigned char c) {
+  return unit[0] == 0 && unit[1] == 0 && unit[2] == 0 && unit[3] == c;
+}
+
+ZuvaSurface ucs4_eol_surface(const unsigned char *begin, const unsigned char *end) {
+  uint64_t cr_units = 0;
+  uint64_t lf_units = 0;
+  bool every_lf_after_cr = true;
+  for (const unsigned char *unit = begin; unit < end; unit += UCS4_UNIT) {
+    if (is_ucs4_char(unit, CR)) cr_units++;
+    if (!is_ucs4_char(unit, LF)) continue;
+    lf_units++;
+    if (unit != begin && !is_ucs4_char(unit - UCS4_UNIT, CR)) every_lf_after_cr = false;
+  }
+  return unit_eol_surface(cr_units, lf_units, every_lf_after_cr);
+}
+
+struct Ucs4Count {
+  uint64_t plausible;
+  ZuvaSurface eol;  // only for a count that could be accepted
+};
+
+// The units of the working buffer as they lie, big-endian.
+Ucs4Count count_ucs4(const unsigned char *work, uint32_t size, uint32_t significant) {
+  const unsigned char *begin = work;
+  const unsigned char *end = work + size;
+  uint64_t plausible = 0;
+  if (memcmp(work, UCS4_MARK, sizeof UCS4_MARK) == 0) {
+    plausible = mark_bonus(size, UCS4_MARK_DIVISOR);
+    begin += UCS4_UNIT;
+  }
+  for (const unsigned char *unit = begin; unit < end; unit += UCS4_UNIT)
+    if (is_plausible_ucs4(unit)) plausible += UCS4_PLAUSIBLE;
+  // An order whose count is below the minimum can never be accepted, so
+  // its line terminators are not worth a pass.
+  if (plausible / UCS4_PLAUSIBLE < significant) return {plausible, 0};
+  return {plausible, ucs4_eol_surface(begin, end)};
+}
+
+void permute(unsigned char *work, uint32_t size, ZuvaSurface permutation) {
+  if (permutation == ZUVA_SURFACE_PERM_4321) {
+    for (uint32_t i = 0; i < size; i += UCS4_UNIT) std::reverse(work + i, work + i + UCS4_UNIT);
+  } else {
+    for (uint32_t i = 0; i < size; i += 2) std::swap(work[i], work[i + 1]);
+  }
+}
+
+struct Ucs4Verdict {
+  size_t best_order;
+  int64_t net;  // the best order's count less the counts of the others
+  ZuvaSurface eol;
+};
+
+// Counts the four byte orders on one buffer, permuting it in place between
+// them; the last permutation restores the buffer.
+Ucs4Verdict evaluate_ucs4_orders(unsigned char *work, uint32_t size, uint32_t significant) {
+  Ucs4Verdict verdict{0, 0, 0};
+  uint64_t best = 0;
+  uint64_t total = 0;
+  for (size_t step = 0; step < UCS4_ORDERS; step++) {
+    const Ucs4Count count = count_ucs4(work, size, significant);
+    total += count.plausible;
+    // Strictly more: on a tie the order counted first stays best.
+    if (step == 0 || count.plausible > best) {
+      best = count.plausible;
+      verdict.best_order = step;
+      verdict.eol = count.eol;
+    }
+    permute(work, size, PERMS[step % PERMS.size()]);
+  }
+  verdict.net = 2 * static_cast<int64_t>(best) - static_cast<int64_t>(total);
+  return verdict;
+}
+
+// ------------------------------------------------------------------
+// TeX
+// ------------------------------------------------------------------
+
+constexpr unsigned char BACKSLASH = '\\';
+constexpr unsigned char OPEN_BRACE = '{';
+
+constexpr ByteTable byte_set(std::string_view members) {
+  ByteTable table{};
+  for (char c : members) table[static_cast<unsigned char>(c)] = 1;
+  return table;
+}
+
+// The accent commands of TeX: \" \' \. \= \^ \` \~ and \H \b \c \d \k \r
+// \t \u \v.  A letter command needs a brace or a space after it, or it is
+// the start of a longer command name.
+constexpr ByteTable TEX_ACCPUNCT = byte_set("\"'.=^`~");
+constexpr ByteTable TEX_ACCALPHA = byte_set("Hbcdkrtuv");
+
+// Braces and white space may stand between an accent and its letter.
+bool is_accent_filler(unsigned char c) { return c == OPEN_BRACE || zuva_isspace(c); }
+
+// Counts accented letters from backslash to backslash.  A command needs
+// two bytes after its backslash, so one in the last two positions starts
+// none.
+uint64_t count_tex_accents(const unsigned char *buffer, uint32_t size) {
+  uint64_t accents = 0;
+  const unsigned char *end = buffer + size;
+  const unsigned char *first = find_byte(buffer, end, BACKSLASH);
+  if (first == nullptr) return 0;
+  size_t p = static_cast<size_t>(first - buffer);
+  while (p + 2 < size) {
+    if (buffer[p] != BACKSLASH) {
+      const unsigned char *next = find_byte(buffer + p, end, BACKSLASH);
+      if (next == nullptr) break;
+      p = static_cast<size_t>(next - buffer);
+      continue;
+    }
+    // A doubled backslash: the second one starts the command.
+    size_t a = p + 1;
+    if (buffer[a] == BACKSLASH) a = p + 2;
+    size_t from;
+    if (TEX_ACCPUNCT[buffer[a]] != 0) {
+      from = a;
+    } else if (TEX_ACCALPHA[buffer[a]] != 0) {
+      const size_t d = a + 1;
+      if (d >= size || !is_accent_filler(buffer[d])) {
+        p = d;
+        continue;
+      }
+      from = d;
+    } else {
+      p = a;
+      continue;
+    }
+    size_t letter = from + 1;
+    while (letter < size && is_accent_filler(buffer[letter])) letter++;
+    if (letter >= size) break;
+    if (zuva_isalpha(buffer[letter])) accents++;
+    p = letter;
+  }
+  return accents;
+}
+
+// ------------------------------------------------------------------
+// HZ
+// ------------------------------------------------------------------
+
+constexpr unsigned char HZ_ESCAPE = '~';
+constexpr unsigned char HZ_SECTION_START = '{';
+constexpr unsigned char HZ_SECTION_END = '}';
+constexpr unsigned char FIRST_GB_BYTE = 0x20;
+
+bool language_has_charset(const ZuvaAnalyserState *analyser, int32_t charset) {
+  const int32_t *begin = analyser->charsets;
+  const int32_t *end = begin + analyser->ncharsets;
+  return analyser->ncharsets > 0 && std::find(begin, end, charset) != end;
+}
+
+// Where the scan of the sections starts: after the first "~{", or wherever
+// the search for one gave up near the end of the sample.  Not found when
+// the search runs out of tildes first.
+struct HzStart {
+  bool found;
+  size_t position;
+};
+
+HzStart find_hz_start(const unsigned char *buffer, uint32_t size) {
+  const unsigned char *end = buffer + size;
+  size_t p = 0;
+  while (p + 2 < size) {
+    const unsigned char *tilde = find_byte(buffer + p, end, HZ_ESCAPE);
+    if (tilde == nullptr) return {false, 0};
+    p = static_cast<size_t>(tilde - buffer) + 2;
+    if (tilde + 1 < end && tilde[1] == HZ_SECTION_START) break;
+  }
+  return {true, p};
+}
+
+struct HzScan {
+  bool valid;
+  bool open;       // the sample ends inside a GB section
+  uint64_t bytes;  // bytes inside the sections
+};
+
+// The escapes: "~{" opens a GB section and "~}" closes it, "~~" is a
+// tilde and "~" before a newline continues a line outside a section.
+HzScan scan_hz(const unsigned char *buffer, uint32_t size, size_t p) {
+  bool inside = true;
+  uint64_t bytes = 0;
+  while (p < size) {
+    if (!inside) {
+      // Outside a section only the escapes matter.
+      const unsigned char *tilde = find_byte(buffer + p, buffer + size, HZ_ESCAPE);
+      if (tilde == nullptr) break;
+      p = static_cast<size_t>(tilde - buffer);
+    }
+    const unsigned char c = buffer[p];
+    if (c != HZ_ESCAPE || p + 1 == size) {
+      if (inside) {
+        if (c < FIRST_GB_BYTE) return {false, inside, bytes};
+        bytes++;
+      }
+      p++;
+      continue;
+    }
+    const unsigned char escaped = buffer[p + 1];
+    if (escaped == HZ_SECTION_START) {
+      if (inside) return {false, inside, bytes};
+      inside = true;
+    } else if (escaped == HZ_SECTION_END) {
+      if (!inside) return {false, inside, bytes};
+      inside = false;
+    } else if (escaped == HZ_ESCAPE) {
+      // Inside a section the first tilde is a GB byte and the second is
+      // examined on its own.
+      if (inside) {
+        bytes++;
+        p++;
+        continue;
+      }
+    } else if (escaped == LF) {
+      if (inside) return {false, inside, bytes};
+    } else {
+      if (!inside) return {false, inside, bytes};
+      p++;
+      continue;
+    }
+    p += 2;
+  }
+  return {true, inside, bytes};
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------
+// The tests
+// ------------------------------------------------------------------
+
+int32_t is_valid_utf8(ZuvaAnalyserState *analyser) {
+  if (analyser->counts[0xFE] != 0 || analyser->counts[0xFF] != 0) return 0;
+  static std::atomic<int32_t> utf8{ZUVA_CS_UNKNOWN};
+  fill_cache(utf8, "utf-8");
+  zuva_assert(utf8 != ZUVA_CS_UNKNOWN);
+
+  const Utf8Range range = utf8_scan_range(analyser);
+  const StrictScan scan = scan_strict(range.begin, sample_end(analyser), range.sequences);
+  if (!scan.valid) return 0;
+  if (scan.cut_off && analyser->options.termination_strictness > 0) return 0;
+  if (scan.sequences < analyser->options.significant) return 0;
+  return recognise(analyser, utf8, range_eol_surface(analyser, range.begin));
+}
+
+// The share of broken sequences tolerated per sequence: about 0.0275 at
+// the default threshold, 0.5 at a threshold of 1.
+constexpr double TOLERANCE_STEEPNESS = -7.0;
+constexpr double TOLERANCE_SCALE = 0.5;
+// A sample cut off inside its last sequence weighs as two broken ones.
+constexpr uint64_t CUT_OFF_FAILURES = 2;
+
+int32_t looks_like_utf8(ZuvaAnalyserState *analyser) {
+  static std::atomic<int32_t> utf8{ZUVA_CS_UNKNOWN};
+  fill_cache(utf8, "utf-8");
+  zuva_assert(utf8 != ZUVA_CS_UNKNOWN);
+
+  const Utf8Range range = utf8_scan_range(analyser);
+  TolerantScan scan = scan_tolerant(range.begin, sample_end(analyser), range.sequences);
+  if (scan.cut_off && analyser->options.termination_strictness > 0) scan.failures += CUT_OFF_FAILURES;
+  const double tolerance =
+      std::exp((analyser->options.threshold - 1.0) * TOLERANCE_STEEPNESS) * TOLERANCE_SCALE;
+  if (static_cast<double>(scan.failures) > static_cast<double>(scan.sequences) * tolerance) return 0;
+
+  ZuvaSurface surface = range_eol_surface(analyser, range.begin);
+  if (scan.failures > 0) surface |= ZUVA_SURFACE_EOL_BIN;
+  return recognise(analyser, utf8, surface);
+}
+
+int32_t is_valid_utf7(ZuvaAnalyserState *analyser) {
+  if (analyser->counts[SHIFT_IN] < analyser->options.significant) return 0;
+  static std::atomic<int32_t> utf7{ZUVA_CS_UNKNOWN};
+  fill_cache(utf7, "utf-7");
+  zuva_assert(utf7 != ZUVA_CS_UNKNOWN);
+
+  const Utf7Scan scan = scan_utf7(analyser->buffer, sample_end(analyser));
+  if (!scan.valid) return 0;
+  if (scan.ends_shifted && analyser->options.termination_strictness > 0) return 0;
+  if (scan.units < analyser->options.significant) return 0;
+  return recognise(analyser, utf7, zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts));
+}
+
+int32_t looks_like_ucs2(ZuvaAnalyserState *analyser) {
+  const uint32_t size = analyser->size;
+  // The walk reads the first pair, so an empty sample is turned away too.
+  if (size == 0 || size % 2 != 0) return 0;
+  const double level = acceptance_level(analyser);
+  const uint32_t bonus = mark_bonus(size, UCS2_MARK_DIVISOR);
+  const auto low = static_cast<double>(count_low_bytes(analyser->counts));
+  if (level > (2.0 * low + bonus) / size) return 0;
+  static std::atomic<int32_t> ucs2{ZUVA_CS_UNKNOWN};
+  fill_cache(ucs2, "ucs-2");
+  zuva_assert(ucs2 != ZUVA_CS_UNKNOWN);
+
+  const Ucs2Walk walk = walk_ucs2(analyser->buffer, size, bonus);
+  if (level > static_cast<double>(walk.plausible) / size) return 0;
+  if (walk.plausible / 2 < analyser->options.significant) return 0;
+  ZuvaSurface surface = walk.eol;
+  if (walk.marks > 0)
+    surface |= ZUVA_SURFACE_PERM_MIX;
+  else if (walk.swapped)
+    surface |= ZUVA_SURFACE_PERM_21;
+  return recognise(analyser, ucs2, surface);
+}
+
+int32_t looks_like_ucs4(ZuvaAnalyserState *analyser) {
+  const uint32_t size = analyser->size;
+  if (size == 0 || size % UCS4_UNIT != 0) return 0;
+  const double level = acceptance_level(analyser);
+  const auto low = static_cast<double>(count_low_bytes(analyser->counts));
+  if (level > (low * 4 / 3) / size) return 0;
+  static std::atomic<int32_t> ucs4{ZUVA_CS_UNKNOWN};
+  fill_cache(ucs4, "ucs-4");
+  zuva_assert(ucs4 != ZUVA_CS_UNKNOWN);
+
+  // The orders are counted by permuting the working buffer in place; a
+  // constant sample is permuted in a copy instead.
+  const bool copy = analyser->options.const_buffer != 0;
+  unsigned char *work = analyser->buffer;
+  if (copy) {
+    work = static_cast<unsigned char *>(zuva_malloc(size));
+    memcpy(work, analyser->buffer, size);
+  }
+  const Ucs4Verdict verdict = evaluate_ucs4_orders(work, size, analyser->options.significant);
+  if (copy) free(work);
+
+  if (level > static_cast<double>(verdict.net) / size) return 0;
+  if (verdict.net / static_cast<int64_t>(UCS4_PLAUSIBLE) < static_cast<int64_t>(analyser->options.significant))
+    return 0;
+  return recognise(analyser, ucs4, ORDER_SURFACES[verdict.best_order] | verdict.eol);
+}
+
+int32_t looks_like_TeX(ZuvaAnalyserState *analyser) {
+  if (analyser->counts[BACKSLASH] < analyser->options.significant) return 0;
+  static std::atomic<int32_t> TeX{ZUVA_CS_UNKNOWN};
+  fill_cache(TeX, "TeX");
+  zuva_assert(TeX != ZUVA_CS_UNKNOWN);
+
+  if (count_tex_accents(analyser->buffer, analyser->size) < analyser->options.significant) return 0;
+  return recognise(analyser, TeX, zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts));
+}
+
+int32_t looks_like_hz(ZuvaAnalyserState *analyser) {
+  static std::atomic<int32_t> hz{ZUVA_CS_UNKNOWN};
+  fill_cache(hz, "hz");
+  zuva_assert(hz != ZUVA_CS_UNKNOWN);
+  // Only a language written in HZ can have HZ text.
+  if (!language_has_charset(analyser, hz)) return 0;
+  const uint32_t *counts = analyser->counts;
+  if (counts[HZ_SECTION_START] == 0 || counts[HZ_SECTION_END] == 0 || counts[HZ_ESCAPE] == 0) return 0;
+
+  const HzStart start = find_hz_start(analyser->buffer, analyser->size);
+  if (!start.found) return 0;
+  const HzScan scan = scan_hz(analyser->buffer, analyser->size, start.position);
+  if (!scan.valid) return 0;
+  if (scan.bytes < analyser->options.significant) return 0;
+  if (scan.open && analyser->options.termination_strictness > 0) return 0;
+  return recognise(analyser, hz, zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts));
+}
+
+// ------------------------------------------------------------------
+// The lists
+// ------------------------------------------------------------------
+
+extern "C" {
+
+const ZuvaMultibyteTest ZUVA_MULTIBYTE_TESTS_ASCII[] = {is_valid_utf7, looks_like_TeX, looks_like_hz,
+                                                                 nullptr};
+const ZuvaMultibyteTest ZUVA_MULTIBYTE_TESTS_8BIT[] = {is_valid_utf8, nullptr};
+const ZuvaMultibyteTest ZUVA_MULTIBYTE_TESTS_BINARY[] = {looks_like_ucs4, looks_like_ucs2, nullptr};
+const ZuvaMultibyteTest ZUVA_MULTIBYTE_TESTS_8BIT_TOLERANT[] = {looks_like_utf8, nullptr};
+
+}  // extern "C"

@@ -1,0 +1,577 @@
+// The analysis end to end: ordinary text of every language, encoded at test
+// time in every charset of the language and in the multibyte encodings,
+// with each line-terminator convention; and the pipeline's own edge cases.
+
+#include <iconv.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "zuva_private.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// ---- building samples ----
+
+std::string read_fixture(const std::string &name) {
+  std::ifstream in(std::string(ZUVA_SOURCE_DIR) + "/tests/fixtures/text/" + name + ".txt", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::u32string decode_utf8(const std::string &text) {
+  std::u32string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = length == 1 ? c : c & (0x7Fu >> length);
+    for (size_t k = 1; k < length; k++) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    out.push_back(cp);
+    i += length;
+  }
+  return out;
+}
+
+std::u32string with_line_ends(const std::u32string &text, const std::u32string &eol) {
+  std::u32string out;
+  for (char32_t c : text) {
+    if (c == U'\n')
+      out += eol;
+    else
+      out.push_back(c);
+  }
+  return out;
+}
+
+// Stand-ins for letters a charset lacks, the way people type without
+// them: Belarusian in code page 866 writes the Latin i for і, and in
+// KOI8-U the byte 0xA2 for ў.
+struct StandIn {
+  const char *charset;
+  char32_t letter;
+  unsigned char byte;
+};
+const StandIn STAND_INS[] = {{"IBM866", U'і', 'i'}, {"IBM866", U'І', 'I'}, {"KOI8-U", U'ў', 0xA2}};
+
+// Encodes through the library's own map; nullopt when a character has no
+// byte (and no stand-in) in the charset.
+std::optional<Bytes> encode_8bit(const std::u32string &text, int32_t charset) {
+  uint32_t map[256];
+  if (zuva_charset_ucs2_map(charset, map) == 0) return std::nullopt;
+  std::map<char32_t, unsigned char> inverse;
+  for (unsigned b = 256; b-- > 0;) inverse[map[b]] = static_cast<unsigned char>(b);
+  for (unsigned b = 0; b < 0x80; b++)  // ASCII where the charset has it at its own code
+    if (map[b] == b) inverse[b] = static_cast<unsigned char>(b);
+  for (const StandIn &s : STAND_INS)
+    if (zuva_name_to_charset(s.charset) == charset && inverse.count(s.letter) == 0) inverse[s.letter] = s.byte;
+  Bytes out;
+  for (char32_t c : text) {
+    const auto found = inverse.find(c);
+    if (found == inverse.end()) return std::nullopt;
+    out.push_back(found->second);
+  }
+  return out;
+}
+
+Bytes encode_utf8(const std::u32string &text) {
+  Bytes out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<unsigned char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<unsigned char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<unsigned char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<unsigned char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<unsigned char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+Bytes encode_units(const std::u32string &text, int width, bool big_endian) {
+  Bytes out;
+  for (char32_t c : text)
+    for (int k = 0; k < width; k++) {
+      const int shift = 8 * (big_endian ? width - 1 - k : k);
+      out.push_back(static_cast<unsigned char>((c >> shift) & 0xFF));
+    }
+  return out;
+}
+
+Bytes iconv_from_utf8(const std::u32string &text, const char *to) {
+  const Bytes utf8 = encode_utf8(text);
+  iconv_t cd = iconv_open(to, "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << to;
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  Bytes out(utf8.size() * 4 + 16);
+  char *in = reinterpret_cast<char *>(const_cast<unsigned char *>(utf8.data()));
+  size_t in_left = utf8.size();
+  char *outp = reinterpret_cast<char *>(out.data());
+  size_t out_left = out.size();
+  const size_t done = iconv(cd, &in, &in_left, &outp, &out_left);
+  EXPECT_NE(done, static_cast<size_t>(-1)) << to;
+  iconv(cd, nullptr, nullptr, &outp, &out_left);  // close any shift state
+  iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+// HZ: GB2312 text with its two-byte characters written as 7-bit pairs
+// between "~{" and "~}", and "~" itself doubled.
+Bytes encode_hz(const std::u32string &text) {
+  const Bytes gb = iconv_from_utf8(text, "GB2312");
+  Bytes out;
+  bool in_gb = false;
+  for (size_t i = 0; i < gb.size(); i++) {
+    const bool two_byte = gb[i] >= 0x80;
+    if (two_byte != in_gb) {
+      out.push_back('~');
+      out.push_back(two_byte ? '{' : '}');
+      in_gb = two_byte;
+    }
+    if (two_byte) {
+      out.push_back(gb[i] & 0x7F);
+      out.push_back(gb[++i] & 0x7F);
+    } else {
+      out.push_back(gb[i]);
+      if (gb[i] == '~') out.push_back('~');
+    }
+  }
+  if (in_gb) {
+    out.push_back('~');
+    out.push_back('}');
+  }
+  return out;
+}
+
+// Quoted-printable with upper-case escapes, lines kept short by soft breaks.
+Bytes encode_quoted_printable(const Bytes &raw) {
+  static const char HEX[] = "0123456789ABCDEF";
+  Bytes out;
+  size_t column = 0;
+  for (unsigned char b : raw) {
+    if (b == '\n') {
+      out.push_back(b);
+      column = 0;
+      continue;
+    }
+    if (column > 70) {
+      out.insert(out.end(), {'=', '\n'});
+      column = 0;
+    }
+    if (b >= 0x80 || b == '=') {
+      out.insert(out.end(), {'=', static_cast<unsigned char>(HEX[b >> 4]), static_cast<unsigned char>(HEX[b & 15])});
+      column += 3;
+    } else {
+      out.push_back(b);
+      column++;
+    }
+  }
+  return out;
+}
+
+// Czech in (La)TeX notation: accented letters as control sequences.
+Bytes encode_tex(const std::u32string &text) {
+  const std::map<char32_t, std::string> SEQUENCES = {
+      {U'á', "\\'a"},  {U'é', "\\'e"},  {U'í', "\\'{\\i}"}, {U'ó', "\\'o"},  {U'ú', "\\'u"},  {U'ý', "\\'y"},
+      {U'ů', "\\r{u}"}, {U'č', "\\v{c}"}, {U'ď', "\\v{d}"}, {U'ě', "\\v{e}"}, {U'ň', "\\v{n}"}, {U'ř', "\\v{r}"},
+      {U'š', "\\v{s}"}, {U'ť', "\\v{t}"}, {U'ž', "\\v{z}"}, {U'Č', "\\v{C}"}, {U'Ř', "\\v{R}"}, {U'Š', "\\v{S}"},
+      {U'Ž', "\\v{Z}"}, {U'Ú', "\\'U"}};
+  Bytes out;
+  for (char32_t c : text) {
+    const auto found = SEQUENCES.find(c);
+    if (found != SEQUENCES.end())
+      out.insert(out.end(), found->second.begin(), found->second.end());
+    else
+      out.push_back(static_cast<unsigned char>(c));
+  }
+  return out;
+}
+
+// ---- running analyses ----
+
+struct Answer {
+  int32_t charset;
+  ZuvaSurface surface;
+  ZuvaErrno error;
+};
+
+// Analyses with both entry points; the constant one must leave the sample
+// byte for byte as it was, and both must agree.
+Answer analyse_both(const char *language, const Bytes &sample) {
+  ZuvaAnalyserState *analyser = zuva_analyser_alloc(language);
+  EXPECT_NE(analyser, nullptr) << language;
+  const Bytes before = sample;
+  const ZuvaEncoding e = zuva_analyse_const(analyser, sample.data(), static_cast<uint32_t>(sample.size()));
+  const Answer answer = {e.charset, e.surface, zuva_errno(analyser)};
+  EXPECT_EQ(sample, before) << "zuva_analyse_const changed the sample";
+
+  Bytes writable = sample;
+  const ZuvaEncoding in_place = zuva_analyse(analyser, writable.data(), static_cast<uint32_t>(writable.size()));
+  EXPECT_EQ(in_place.charset, e.charset);
+  EXPECT_EQ(in_place.surface, e.surface);
+  zuva_analyser_free(analyser);
+  return answer;
+}
+
+std::string describe(int32_t charset, ZuvaSurface surface) {
+  char *surface_text = zuva_get_surface_name(surface, ZUVA_NAME_STYLE_ZUVA);
+  std::string text = std::string(zuva_charset_name(charset, ZUVA_NAME_STYLE_ZUVA)) + surface_text;
+  if (surface & ZUVA_SURFACE_EOL_MIX) text += "/(mixed)";
+  if (surface & ZUVA_SURFACE_EOL_BIN) text += "/(binary)";
+  free(surface_text);
+  return text;
+}
+
+struct Eol {
+  const char *name;
+  std::u32string chars;
+  ZuvaSurface bit;
+};
+const Eol EOLS[] = {{"LF", U"\n", ZUVA_SURFACE_EOL_LF},
+                    {"CRLF", U"\r\n", ZUVA_SURFACE_EOL_CRLF},
+                    {"CR", U"\r", ZUVA_SURFACE_EOL_CR}};
+
+struct LanguageText {
+  const char *code;
+  const char *fixture;
+};
+const LanguageText LANGUAGE_TEXTS[] = {
+    {"be", "be"}, {"bg", "bg"}, {"cs", "cs"}, {"et", "et"}, {"hr", "hr"}, {"hu", "hu"}, {"lt", "lt"},
+    {"lv", "lv"}, {"pl", "pl"}, {"ru", "ru"}, {"sk", "sk"}, {"sl", "sl"}, {"uk", "uk"},
+};
+
+// Cases where the answer is not the text's own charset, and why that is the
+// right answer for the sample.
+struct KnownAnswer {
+  const char *language;
+  const char *charset;  // the charset the text was written in
+  int32_t answer;       // what the analysis rightly says instead
+  const char *why;
+};
+const KnownAnswer KNOWN_ANSWERS[] = {
+    {"", "", 0, ""},
+};
+
+const KnownAnswer *known_answer(const char *language, const char *charset) {
+  for (const KnownAnswer &k : KNOWN_ANSWERS)
+    if (strcmp(k.language, language) == 0 && strcmp(k.charset, charset) == 0) return &k;
+  return nullptr;
+}
+
+// Every 8-bit charset of every language, with each line-terminator
+// convention.
+TEST(AnalyseEndToEnd, EveryCharsetOfEveryLanguage) {
+  for (const LanguageText &lt : LANGUAGE_TEXTS) {
+    const std::u32string text = decode_utf8(read_fixture(lt.fixture));
+    uint32_t n = 0;
+    int32_t *charsets = zuva_get_language_charsets(lt.code, &n);
+    for (uint32_t i = 0; i < n; i++) {
+      const char *name = zuva_charset_name(charsets[i], ZUVA_NAME_STYLE_ZUVA);
+      for (const Eol &eol : EOLS) {
+        const std::optional<Bytes> sample = encode_8bit(with_line_ends(text, eol.chars), charsets[i]);
+        ASSERT_TRUE(sample.has_value()) << lt.code << " text has no encoding in " << name;
+        const Answer got = analyse_both(lt.code, *sample);
+        const KnownAnswer *known = known_answer(lt.code, name);
+        const int32_t expected = known != nullptr ? known->answer : charsets[i];
+        EXPECT_EQ(describe(got.charset, got.surface), describe(expected, eol.bit))
+            << lt.code << " in " << name << " with " << eol.name << ": " << zuva_strerror(nullptr, got.error);
+      }
+    }
+    free(charsets);
+  }
+}
+
+// Unicode forms of every language's text; UCS-2 and UCS-4 report the
+// byte order relative to big endian.
+TEST(AnalyseEndToEnd, UnicodeFormsOfEveryLanguage) {
+  const int32_t utf8 = zuva_name_to_charset("UTF-8");
+  const int32_t utf7 = zuva_name_to_charset("UTF-7");
+  const int32_t ucs2 = zuva_name_to_charset("UCS-2");
+  const int32_t ucs4 = zuva_name_to_charset("UCS-4");
+  for (const LanguageText &lt : LANGUAGE_TEXTS) {
+    const std::u32string text = decode_utf8(read_fixture(lt.fixture));
+    for (const Eol &eol : EOLS) {
+      const std::u32string lines = with_line_ends(text, eol.chars);
+      struct Form {
+        const char *name;
+        Bytes sample;
+        int32_t charset;
+        ZuvaSurface surface;
+      };
+      const Form forms[] = {
+          {"UTF-8", encode_utf8(lines), utf8, eol.bit},
+          {"UTF-7", iconv_from_utf8(lines, "UTF-7"), utf7, eol.bit},
+          {"UTF-16BE", encode_units(lines, 2, true), ucs2, eol.bit},
+          {"UTF-16LE", encode_units(lines, 2, false), ucs2, eol.bit | ZUVA_SURFACE_PERM_21},
+          {"UTF-32BE", encode_units(lines, 4, true), ucs4, eol.bit},
+          {"UTF-32LE", encode_units(lines, 4, false), ucs4, eol.bit | ZUVA_SURFACE_PERM_4321},
+      };
+      for (const Form &form : forms) {
+        const Answer got = analyse_both(lt.code, form.sample);
+        EXPECT_EQ(describe(got.charset, got.surface), describe(form.charset, form.surface))
+            << lt.code << " in " << form.name << " with " << eol.name << ": " << zuva_strerror(nullptr, got.error);
+      }
+    }
+  }
+}
+
+TEST(AnalyseEndToEnd, ChineseEncodings) {
+  const std::u32string simplified = decode_utf8(read_fixture("zh_hans"));
+  const std::u32string traditional = decode_utf8(read_fixture("zh_hant"));
+  for (const Eol &eol : EOLS) {
+    struct Case {
+      const char *name;
+      Bytes sample;
+      const char *charset;
+    };
+    const Case cases[] = {
+        {"GBK", iconv_from_utf8(with_line_ends(simplified, eol.chars), "GBK"), "GBK"},
+        {"GB2312", iconv_from_utf8(with_line_ends(simplified, eol.chars), "GB2312"), "GBK"},
+        {"Big5", iconv_from_utf8(with_line_ends(traditional, eol.chars), "BIG5"), "BIG5"},
+        {"HZ", encode_hz(with_line_ends(simplified, eol.chars)), "HZ"},
+        {"UTF-8", encode_utf8(with_line_ends(simplified, eol.chars)), "UTF-8"},
+    };
+    for (const Case &c : cases) {
+      const Answer got = analyse_both("zh", c.sample);
+      EXPECT_EQ(describe(got.charset, got.surface), describe(zuva_name_to_charset(c.charset), eol.bit))
+          << c.name << " with " << eol.name << ": " << zuva_strerror(nullptr, got.error);
+    }
+  }
+}
+
+TEST(AnalyseEndToEnd, QuotedPrintableAndTeX) {
+  const std::u32string czech = decode_utf8(read_fixture("cs"));
+  const int32_t latin2 = zuva_name_to_charset("ISO-8859-2");
+  const Bytes qp = encode_quoted_printable(*encode_8bit(czech, latin2));
+  Answer got = analyse_both("cs", qp);
+  EXPECT_EQ(describe(got.charset, got.surface), describe(latin2, ZUVA_SURFACE_EOL_LF | ZUVA_SURFACE_QP));
+
+  const Bytes utf8_qp = encode_quoted_printable(encode_utf8(czech));
+  got = analyse_both("cs", utf8_qp);
+  EXPECT_EQ(describe(got.charset, got.surface),
+            describe(zuva_name_to_charset("UTF-8"), ZUVA_SURFACE_EOL_LF | ZUVA_SURFACE_QP));
+
+  got = analyse_both("cs", encode_tex(czech));
+  EXPECT_EQ(describe(got.charset, got.surface), describe(zuva_name_to_charset("TeX"), ZUVA_SURFACE_EOL_LF));
+}
+
+// 2,000 bytes of Russian windows-1251 with CR LF line ends, decided by the
+// pair analysis before any rating.
+TEST(AnalyseEndToEnd, RoadOfOneSample) {
+  const std::u32string text = with_line_ends(decode_utf8(read_fixture("ru")), U"\r\n");
+  const int32_t cp1251 = zuva_name_to_charset("cp1251");
+  Bytes sample = *encode_8bit(text, cp1251);
+  while (sample.size() < 2000) sample.insert(sample.end(), sample.begin(), sample.end());
+  sample.resize(2000);
+  ZuvaAnalyserState *analyser = zuva_analyser_alloc("ru");
+  const ZuvaEncoding e = zuva_analyse_const(analyser, sample.data(), 2000);
+  EXPECT_EQ(e.charset, 8);
+  EXPECT_EQ(e.surface, ZUVA_SURFACE_EOL_CRLF);
+  EXPECT_EQ(zuva_errno(analyser), ZUVA_EOK);
+  EXPECT_NE(analyser->pairratings, nullptr) << "the pair analysis ran";
+  zuva_analyser_free(analyser);
+}
+
+// ---- the pipeline's own edge cases ----
+
+class Pipeline : public ::testing::Test {
+ protected:
+  void SetUp() override { analyser_ = zuva_analyser_alloc("cs"); }
+  void TearDown() override { zuva_analyser_free(analyser_); }
+
+  ZuvaEncoding analyse(const std::string &text) {
+    const Bytes sample(text.begin(), text.end());
+    return zuva_analyse_const(analyser_, sample.data(), static_cast<uint32_t>(sample.size()));
+  }
+  ZuvaErrno error() { return zuva_errno(analyser_); }
+
+  ZuvaAnalyserState *analyser_ = nullptr;
+};
+
+std::string escapes(int n, const char *escape) {
+  std::string text = "Text with escapes:";
+  for (int i = 0; i < n; i++) text += std::string(" x") + escape;
+  return text;
+}
+
+TEST_F(Pipeline, EmptySample) {
+  ZuvaEncoding e = zuva_analyse_const(analyser_, nullptr, 0);
+  EXPECT_EQ(e.charset, ZUVA_CS_UNKNOWN);
+  EXPECT_EQ(e.surface, 0u);
+  EXPECT_EQ(error(), ZUVA_EEMPTY);
+  e = zuva_analyse(analyser_, reinterpret_cast<unsigned char *>(const_cast<char *>("x")), 0);
+  EXPECT_EQ(error(), ZUVA_EEMPTY);
+}
+
+TEST_F(Pipeline, PlainSevenBitText) {
+  const int32_t ascii = zuva_name_to_charset("ascii");
+  ZuvaEncoding e = analyse("Nothing but plain words here");
+  EXPECT_EQ(e.charset, ascii);
+  EXPECT_EQ(e.surface, ZUVA_SURFACE_EOL_LF);
+  e = analyse("Two lines\r\nof text\r\n");
+  EXPECT_EQ(e.charset, ascii);
+  EXPECT_EQ(e.surface, ZUVA_SURFACE_EOL_CRLF);
+  EXPECT_EQ(error(), ZUVA_EOK);
+}
+
+TEST_F(Pipeline, QuotedPrintableNeedsEnoughUpperCaseEscapes) {
+  const int32_t ascii = zuva_name_to_charset("ascii");
+  struct Case {
+    std::string text;
+    bool quoted_printable;
+  };
+  const Case cases[] = {
+      {escapes(10, "=3D"), true},
+      {escapes(9, "=3D"), false},
+      {escapes(10, "=3d"), false},
+      {escapes(10, "=3D") + " =G0", false},
+      {"=XY" + escapes(10, "=3D"), false},
+      {escapes(10, "=3D") + "=", true},  // an "=" without two bytes behind ends the scan
+  };
+  for (const Case &c : cases) {
+    const ZuvaEncoding e = analyse(c.text);
+    EXPECT_EQ(e.charset, ascii) << c.text;
+    const ZuvaSurface qp = c.quoted_printable ? ZUVA_SURFACE_QP : 0;
+    EXPECT_EQ(e.surface, ZUVA_SURFACE_EOL_LF | qp) << c.text;
+  }
+}
+
+TEST_F(Pipeline, QuotedPrintableThatDecodesToSevenBit) {
+  std::string text = "soft=\r\nbreaks";
+  for (int i = 0; i < 10; i++) text += " =3D";
+  text += "\r\n";
+  const ZuvaEncoding e = analyse(text);
+  EXPECT_EQ(e.charset, zuva_name_to_charset("ascii"));
+  EXPECT_EQ(e.surface, ZUVA_SURFACE_QP | ZUVA_SURFACE_EOL_CRLF);
+}
+
+TEST_F(Pipeline, InPlaceDecodingRewritesTheCallersBuffer) {
+  std::string text = "a=3Db=\nc";
+  for (int i = 0; i < 10; i++) text += "=41";
+  Bytes sample(text.begin(), text.end());
+  const ZuvaEncoding e = zuva_analyse(analyser_, sample.data(), static_cast<uint32_t>(sample.size()));
+  EXPECT_EQ(e.surface & ZUVA_SURFACE_QP, ZUVA_SURFACE_QP);
+  const std::string decoded = "a=bcAAAAAAAAAA";
+  EXPECT_EQ(std::string(sample.begin(), sample.begin() + static_cast<long>(decoded.size())), decoded);
+  // Beyond the new length the buffer keeps its old bytes.
+  EXPECT_EQ(std::string(sample.begin() + static_cast<long>(decoded.size()), sample.end()),
+            text.substr(decoded.size()));
+}
+
+TEST_F(Pipeline, FailureAfterQuotedPrintableDropsTheSurface) {
+  std::string text = "Bytes: ";
+  for (int i = 0; i < 12; i++) text += "=B5=AE=9C ";
+  const ZuvaEncoding e = analyse(text);
+  EXPECT_EQ(e.charset, ZUVA_CS_UNKNOWN);
+  EXPECT_EQ(e.surface, 0u);
+  EXPECT_NE(error(), ZUVA_EOK);
+}
+
+TEST_F(Pipeline, BinaryBytesWithoutInterpretedSurfaces) {
+  zuva_set_interpreted_surfaces(analyser_, 0);
+  const ZuvaEncoding e = analyse(std::string("ASCII text with a NUL\0 byte in it", 33));
+  EXPECT_EQ(e.charset, ZUVA_CS_UNKNOWN);
+  EXPECT_EQ(error(), ZUVA_EGARBAGE);
+}
+
+TEST(PipelineLanguages, EightBitSampleWithoutEightBitCharsets) {
+  ZuvaAnalyserState *analyser = zuva_analyser_alloc("__");
+  const Bytes sample = {'a', 0xE9, 'b', 0xE8, 'c', 0xF2};
+  const ZuvaEncoding e = zuva_analyse_const(analyser, sample.data(), static_cast<uint32_t>(sample.size()));
+  EXPECT_EQ(e.charset, ZUVA_CS_UNKNOWN);
+  EXPECT_EQ(zuva_errno(analyser), ZUVA_ENOCS8);
+  zuva_analyser_free(analyser);
+}
+
+// 100 bytes of which the blanking leaves 9 (below the square root of 100)
+// or 10.
+TEST_F(Pipeline, FilteringMustLeaveTheSquareRoot) {
+  zuva_set_multibyte(analyser_, 0);
+  for (int kept : {9, 10}) {
+    std::string text(static_cast<size_t>(100 - kept), '\x01');
+    text += std::string(static_cast<size_t>(kept), '\xe8');
+    const ZuvaEncoding e = analyse(text);
+    if (kept == 9) {
+      EXPECT_EQ(error(), ZUVA_EFILTERED);
+    } else {
+      EXPECT_NE(error(), ZUVA_EFILTERED);
+    }
+    (void)e;
+  }
+}
+
+TEST(BinaryNoise, BlanksUpToAWholeRunOfText) {
+  struct Case {
+    std::string in;
+    std::string out;
+    uint32_t removed;
+  };
+  const Case cases[] = {
+      {"\x01" "abcdefg", " abcdefg", 1},
+      {"\x01" "abc 12", "       ", 7},
+      {"ok \x02 xy\xe9\xe8zw tail", "ok   xy\xe9\xe8zw tail", 2},
+      {"\x03" "ab\x04" "cdefgh", "    cdefgh", 4},  // a binary byte inside a run starts anew
+      {"\x05" "abcd", "     ", 5},                  // a run cut off by the end stays blank
+      {"\x06  ", "   ", 3},                        // spaces overwritten count too
+  };
+  for (const Case &c : cases) {
+    Bytes buffer(c.in.begin(), c.in.end());
+    EXPECT_EQ(blank_binary_noise(buffer.data(), static_cast<uint32_t>(buffer.size())), c.removed) << c.in;
+    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), c.out) << c.in;
+  }
+}
+
+// A sample whose only 8-bit bytes are box drawing: once they are blanked,
+// what is left is ASCII surrounded by non-text data.
+TEST(PipelineLanguages, BoxDrawingLeavesAscii) {
+  ZuvaAnalyserState *analyser = zuva_analyser_alloc("ru");
+  std::string text;
+  for (int i = 0; i < 5; i++) text += "\xc9\xcd\xcd\xcd\xcd\xcd\xbb Table of contents \xba\n";
+  const Bytes sample(text.begin(), text.end());  // code page 866 frames
+  const ZuvaEncoding e = zuva_analyse_const(analyser, sample.data(), static_cast<uint32_t>(sample.size()));
+  EXPECT_EQ(e.charset, zuva_name_to_charset("ascii"));
+  EXPECT_NE(e.surface & ZUVA_SURFACE_EOL_BIN, 0u);
+  EXPECT_NE(e.surface & ZUVA_SURFACE_EOL_LF, 0u);
+  zuva_analyser_free(analyser);
+}
+
+// Slovene in ISO-8859-2 and windows-1250 differs only in š and ž: a text
+// with č alone cannot tell them apart.
+TEST(PipelineLanguages, AmbiguityBetweenIdenticalCharsets) {
+  ZuvaAnalyserState *analyser = zuva_analyser_alloc("sl");
+  const std::u32string text = decode_utf8("Čas teče, čaj čaka na mizi, čeprav je čez čas. Čebela čaka cvet, čeprav čebelar čaka med.\n");
+  const Bytes sample = *encode_8bit(text, zuva_name_to_charset("ISO-8859-2"));
+  ZuvaEncoding e = zuva_analyse_const(analyser, sample.data(), static_cast<uint32_t>(sample.size()));
+  EXPECT_EQ(e.charset, ZUVA_CS_UNKNOWN);
+  EXPECT_EQ(zuva_errno(analyser), ZUVA_EWINNER);
+  zuva_set_ambiguity(analyser, 1);
+  e = zuva_analyse_const(analyser, sample.data(), static_cast<uint32_t>(sample.size()));
+  EXPECT_EQ(zuva_errno(analyser), ZUVA_EOK);
+  // The line-end hook prefers the charset whose convention is LF.
+  EXPECT_EQ(e.charset, zuva_name_to_charset("ISO-8859-2"));
+  zuva_analyser_free(analyser);
+}
+
+TEST(PipelineDeathTest, BrokenPreconditions) {
+  EXPECT_DEATH(zuva_analyse_const(nullptr, reinterpret_cast<const unsigned char *>("x"), 1),
+               "guess:[0-9]+: assertion failed: analyser != NULL");
+  ZuvaAnalyserState *analyser = zuva_analyser_alloc("ru");
+  EXPECT_DEATH(zuva_analyse(analyser, nullptr, 3), "guess:[0-9]+: assertion failed: buffer != NULL");
+  zuva_analyser_free(analyser);
+}
+
+}  // namespace

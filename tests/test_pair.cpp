@@ -1,0 +1,252 @@
+// The decision from pairs of neighbouring bytes: real Russian text in each
+// charset, and a two-charset toy language whose known pairs can be counted
+// by hand.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sample_text.h"
+#include "zuva_private.h"
+
+namespace {
+
+using zuva_test::Analyser;
+using zuva_test::charset_id;
+using zuva_test::encode;
+using zuva_test::load_sample;
+using zuva_test::make_analyser;
+
+constexpr char16_t RUSSIAN_TEXT[] =
+    u"Мороз и солнце; день чудесный! Ещё ты дремлешь, друг прелестный. Пора, красавица, проснись: "
+    u"открой сомкнуты негой взоры навстречу северной Авроры, звездою севера явись!\r\n"
+    u"Вечор, ты помнишь, вьюга злилась, на мутном небе мгла носилась; луна, как бледное пятно, "
+    u"сквозь тучи мрачные желтела, и ты печальная сидела.";
+
+TEST(PairAnalysis, RussianTextDecidesForItsCharset) {
+  for (const char *charset : {"koi8r", "cp1251", "iso88595", "ibm866", "maccyr"}) {
+    SCOPED_TRACE(charset);
+    Analyser analyser = make_analyser("ru");
+    std::string sample = encode(charset, RUSSIAN_TEXT);
+    load_sample(analyser.get(), sample);
+    ASSERT_EQ(zuva_pair_analyse(analyser.get()), 1);
+    EXPECT_EQ(analyser->result.charset, charset_id(charset));
+  }
+}
+
+// The decision writes the charset alone: the surface found before it and
+// the error code stay.
+TEST(PairAnalysis, LeavesSurfaceAndErrorCodeAlone) {
+  Analyser analyser = make_analyser("uk");
+  std::string sample = encode("koi8u",
+                              u"Реве та стогне Дніпр широкий, сердитий вітер завива, додолу верби гне "
+                              u"високі, горами хвилю підійма.");
+  load_sample(analyser.get(), sample);
+  analyser->result = {ZUVA_CS_UNKNOWN, ZUVA_SURFACE_EOL_CRLF};
+  analyser->gerrno = ZUVA_EWINNER;
+  ASSERT_EQ(zuva_pair_analyse(analyser.get()), 1);
+  EXPECT_EQ(analyser->result.charset, charset_id("koi8u"));
+  EXPECT_EQ(analyser->result.surface, ZUVA_SURFACE_EOL_CRLF);
+  EXPECT_EQ(analyser->gerrno, ZUVA_EWINNER);
+}
+
+TEST(PairAnalysis, LanguageWithoutPairsAllocatesNothing) {
+  Analyser analyser = make_analyser("cs");
+  std::string sample = encode("iso88592", u"Příliš žluťoučký kůň úpěl ďábelské ódy.");
+  load_sample(analyser.get(), sample);
+  analyser->result.charset = ZUVA_CS_UNKNOWN;
+  EXPECT_EQ(zuva_pair_analyse(analyser.get()), 0);
+  EXPECT_EQ(analyser->result.charset, ZUVA_CS_UNKNOWN);
+  EXPECT_EQ(analyser->pair2bits, nullptr);
+  EXPECT_EQ(analyser->bitcounts, nullptr);
+  EXPECT_EQ(analyser->pairratings, nullptr);
+}
+
+// The Belarusian "ibm866" tables let the ASCII letters I and i stand in for
+// the missing і, so pairs of ASCII bytes alone can be known there.
+TEST(PairAnalysis, BelarusianIbm866CountsAsciiPairs) {
+  Analyser analyser = make_analyser("be");
+  std::string sample = "Ii";
+  load_sample(analyser.get(), sample);
+  zuva_pair_analyse(analyser.get());
+  const uint32_t ibm866 = zuva_test::charset_index(analyser.get(), "ibm866");
+  const uint32_t cp1251 = zuva_test::charset_index(analyser.get(), "cp1251");
+  EXPECT_GT(analyser->pairratings[ibm866], 0u);
+  EXPECT_EQ(analyser->pairratings[cp1251], 0u);
+}
+
+// ------------------------------------------------------------------
+// The toy language: charset A knows the letter 0xE0, charset B the letter
+// 0xE1.  A letter begins a word and may follow itself or end a word; 0xEF
+// is a letter that A's statistics leave out, so it starts no known pair
+// and follows nothing.
+
+constexpr unsigned char A_LETTER = 0xE0;
+constexpr unsigned char B_LETTER = 0xE1;
+constexpr unsigned char LEFT_OUT = 0xEF;
+
+constexpr LetterTable toy_letters(unsigned char letter, bool leave_out) {
+  LetterTable table{};
+  table[letter] = 1;
+  if (leave_out) table[LEFT_OUT] = UNCLASSIFIED_LETTER;
+  return table;
+}
+
+constexpr LetterTable LETTERS_A = toy_letters(A_LETTER, true);
+constexpr LetterTable LETTERS_B = toy_letters(B_LETTER, false);
+constexpr const char *FOLLOWERS_A[] = {"\xE0", "\xE0."};
+constexpr const char *FOLLOWERS_B[] = {"\xE1", "\xE1."};
+constexpr const uint8_t *TOY_LETTERS[] = {LETTERS_A.data(), LETTERS_B.data()};
+constexpr const char *const *TOY_PAIRS[] = {FOLLOWERS_A, FOLLOWERS_B};
+
+// An analyser record on the toy language, built by hand; its workspaces
+// are the pair module's own.
+struct ToyAnalyser {
+  ZuvaLanguageInfo lang{};
+  std::vector<int32_t> charsets;
+  std::string sample;
+  ZuvaAnalyserState state{};
+
+  explicit ToyAnalyser(uint32_t ncharsets = 2) : charsets(ncharsets, charset_id("koi8r")) {
+    charsets[1] = charset_id("cp1251");
+    lang.name = "toy";
+    lang.ncharsets = ncharsets;
+    lang.letters = TOY_LETTERS;
+    lang.pairs = TOY_PAIRS;
+    state.lang = &lang;
+    state.ncharsets = ncharsets;
+    state.charsets = charsets.data();
+    state.options.significant = 10;
+    state.options.threshold = 1.4142;
+    zuva_pair_init(&state);
+  }
+  ~ToyAnalyser() { zuva_pair_destroy(&state); }
+
+  int32_t analyse(std::string bytes) {
+    sample = std::move(bytes);
+    state.buffer = reinterpret_cast<unsigned char *>(sample.data());
+    state.size = static_cast<uint32_t>(sample.size());
+    state.result.charset = ZUVA_CS_UNKNOWN;
+    return zuva_pair_analyse(&state);
+  }
+};
+
+std::string repeated(unsigned char byte, size_t count) { return std::string(count, static_cast<char>(byte)); }
+
+TEST(PairSequence, CountsKnownPairsByHand) {
+  struct Case {
+    const char *what;
+    std::string sample;
+    uint32_t known_a;
+    uint32_t known_b;
+  };
+  const std::string a(1, static_cast<char>(A_LETTER));
+  const std::string b(1, static_cast<char>(B_LETTER));
+  const Case cases[] = {
+      // (boundary, a) and (a, boundary): both pairs of a one-byte sample
+      {"one byte", a, 2, 0},
+      {"a word", a + a + a, 4, 0},
+      // (a, blank) is known nowhere; (blank, a) is a word start
+      {"blank after a word", a + " " + a, 3, 0},
+      // a real period matches the word end of the follower string
+      {"period after a word", a + ".", 2, 0},
+      // (a, b) starts a word of B: in B the letter a is no letter
+      {"two letters", a + b, 1, 2},
+      // only the boundary pairs: (left-out, a) would be a word start
+      {"left-out letter", a + repeated(LEFT_OUT, 3) + a, 2, 0},
+      {"ASCII only", "plain text", 0, 0},
+      // the pair of two boundaries
+      {"empty", "", 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ToyAnalyser toy;
+    toy.analyse(c.sample);
+    ASSERT_NE(toy.state.pairratings, nullptr);
+    EXPECT_EQ(toy.state.pairratings[0], c.known_a);
+    EXPECT_EQ(toy.state.pairratings[1], c.known_b);
+  }
+}
+
+TEST(PairSequence, DecisionByMinimumAndShare) {
+  struct Case {
+    const char *what;
+    std::string sample;
+    uint32_t significant;
+    double threshold;
+    int32_t decided;
+  };
+  // L letters then M left-out ones: L known pairs among N = L + M + 1
+  // pairs, every one of them with an 8-bit byte.
+  const auto known_of_n = [](size_t known, size_t n) {
+    return repeated(A_LETTER, known) + repeated(LEFT_OUT, n - known - 1);
+  };
+  const Case cases[] = {
+      // 1 - exp(3 (1 - 1.4142)) = 0.7114 of N = 100 is 71.14
+      {"72 of 100", known_of_n(72, 100), 10, 1.4142, 1},
+      {"71 of 100", known_of_n(71, 100), 10, 1.4142, 0},
+      // at threshold 1 no share is needed, only the minimum
+      {"10 of 500 at threshold 1", known_of_n(10, 500), 10, 1.0, 1},
+      {"9 of 500 at threshold 1", known_of_n(9, 500), 10, 1.0, 0},
+      {"one byte, minimum 2", std::string(1, static_cast<char>(A_LETTER)), 2, 1.0, 1},
+      {"one byte, minimum 3", std::string(1, static_cast<char>(A_LETTER)), 3, 1.0, 0},
+      // N holds the 2 pairs with an 8-bit byte, not the 7 ASCII ones,
+      // so 2 known pairs are more than 0.95 N at threshold 2
+      {"ASCII pairs stay out of N", "hello, " + std::string(1, static_cast<char>(A_LETTER)), 2, 2.0, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ToyAnalyser toy;
+    toy.state.options.significant = c.significant;
+    toy.state.options.threshold = c.threshold;
+    EXPECT_EQ(toy.analyse(c.sample), c.decided);
+    EXPECT_EQ(toy.state.result.charset, c.decided != 0 ? charset_id("koi8r") : ZUVA_CS_UNKNOWN);
+  }
+}
+
+TEST(PairSequence, TiesGoToTheEarlierCharset) {
+  const std::string a(1, static_cast<char>(A_LETTER));
+  const std::string b(1, static_cast<char>(B_LETTER));
+  struct Case {
+    std::string sample;
+    const char *winner;
+  };
+  const Case cases[] = {
+      {a + a + " " + b, "koi8r"},          // 2 known pairs each
+      {a + " " + b + b, "cp1251"},         // B ahead, 3 to 1
+      {b + b + b + " " + a + a, "koi8r"},  // 3 each, B's word first
+  };
+  for (const Case &c : cases) {
+    ToyAnalyser toy;
+    toy.state.options.significant = 1;
+    toy.state.options.threshold = 1.0;
+    ASSERT_EQ(toy.analyse(c.sample), 1);
+    EXPECT_EQ(toy.state.result.charset, charset_id(c.winner));
+  }
+}
+
+// The workspaces survive a sample that decided nothing and serve the next
+// one without being built again.
+TEST(PairSequence, WorkspacesAreKeptBetweenSamples) {
+  ToyAnalyser toy;
+  EXPECT_EQ(toy.analyse("no 8-bit bytes here"), 0);
+  const unsigned char *table = toy.state.pair2bits;
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(toy.state.bitcounts, nullptr);
+  toy.state.options.significant = 1;
+  EXPECT_EQ(toy.analyse(repeated(A_LETTER, 5)), 1);
+  EXPECT_EQ(toy.state.pair2bits, table);
+  EXPECT_EQ(toy.state.pairratings[0], 6u);
+}
+
+TEST(PairSequenceDeathTest, AtMostEightCharsets) {
+  EXPECT_DEATH(
+      {
+        ToyAnalyser toy(9);
+        toy.analyse("x");
+      },
+      "pair:[0-9]+: assertion failed: analyser->ncharsets <= 8");
+}
+
+}  // namespace
