@@ -59,7 +59,8 @@ const Input INPUTS[] = {
 const Bytes &sample(size_t input, size_t size) {
   static std::map<std::pair<size_t, size_t>, Bytes> cache;
   Bytes &entry = cache[{input, size}];
-  if (entry.empty()) entry = repeated(iconv_bytes(read_fixture(INPUTS[input].fixture), INPUTS[input].encoding), size);
+  if (entry.empty())
+    entry = repeated(iconv_bytes(read_fixture(INPUTS[input].fixture), INPUTS[input].encoding), size);
   return entry;
 }
 
@@ -85,7 +86,8 @@ void BM_Analyse(benchmark::State &state) {
   }
   zuva_analyser_free(analyser);
   if (writable != original) state.SkipWithError("the in-place analysis changed the sample");
-  state.SetLabel(std::string(INPUTS[input].encoding) + " -> " + zuva_charset_name(answer, ZUVA_NAME_STYLE_ZUVA));
+  state.SetLabel(std::string(INPUTS[input].encoding) + " -> " +
+                 zuva_charset_name(answer, ZUVA_NAME_STYLE_ZUVA));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
   state.SetItemsProcessed(state.iterations());
 }

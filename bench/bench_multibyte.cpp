@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <bit>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -27,17 +27,17 @@ Bytes fill(std::string_view paragraph) {
 
 // Nearly every letter is a two-byte sequence.
 const Bytes &russian_utf8() {
-  static const Bytes sample =
-      fill("Съешь же ещё этих мягких французских булок, да выпей чаю. "
-           "В чащах юга жил бы цитрус? Да, но фальшивый экземпляр!\n");
+  static const Bytes sample = fill(
+      "Съешь же ещё этих мягких французских булок, да выпей чаю. "
+      "В чащах юга жил бы цитрус? Да, но фальшивый экземпляр!\n");
   return sample;
 }
 
 // One accented letter in a line of ASCII.
 const Bytes &mostly_ascii_utf8() {
-  static const Bytes sample =
-      fill("The quick brown fox jumps over the lazy dog; the caf\xC3\xA9 on the corner "
-           "serves coffee to anyone who asks for it politely.\n");
+  static const Bytes sample = fill(
+      "The quick brown fox jumps over the lazy dog; the caf\xC3\xA9 on the corner "
+      "serves coffee to anyone who asks for it politely.\n");
   return sample;
 }
 
@@ -82,17 +82,19 @@ void run_test(benchmark::State &state, const Bytes &sample, ZuvaMultibyteTest te
     analyser->result = {ZUVA_CS_UNKNOWN, 0};
     benchmark::DoNotOptimize(test(analyser.get()));
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sample.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sample.size()));
 }
 
 void BM_IsValidUtf8_Russian(benchmark::State &state) { run_test(state, russian_utf8(), is_valid_utf8); }
-void BM_IsValidUtf8_MostlyAscii(benchmark::State &state) { run_test(state, mostly_ascii_utf8(), is_valid_utf8); }
+void BM_IsValidUtf8_MostlyAscii(benchmark::State &state) {
+  run_test(state, mostly_ascii_utf8(), is_valid_utf8);
+}
 void BM_LooksLikeUtf8_Russian(benchmark::State &state) { run_test(state, russian_utf8(), looks_like_utf8); }
 
 void run_plain_loop(benchmark::State &state, const Bytes &sample) {
   if (plain_byte_loop(sample, 10) != 1) state.SkipWithError("sample not recognised");
   for (auto _ : state) benchmark::DoNotOptimize(plain_byte_loop(sample, 10));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sample.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sample.size()));
 }
 
 void BM_PlainByteLoop_Russian(benchmark::State &state) { run_plain_loop(state, russian_utf8()); }

@@ -170,15 +170,6 @@ ZUVA_API int32_t zuva_language_hook_eol(ZuvaAnalyserState *analyser, uint32_t nc
 
 namespace {
 
-// One charset with box-drawing characters: the bytes that draw vertical
-// lines, corners and junctions, and the two that draw horizontal lines.
-struct ZuvaBoxDraw {
-  const char *csname;
-  const uint8_t *isvbox;  // 256 entries, nonzero for a vertical character
-  unsigned char h1;
-  unsigned char h2;  // may equal h1
-};
-
 using ByteSet = std::array<uint8_t, 256>;
 
 struct ByteRange {
@@ -212,12 +203,20 @@ constexpr ByteSet BOXVERT_KOI8U = byte_set({{0x80, 0x8A},
                                             {0xBE, 0xBE}});
 constexpr ByteSet BOXVERT_KOI8UNI = byte_set({{0x81, 0x8A}});
 
-constexpr ZuvaBoxDraw BOXDRAW[] = {
-    {"cp1125", BOXVERT_KEYBCS2.data(), 0xC4, 0xCD},  {"ibm775", BOXVERT_IBM852.data(), 0xC4, 0xCD},
-    {"ibm852", BOXVERT_IBM852.data(), 0xC4, 0xCD},   {"ibm866", BOXVERT_KEYBCS2.data(), 0xC4, 0xCD},
-    {"keybcs2", BOXVERT_KEYBCS2.data(), 0xC4, 0xCD}, {"koi8r", BOXVERT_KOI8R.data(), 0x80, 0xA0},
-    {"koi8u", BOXVERT_KOI8U.data(), 0x80, 0xA0},     {"koi8uni", BOXVERT_KOI8UNI.data(), 0x80, 0x80},
-};
+}  // namespace
+
+constexpr std::array<ZuvaBoxDraw, NUMBER_OF_BOXDRAW_ROWS> BOXDRAW = {{
+    {"cp1125", BOXVERT_KEYBCS2.data(), 0xC4, 0xCD},
+    {"ibm775", BOXVERT_IBM852.data(), 0xC4, 0xCD},
+    {"ibm852", BOXVERT_IBM852.data(), 0xC4, 0xCD},
+    {"ibm866", BOXVERT_KEYBCS2.data(), 0xC4, 0xCD},
+    {"keybcs2", BOXVERT_KEYBCS2.data(), 0xC4, 0xCD},
+    {"koi8r", BOXVERT_KOI8R.data(), 0x80, 0xA0},
+    {"koi8u", BOXVERT_KOI8U.data(), 0x80, 0xA0},
+    {"koi8uni", BOXVERT_KOI8UNI.data(), 0x80, 0x80},
+}};
+
+namespace {
 
 constexpr uint16_t FIRST_BOX_DRAWING = 0x2500;
 constexpr uint16_t LAST_BOX_DRAWING = 0x257F;

@@ -498,7 +498,8 @@ bool close_competitors_are_identical(const ZuvaAnalyserState *analyser) {
   const uint32_t best = analyser->order[0];
   for (uint32_t j = 0; j < analyser->ncharsets; j++) {
     if (j == best || !is_close_competitor(analyser, j)) continue;
-    if (zuva_charsets_subset_identical(analyser->charsets[best], analyser->charsets[j], analyser->counts) == 0)
+    if (zuva_charsets_subset_identical(analyser->charsets[best], analyser->charsets[j], analyser->counts) ==
+        0)
       return false;
   }
   return true;

@@ -48,9 +48,9 @@ const unsigned char *sample_end(const ZuvaAnalyserState *analyser) {
   return analyser->buffer + analyser->size;
 }
 
-// A byte-order mark is worth about as much as a sample's worth of plain
-// characters: the integer part of sqrt(size) + size / divisor, computed
-// in double precision (3 bytes with divisor 10 give 2).
+// A byte-order mark vouches for the whole sample: it counts as the integer
+// part of sqrt(size) + size / divisor characters, computed in double
+// precision (a 3-byte sample with divisor 10 gives 2).
 constexpr double UTF8_MARK_DIVISOR = 10.0;
 constexpr double UCS2_MARK_DIVISOR = 10.0;
 constexpr double UCS4_MARK_DIVISOR = 20.0;
@@ -61,7 +61,9 @@ uint32_t mark_bonus(uint32_t size, double divisor) {
 
 // Printable ASCII or white space: the low byte of a plausible unit below
 // U+0100.
-constexpr bool is_printable_or_space(unsigned char c) { return zuva_ctype_test(c, CTYPE_PRINT | CTYPE_SPACE); }
+constexpr bool is_printable_or_space(unsigned char c) {
+  return zuva_ctype_test(c, CTYPE_PRINT | CTYPE_SPACE);
+}
 
 // Byte values 0x00..0x04: the high bytes of the UCS-2 units of U+0000 to
 // U+04FF, where nearly all text of the supported languages lies.
@@ -173,24 +175,21 @@ struct StrictScan {
   uint64_t sequences;
 };
 
-// Walks lead byte to lead byte, checking each sequence's continuation
-// bytes at once; this gives the same verdict as a byte-by-byte count of
-// the continuation bytes still expected.
+// Walks from lead byte to lead byte, reading each lead's continuation
+// bytes right after it; ASCII between sequences is skipped in strides.
 StrictScan scan_strict(const unsigned char *p, const unsigned char *end, uint64_t sequences) {
   while (p < end) {
     if (*p < 0x80) {
       p = skip_ascii(p + 1, end);
       continue;
     }
-    const unsigned expected = UTF8_CONTINUATIONS[*p];
+    const unsigned expected = UTF8_CONTINUATIONS[*p++];
     if (expected == NOT_A_LEAD) return {false, false, sequences};
     sequences++;
-    p++;
-    const auto available = static_cast<unsigned>(std::min<ptrdiff_t>(expected, end - p));
-    for (unsigned k = 0; k < available; k++)
-      if (!is_continuation(p[k])) return {false, false, sequences};
-    p += available;
-    if (available < expected) return {true, true, sequences};
+    unsigned seen = 0;
+    for (; seen < expected && p < end; seen++)
+      if (!is_continuation(*p++)) return {false, false, sequences};
+    if (seen < expected) return {true, true, sequences};
   }
   return {true, false, sequences};
 }
@@ -239,7 +238,8 @@ TolerantScan scan_tolerant(const unsigned char *p, const unsigned char *end, uin
 // UTF-7
 // ------------------------------------------------------------------
 
-constexpr std::string_view BASE64_ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view BASE64_ALPHABET =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // 1 + the base64 value of each byte of the alphabet, 0 for other bytes.
 constexpr std::array<int16_t, 256> make_base64() {
@@ -315,7 +315,9 @@ struct Ucs2Walk {
 // order switches for the rest of the sample.  order 0 takes the first byte
 // of a pair as the high one, order 1 the second.
 Ucs2Walk walk_ucs2(const unsigned char *buffer, uint32_t size, uint32_t bonus) {
-  unsigned order = buffer[1] == 0 && buffer[0] >= 0x20 && buffer[0] <= 0x7E ? 1 : 0;
+  // Without a mark, a first character that reads as printable ASCII in
+  // little-endian order decides for that order.
+  unsigned order = buffer[1] == 0 && zuva_isprint(buffer[0]) ? 1 : 0;
   Ucs2Walk walk{0, 0, false, 0};
   uint64_t cr_units = 0;
   uint64_t lf_units = 0;
@@ -407,7 +409,7 @@ struct Ucs4Count {
   ZuvaSurface eol;  // only for a count that could be accepted
 };
 
-// The units of the working buffer as they lie, big-endian.
+// The plausible units of the working buffer read as it lies, big-endian.
 Ucs4Count count_ucs4(const unsigned char *work, uint32_t size, uint32_t significant) {
   const unsigned char *begin = work;
   const unsigned char *end = work + size;
@@ -714,7 +716,8 @@ int32_t looks_like_ucs4(ZuvaAnalyserState *analyser) {
   if (copy) free(work);
 
   if (level > static_cast<double>(verdict.net) / size) return 0;
-  if (verdict.net / static_cast<int64_t>(UCS4_PLAUSIBLE) < static_cast<int64_t>(analyser->options.significant))
+  if (verdict.net / static_cast<int64_t>(UCS4_PLAUSIBLE) <
+      static_cast<int64_t>(analyser->options.significant))
     return 0;
   return recognise(analyser, ucs4, ORDER_SURFACES[verdict.best_order] | verdict.eol);
 }
@@ -754,7 +757,7 @@ int32_t looks_like_hz(ZuvaAnalyserState *analyser) {
 extern "C" {
 
 const ZuvaMultibyteTest ZUVA_MULTIBYTE_TESTS_ASCII[] = {is_valid_utf7, looks_like_TeX, looks_like_hz,
-                                                                 nullptr};
+                                                        nullptr};
 const ZuvaMultibyteTest ZUVA_MULTIBYTE_TESTS_8BIT[] = {is_valid_utf8, nullptr};
 const ZuvaMultibyteTest ZUVA_MULTIBYTE_TESTS_BINARY[] = {looks_like_ucs4, looks_like_ucs2, nullptr};
 const ZuvaMultibyteTest ZUVA_MULTIBYTE_TESTS_8BIT_TOLERANT[] = {looks_like_utf8, nullptr};

@@ -639,6 +639,22 @@ int32_t hook_eol(ZuvaAnalyserState *analyser, ZuvaLanguageHookDataEOL (&hookdata
 }
 
 // ------------------------------------------------------------------
+// Box-drawing filter (module filters)
+// ------------------------------------------------------------------
+
+// One charset with box-drawing characters: the bytes that draw vertical
+// lines, corners and junctions, and the two that draw horizontal lines.
+struct ZuvaBoxDraw {
+  const char *csname;
+  const uint8_t *isvbox;  // 256 entries, nonzero for a vertical character
+  unsigned char h1;
+  unsigned char h2;  // may equal h1
+};
+
+inline constexpr size_t NUMBER_OF_BOXDRAW_ROWS = 8;
+extern const std::array<ZuvaBoxDraw, NUMBER_OF_BOXDRAW_ROWS> BOXDRAW;
+
+// ------------------------------------------------------------------
 // Double-UTF-8 detection (module utf8_double)
 // ------------------------------------------------------------------
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "sample_text.h"
 #include "zuva_private.h"
@@ -29,7 +31,8 @@ Filtered filter(ZuvaAnalyserState *analyser, std::string sample, unsigned char f
   const uint32_t replaced = zuva_filter_boxdraw(analyser, fill);
   EXPECT_EQ(analyser->size, before.size());
   uint32_t changed = 0;
-  for (size_t i = 0; i < before.size(); i++) if (before[i] != sample[i]) changed++;
+  for (size_t i = 0; i < before.size(); i++)
+    if (before[i] != sample[i]) changed++;
   EXPECT_EQ(replaced, changed) << "the count must equal the bytes changed";
   return {sample, replaced};
 }
@@ -153,6 +156,58 @@ TEST(BoxDraw, AnyWhiteSpaceFills) {
   Analyser analyser = make_analyser("ru");
   const std::string rule = encode("ibm866", u"│ ───");
   EXPECT_EQ(filter(analyser.get(), rule, '\t').bytes, "\t \t\t\t");
+}
+
+// The plain algorithm, a byte at a time, for one row; the filter skips
+// ahead a word at a time and must not change a single result by it.
+std::vector<unsigned char> reference_filter(const ZuvaBoxDraw &row, std::vector<unsigned char> s,
+                                            unsigned char fill) {
+  if (s.size() < 2) return s;
+  for (size_t j = 0; j + 1 < s.size();) {
+    size_t end = j + 1;
+    while (end < s.size() && s[end] == s[j]) end++;
+    const bool run = (s[j] == row.h1 || s[j] == row.h2) && end - j >= 2;
+    if (run) std::fill(s.begin() + static_cast<ptrdiff_t>(j), s.begin() + static_cast<ptrdiff_t>(end), fill);
+    j = run ? end : j + 1;
+  }
+  const std::vector<unsigned char> after_runs = s;
+  for (size_t p = 0; p < s.size(); p++) {
+    const bool space_before = p == 0 || zuva_isspace(after_runs[p - 1]);
+    const bool space_after = p + 1 == s.size() || zuva_isspace(after_runs[p + 1]);
+    if (row.isvbox[after_runs[p]] != 0 && space_before && space_after) s[p] = fill;
+  }
+  return s;
+}
+
+TEST(BoxDraw, EqualsThePlainAlgorithmForEveryLength) {
+  for (const ZuvaBoxDraw &row : BOXDRAW) {
+    SCOPED_TRACE(row.csname);
+    // The bytes that matter to the row, with white space and letters.
+    std::vector<unsigned char> alphabet = {row.h1, row.h2, row.h1, ' ', ' ', '\n', '\t', 'x', 0xE9};
+    for (unsigned b = 0; b < 256 && alphabet.size() < 13; b++)
+      if (row.isvbox[b] != 0 && b != row.h1) alphabet.push_back(static_cast<unsigned char>(b));
+    int32_t charset = charset_id(row.csname);
+    uint32_t seed = 1;
+    for (uint32_t size = 0; size <= 64; size++) {
+      for (int round = 0; round < 20; round++) {
+        // An exactly sized block, so that the address sanitizer sees any
+        // read past either end.
+        std::vector<unsigned char> sample(size);
+        for (unsigned char &b : sample) {
+          seed = seed * 1103515245 + 12345;
+          b = alphabet[(seed >> 16) % alphabet.size()];
+        }
+        const std::vector<unsigned char> expected = reference_filter(row, sample, ' ');
+        ZuvaAnalyserState state{};
+        state.ncharsets = 1;
+        state.charsets = &charset;
+        state.buffer = sample.data();
+        state.size = size;
+        zuva_filter_boxdraw(&state, ' ');
+        ASSERT_EQ(sample, expected) << "size " << size << " round " << round;
+      }
+    }
+  }
 }
 
 TEST(BoxDrawDeathTest, FillMustBeWhiteSpace) {

@@ -60,9 +60,12 @@ int32_t charset(const char *name) {
 // ------------------------------------------------------------------
 // Encoders
 
-const std::u32string_view CZECH = U"Příliš žluťoučký kůň úpěl ďábelské ódy.\nŽluťoučký kůň pije vodu z řeky.\n";
-const std::u32string_view RUSSIAN = U"Съешь же ещё этих мягких французских булок, да выпей чаю.\nВ чащах юга жил бы цитрус.\n";
-const std::u32string_view ENGLISH = U"The quick brown fox jumps over the lazy dog.\nPack my box with five dozen jugs.\n";
+const std::u32string_view CZECH =
+    U"Příliš žluťoučký kůň úpěl ďábelské ódy.\nŽluťoučký kůň pije vodu z řeky.\n";
+const std::u32string_view RUSSIAN =
+    U"Съешь же ещё этих мягких французских булок, да выпей чаю.\nВ чащах юга жил бы цитрус.\n";
+const std::u32string_view ENGLISH =
+    U"The quick brown fox jumps over the lazy dog.\nPack my box with five dozen jugs.\n";
 
 struct Text {
   const char *name;
@@ -137,9 +140,9 @@ Bytes ucs4(std::u32string_view text, const Ucs4Order &order, bool mark) {
   Bytes out;
   for (const char32_t c : units) {
     const auto u = static_cast<uint32_t>(c);
-    const std::array<unsigned char, 4> big = {static_cast<unsigned char>(u >> 24),
-                                              static_cast<unsigned char>(u >> 16),
-                                              static_cast<unsigned char>(u >> 8), static_cast<unsigned char>(u)};
+    const std::array<unsigned char, 4> big = {
+        static_cast<unsigned char>(u >> 24), static_cast<unsigned char>(u >> 16),
+        static_cast<unsigned char>(u >> 8), static_cast<unsigned char>(u)};
     for (const size_t position : order.layout) out.push_back(big[position]);
   }
   return out;
@@ -172,10 +175,12 @@ Utf7 utf7(std::u32string_view text) {
         bits = (bits << 16) | static_cast<uint16_t>(text[i]);
         pending += 16;
         out.units++;
-        for (; pending >= 6; pending -= 6) out.text.push_back(static_cast<unsigned char>(BASE64_DIGITS[(bits >> (pending - 6)) & 0x3F]));
+        for (; pending >= 6; pending -= 6)
+          out.text.push_back(static_cast<unsigned char>(BASE64_DIGITS[(bits >> (pending - 6)) & 0x3F]));
         bits &= (1u << pending) - 1;
       }
-      if (pending > 0) out.text.push_back(static_cast<unsigned char>(BASE64_DIGITS[(bits << (6 - pending)) & 0x3F]));
+      if (pending > 0)
+        out.text.push_back(static_cast<unsigned char>(BASE64_DIGITS[(bits << (6 - pending)) & 0x3F]));
       out.text.push_back('-');
     }
   }
@@ -278,8 +283,10 @@ TEST_F(Utf8Strict, CountsSequencesAgainstTheMinimum) {
     bool recognised;
   };
   const Case cases[] = {
-      {U"ж ж ж ж ж ж ж ж ж ж", 10, true}, {U"ж ж ж ж ж ж ж ж ж", 10, false},
-      {U"ж€𝄞", 3, true},                  {U"ж€𝄞", 4, false},
+      {U"ж ж ж ж ж ж ж ж ж ж", 10, true},
+      {U"ж ж ж ж ж ж ж ж ж", 10, false},
+      {U"ж€𝄞", 3, true},
+      {U"ж€𝄞", 4, false},
       {U"plain ASCII", 1, false},
   };
   for (const Case &c : cases) {
@@ -375,7 +382,8 @@ TEST_F(Utf8Both, ByteOrderMarkIsWorthSequences) {
   // ... and tolerate 3 broken ones (131 x 0.0275), not 4.
   Bytes damaged = long_ascii;
   for (size_t i = 0; i < 3; i++) damaged[100 + 100 * i] = 0x80;
-  EXPECT_EQ(run(looks_like_utf8, damaged), (Outcome{charset("utf-8"), ZUVA_SURFACE_EOL_LF | ZUVA_SURFACE_EOL_BIN}));
+  EXPECT_EQ(run(looks_like_utf8, damaged),
+            (Outcome{charset("utf-8"), ZUVA_SURFACE_EOL_LF | ZUVA_SURFACE_EOL_BIN}));
   damaged[400] = 0x80;
   EXPECT_EQ(run(looks_like_utf8, damaged), NOT_RECOGNISED);
 }
@@ -570,8 +578,9 @@ TEST_F(Ucs2Test, ByteOrderFromMarkOrFirstCharacter) {
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.text.name << (c.endian == Endian::BIG ? " big" : " little")
                                     << (c.mark ? " with mark" : ""));
-    EXPECT_EQ(run(looks_like_ucs2, ucs2(c.text.text, c.endian, c.mark)),
-              (c.recognised ? Outcome{charset("ucs-2"), c.permutation | ZUVA_SURFACE_EOL_LF} : NOT_RECOGNISED));
+    EXPECT_EQ(
+        run(looks_like_ucs2, ucs2(c.text.text, c.endian, c.mark)),
+        (c.recognised ? Outcome{charset("ucs-2"), c.permutation | ZUVA_SURFACE_EOL_LF} : NOT_RECOGNISED));
   }
 }
 
@@ -671,7 +680,8 @@ TEST_F(Ucs4Test, LineTerminatorsOfTheBestOrder) {
   for (const Case &c : cases) {
     for (const Ucs4Order &order : UCS4_ORDERS) {
       SCOPED_TRACE(testing::Message() << c.name << ", " << order.name);
-      EXPECT_EQ(run(looks_like_ucs4, ucs4(c.text, order, c.mark)), (Outcome{charset("ucs-4"), order.surface | c.eol}));
+      EXPECT_EQ(run(looks_like_ucs4, ucs4(c.text, order, c.mark)),
+                (Outcome{charset("ucs-4"), order.surface | c.eol}));
     }
   }
 }
@@ -701,7 +711,8 @@ TEST_F(Ucs4Test, RejectsMisalignedLengthAndTooFewCharacters) {
 class ReadOnlyPages {
  public:
   explicit ReadOnlyPages(const Bytes &content)
-      : size_(content.size()), pages_(mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {
+      : size_(content.size()),
+        pages_(mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {
     EXPECT_NE(pages_, MAP_FAILED);
     memcpy(pages_, content.data(), size_);
     EXPECT_EQ(mprotect(pages_, size_, PROT_READ), 0);
@@ -750,12 +761,24 @@ TEST_F(TeXTest, CountsAccentCommandsFollowedByALetter) {
     uint32_t accents;
   };
   std::vector<Case> cases = {
-      {"\\'{e}", 1},     {"\\'   e", 1},  {"\\' {\t{\n e", 1}, {"\\v{z}", 1},     {"\\v z", 1},
+      {"\\'{e}", 1},
+      {"\\'   e", 1},
+      {"\\' {\t{\n e", 1},
+      {"\\v{z}", 1},
+      {"\\v z", 1},
       {"\\\\'e", 1},  // the second backslash starts the command
       // Longer command names that begin with the letter of an accent.
-      {"\\vz", 0},       {"\\vec x", 0},   {"\\textbf{a}", 0}, {"\\begin{document}", 0},
-      {"\\'1", 0},       {"\\\\\\e", 0},  {"\\x{e}", 0},       {"\\a e", 0},      {"\\'\\'e", 1},
-      {"\\'", 0},        {"\\v", 0},  // nothing after the command
+      {"\\vz", 0},
+      {"\\vec x", 0},
+      {"\\textbf{a}", 0},
+      {"\\begin{document}", 0},
+      {"\\'1", 0},
+      {"\\\\\\e", 0},
+      {"\\x{e}", 0},
+      {"\\a e", 0},
+      {"\\'\\'e", 1},
+      {"\\'", 0},
+      {"\\v", 0},  // nothing after the command
   };
   for (const char c : std::string_view("\"'.=^`~")) cases.push_back({std::string("\\") + c + "e", 1});
   for (const char c : std::string_view("Hbcdkrtuv")) {
@@ -845,7 +868,8 @@ TEST_F(HzTest, EscapeStructure) {
     SCOPED_TRACE(c.name);
     zuva_set_termination_strictness(analyser.get(), c.strictness);
     zuva_set_significant(analyser.get(), c.significant);
-    EXPECT_EQ(run(looks_like_hz, c.sample), (c.recognised ? Outcome{charset("hz"), ZUVA_SURFACE_EOL_LF} : NOT_RECOGNISED));
+    EXPECT_EQ(run(looks_like_hz, c.sample),
+              (c.recognised ? Outcome{charset("hz"), ZUVA_SURFACE_EOL_LF} : NOT_RECOGNISED));
   }
 }
 
@@ -1000,7 +1024,8 @@ TEST(MultibyteCaches, FirstUseFromManyThreads) {
   }
   for (std::thread &thread : threads) thread.join();
   for (size_t t = 0; t < THREADS; t++) {
-    for (size_t i = 0; i < std::size(cases); i++) EXPECT_EQ(found[t][i], charset(cases[i].charset)) << cases[i].charset;
+    for (size_t i = 0; i < std::size(cases); i++)
+      EXPECT_EQ(found[t][i], charset(cases[i].charset)) << cases[i].charset;
   }
 }
 

@@ -370,10 +370,7 @@ const ScanCase SCAN_CASES[] = {
     {"overlong in six bytes", "\xFC\x80\x80\x80\x90\xBE", 1},
     {"lead after lead drops both", "\xD0\xD0\xBE", 0},
     {"scanning resumes after a dropped lead", "\xD0\xD0\xBE\xD0\xBE", 1},
-    {"ASCII cuts a sequence",
-     "\xD0"
-     "A\xBE",
-     0},
+    {"ASCII cuts a sequence", "\xD0\x41\xBE", 0},
     {"stray continuation", "\xBE", 0},
     {"0xFE and 0xFF lead nothing", "\xFE\xBE\xFF\xBE\xD0\xBE", 1},
     {"cut off by the end", "\xD0\xBE\xD0", 1},

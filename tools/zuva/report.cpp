@@ -1,0 +1,208 @@
+// One input's analysis and its line of output, as text or as JSON.
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+
+namespace zuva_cli {
+
+namespace {
+
+// What the double-UTF-8 check said about a UTF-8 input.
+struct DoubleUtf8 {
+  bool checked = false;  // false: the language has no 8-bit charsets to check
+  std::vector<int32_t> candidates;
+};
+
+bool language_has_charsets(ZuvaAnalyserState *analyser) {
+  uint32_t n = 0;
+  const Owned<int32_t> charsets(zuva_get_language_charsets(zuva_analyser_language(analyser), &n));
+  return n > 0;
+}
+
+DoubleUtf8 check_double_utf8(ZuvaAnalyserState *analyser, const Input &input) {
+  DoubleUtf8 outcome;
+  outcome.checked = language_has_charsets(analyser);
+  if (!outcome.checked) return outcome;
+  const int32_t found = zuva_double_utf8_check(analyser, input.data(), input.size());
+  const Owned<int32_t> candidates(zuva_double_utf8_get_candidates(analyser));
+  if (candidates != nullptr)
+    outcome.candidates.assign(candidates.get(), candidates.get() + (found > 0 ? found : 0));
+  return outcome;
+}
+
+// The double-UTF-8 check belongs to inputs recognised as UTF-8 alone.
+std::optional<DoubleUtf8> double_utf8_outcome(ZuvaAnalyserState *analyser, const ReportSettings &settings,
+                                              const Input &input, ZuvaEncoding result) {
+  if (!settings.double_utf8) return std::nullopt;
+  if (result.charset != zuva_name_to_charset("UTF-8")) return std::nullopt;
+  return check_double_utf8(analyser, input);
+}
+
+std::string join(const std::vector<std::string> &parts, const char *separator) {
+  std::string joined;
+  for (const std::string &part : parts) {
+    if (!joined.empty()) joined += separator;
+    joined += part;
+  }
+  return joined;
+}
+
+// ------------------------------------------------------------------
+// Text
+// ------------------------------------------------------------------
+
+std::string unrecognised_text(ZuvaAnalyserState *analyser) {
+  return std::string(zuva_charset_name(ZUVA_CS_UNKNOWN, ZUVA_NAME_STYLE_HUMAN)) + " (" +
+         zuva_strerror(analyser, zuva_errno(analyser)) + ")";
+}
+
+// "MS-Windows code page 1251; CRLF line terminators"
+std::string human_text(ZuvaEncoding result) {
+  std::vector<std::string> parts{zuva_charset_name(result.charset, ZUVA_NAME_STYLE_HUMAN)};
+  for (std::string &description : surface_descriptions(result.surface)) parts.push_back(description);
+  return join(parts, "; ");
+}
+
+// "CP1251/CRLF"; a charset without a name in the style says so.
+std::string named_text(ZuvaEncoding result, ZuvaNameStyle style) {
+  const std::string surface = surface_zuva_text(result.surface);
+  const char *name = zuva_charset_name(result.charset, style);
+  if (name == nullptr)
+    return std::string("(no ") + name_style_name(style) + " name for " + charset_zuva_name(result.charset) +
+           surface + ")";
+  return name + surface;
+}
+
+std::string double_utf8_text(const DoubleUtf8 &outcome) {
+  if (!outcome.checked) return "no 8-bit charsets to check for double encoding";
+  if (outcome.candidates.empty()) return "not doubly encoded";
+  std::vector<std::string> names;
+  for (int32_t charset : outcome.candidates) names.push_back(charset_zuva_name(charset));
+  return "doubly encoded from " + join(names, ", ");
+}
+
+std::string text_line(ZuvaAnalyserState *analyser, const ReportSettings &settings, const std::string &path,
+                      ZuvaEncoding result, const std::optional<DoubleUtf8> &double_utf8) {
+  std::string line = settings.prefix_file_name ? printable(path) + ": " : std::string();
+  if (result.charset == ZUVA_CS_UNKNOWN)
+    line += unrecognised_text(analyser);
+  else if (settings.format == OutputFormat::NAME)
+    line += named_text(result, settings.name_style);
+  else
+    line += human_text(result);
+  if (double_utf8) line += "; " + double_utf8_text(*double_utf8);
+  return line + "\n";
+}
+
+// ------------------------------------------------------------------
+// JSON
+// ------------------------------------------------------------------
+
+std::string hex_bytes(const std::string &bytes) {
+  static constexpr char DIGITS[] = "0123456789abcdef";
+  std::string hex;
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    hex += DIGITS[byte >> 4];
+    hex += DIGITS[byte & 0xF];
+  }
+  return hex;
+}
+
+// The file name; one that is not UTF-8 cannot stand in a JSON string as it
+// is, so its exact bytes follow in hexadecimal.
+void write_file_name(JsonWriter &json, const std::string &path, ZuvaAnalyserState *analyser) {
+  json.key("file").string(path);
+  if (!is_utf8(path)) json.key("file_hex").string(hex_bytes(path));
+  json.key("language").string(zuva_analyser_language(analyser));
+}
+
+void write_charset_names(JsonWriter &json, int32_t charset) {
+  json.begin_object();
+  for (const NameStyle &entry : NAME_STYLES) json.key(entry.name).string_or_null(zuva_charset_name(charset, entry.style));
+  json.end_object();
+}
+
+void write_surface_bits(JsonWriter &json, ZuvaSurface surface) {
+  json.begin_array();
+  for (const SurfaceBit &bit : surface_bits(surface)) {
+    json.begin_object().key("bit").number(bit.bit);
+    json.key("name").string_or_null(bit.name.empty() ? nullptr : bit.name.c_str());
+    json.key("human").string_or_null(bit.human.empty() ? nullptr : bit.human.c_str());
+    json.end_object();
+  }
+  json.end_array();
+}
+
+void write_double_utf8(JsonWriter &json, const std::optional<DoubleUtf8> &outcome) {
+  json.key("double_utf8");
+  if (!outcome || !outcome->checked) {
+    json.null();
+    return;
+  }
+  json.begin_object().key("candidates").begin_array();
+  for (int32_t charset : outcome->candidates)
+    json.begin_object().key("charset").number(charset).key("zuva").string(charset_zuva_name(charset)).end_object();
+  json.end_array().end_object();
+}
+
+std::string json_line(ZuvaAnalyserState *analyser, const ReportSettings &settings, const std::string &path,
+                      const Input &input, ZuvaEncoding result, const std::optional<DoubleUtf8> &double_utf8) {
+  JsonWriter json;
+  json.begin_object();
+  write_file_name(json, path, analyser);
+  json.key("size").number(input.size()).key("truncated").boolean(input.truncated());
+  json.key("charset").number(result.charset).key("names");
+  write_charset_names(json, result.charset);
+  json.key("surface").number(result.surface).key("surfaces");
+  write_surface_bits(json, result.surface);
+  json.key("error");
+  if (result.charset == ZUVA_CS_UNKNOWN) {
+    const ZuvaErrno code = zuva_errno(analyser);
+    json.begin_object().key("code").number(code).key("message").string(zuva_strerror(analyser, code)).end_object();
+  } else {
+    json.null();
+  }
+  if (settings.double_utf8) write_double_utf8(json, double_utf8);
+  json.end_object();
+  return json.text() + "\n";
+}
+
+}  // namespace
+
+void warn(const std::string &message) {
+  const std::string line = "zuva: " + message + "\n";
+  fputs(line.c_str(), stderr);
+}
+
+int report_analysis(ZuvaAnalyserState *analyser, const ReportSettings &settings, const std::string &path,
+                    const Input &input) {
+  if (input.truncated())
+    warn(printable(path) + ": longer than " + std::to_string(SIZE_LIMIT) + " bytes; only the first " +
+         std::to_string(SIZE_LIMIT) + " bytes are analysed");
+  const ZuvaEncoding result = zuva_analyse_const(analyser, input.data(), input.size());
+  const std::optional<DoubleUtf8> double_utf8 = double_utf8_outcome(analyser, settings, input, result);
+  const std::string line = settings.format == OutputFormat::JSON
+                               ? json_line(analyser, settings, path, input, result, double_utf8)
+                               : text_line(analyser, settings, path, result, double_utf8);
+  fputs(line.c_str(), stdout);
+  return result.charset == ZUVA_CS_UNKNOWN ? EXIT_SOME_UNRECOGNISED : EXIT_ALL_RECOGNISED;
+}
+
+void report_unreadable(ZuvaAnalyserState *analyser, const ReportSettings &settings, const std::string &path,
+                       int error) {
+  const char *reason = strerror(error);
+  warn(printable(path) + ": " + reason);
+  if (settings.format != OutputFormat::JSON) return;
+  JsonWriter json;
+  json.begin_object();
+  write_file_name(json, path, analyser);
+  json.key("read_error").string(reason).end_object();
+  fputs((json.text() + "\n").c_str(), stdout);
+}
+
+}  // namespace zuva_cli
