@@ -375,7 +375,8 @@ ZUVA_API int32_t zuva_pair_analyse(ZuvaAnalyserState *analyser);
 
 /* Number of the language's charsets from which the UTF-8 sample looks
  * doubly encoded; 0 when it does not. */
-ZUVA_API int32_t zuva_double_utf8_check(ZuvaAnalyserState *analyser, const unsigned char *buffer, uint32_t size);
+ZUVA_API int32_t zuva_double_utf8_check(ZuvaAnalyserState *analyser, const unsigned char *buffer,
+                                        uint32_t size);
 
 /* New array of the candidate charsets of the last check, in the language's
  * order; null when there is none or no check was made.  Free with free(). */
