@@ -12,7 +12,20 @@
  * Broken preconditions (a null analyser where one is required, for
  * instance) are fatal: the library prints the failed condition, its module
  * and line on stderr and aborts.  An exhausted heap is treated the same way,
- * so no function returns null because memory ran out.
+ * so no function returns null because memory ran out.  A fatal assertion
+ * always means a broken precondition or an exhausted heap, never anything
+ * in the bytes of a sample or a name: those give an answer or an error
+ * code, whatever they hold.
+ *
+ * Threads: the library starts no threads and takes no locks.  Functions
+ * that take no analyser may be called from any number of threads at once
+ * (zuva_strerror too, with a null analyser).  An analyser is used by one
+ * thread at a time; different analysers, of one language or several, may
+ * work on different threads at the same time, their first analyses
+ * included: the charset identifiers that they share are looked up once,
+ * safely.
+ *
+ * Sizes are 32-bit: one sample is at most 4 GiB - 1 bytes.
  */
 #ifndef ZUVA_H
 #define ZUVA_H
@@ -304,9 +317,10 @@ ZUVA_API int32_t zuva_charsets_subset_identical(int32_t charset1, int32_t charse
 /* Analysis                                                            */
 /* ------------------------------------------------------------------ */
 
-/* Guesses the encoding of `size` bytes at `buffer`, which the analysis may
- * rewrite (quoted-printable decoding, filters).  On failure the charset is
- * ZUVA_CS_UNKNOWN, the surface 0, and zuva_errno() tells why. */
+/* Guesses the encoding of `size` bytes at `buffer` (at most 4 GiB - 1),
+ * which the analysis may rewrite (quoted-printable decoding, filters).  On
+ * failure the charset is ZUVA_CS_UNKNOWN, the surface 0, and zuva_errno()
+ * tells why. */
 ZUVA_API ZuvaEncoding zuva_analyse(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_t size);
 
 /* The same analysis on a buffer that is never written: a step that must

@@ -3,11 +3,16 @@
 // line characters of DOS and KOI8 frames from counting as letters.
 
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
 
 #include "zuva_private.h"
+
+#if ZUVA_HAVE_SSE2
+#include <emmintrin.h>
+#endif
 
 // ------------------------------------------------------------------
 // Hook engines
@@ -321,29 +326,84 @@ bool may_start_run(const unsigned char *p, Word h1, Word h2) {
   return (equal_next & (zero_bytes(here ^ h1) | zero_bytes(here ^ h2))) != 0;
 }
 
+// Blanks the run of equal horizontal line bytes that starts at `j`, if one
+// does; returns where the scan goes on and adds the blanked bytes.
+uint32_t blank_run_at(unsigned char *buffer, uint32_t size, const ZuvaBoxDraw &row, unsigned char fill_char,
+                      uint32_t j, uint32_t &blanked) {
+  const unsigned char b = buffer[j];
+  if (buffer[j + 1] != b || !is_horizontal(row, b)) return j + 1;
+  uint32_t end = j + 2;
+  while (end < size && buffer[end] == b) end++;
+  memset(buffer + j, fill_char, end - j);
+  blanked += end - j;
+  return end;
+}
+
+// Is the byte at `p` a vertical character between white space?  The
+// neighbours are read from the buffer as the pass has left it so far.
+bool is_lone_vertical(const unsigned char *p, const uint8_t *isvbox) {
+  return isvbox[p[0]] != 0 && zuva_isspace(p[-1]) && zuva_isspace(p[1]);
+}
+
+#if ZUVA_HAVE_SSE2
+
+constexpr uint32_t VECTOR_BYTES = sizeof(__m128i);
+
+__m128i load_vector(const unsigned char *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
+
+__m128i splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
+
+// The positions of the sixteen from `p` on where a run may start: a
+// horizontal line byte equal to the byte after it.  Reads p + 16.
+unsigned run_starts(const unsigned char *p, __m128i h1, __m128i h2) {
+  const __m128i here = load_vector(p);
+  const __m128i equal_next = _mm_cmpeq_epi8(here, load_vector(p + 1));
+  const __m128i horizontal = _mm_or_si128(_mm_cmpeq_epi8(here, h1), _mm_cmpeq_epi8(here, h2));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(equal_next, horizontal)));
+}
+
+// Bytes up to LAST_SPACE, which every white-space byte is.
+__m128i low_lanes(__m128i bytes) { return _mm_cmpeq_epi8(_mm_min_epu8(bytes, splat(LAST_SPACE)), bytes); }
+
+// The positions of the sixteen from `p` on that hold an 8-bit byte between
+// two low bytes, the only ones where a vertical character can stand
+// alone.  Reads p - 1 to p + 16.
+unsigned lone_candidates(const unsigned char *p) {
+  const __m128i between = _mm_and_si128(low_lanes(load_vector(p - 1)), low_lanes(load_vector(p + 1)));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(between, load_vector(p))));
+}
+
+#endif  // ZUVA_HAVE_SSE2
+
 // Blanks every run of two or more equal horizontal line bytes; a lone one
-// may be a letter and stays.
+// may be a letter and stays.  Both loops skip the positions where a
+// block-wide test shows that no run can start.
 uint32_t blank_horizontal_runs(unsigned char *buffer, uint32_t size, const ZuvaBoxDraw &row,
-                               unsigned char fill_char) {
-  const Word h1 = row.h1 * ONES;
-  const Word h2 = row.h2 * ONES;
+                               unsigned char fill_char, LoopKind loop) {
   uint32_t blanked = 0;
   uint32_t j = 0;
+#if ZUVA_HAVE_SSE2
+  if (loop == LoopKind::VECTOR) {
+    const __m128i h1 = splat(row.h1);
+    const __m128i h2 = splat(row.h2);
+    while (size - j > VECTOR_BYTES) {
+      const unsigned starts = run_starts(buffer + j, h1, h2);
+      if (starts == 0) {
+        j += VECTOR_BYTES;
+        continue;
+      }
+      j = blank_run_at(buffer, size, row, fill_char, j + static_cast<uint32_t>(std::countr_zero(starts)), blanked);
+    }
+  }
+#endif
+  const Word h1 = row.h1 * ONES;
+  const Word h2 = row.h2 * ONES;
   while (j + 1 < size) {
     if (size - j > WORD_BYTES && !may_start_run(buffer + j, h1, h2)) {
       j += WORD_BYTES;
       continue;
     }
-    const unsigned char b = buffer[j];
-    if (buffer[j + 1] != b || !is_horizontal(row, b)) {
-      j++;
-      continue;
-    }
-    uint32_t end = j + 2;
-    while (end < size && buffer[end] == b) end++;
-    memset(buffer + j, fill_char, end - j);
-    blanked += end - j;
-    j = end;
+    j = blank_run_at(buffer, size, row, fill_char, j, blanked);
   }
   return blanked;
 }
@@ -358,9 +418,10 @@ bool may_be_lone(const unsigned char *p) {
 // between white space and an end of the sample).  A blanked byte has white
 // space after it, which is never a vertical character, so testing each
 // byte against the already changed buffer gives the same result as
-// testing it against the buffer before the pass.
+// testing it against the buffer before the pass, and the candidates of a
+// block may be found before any of them is blanked.
 uint32_t blank_lone_verticals(unsigned char *buffer, uint32_t size, const uint8_t *isvbox,
-                              unsigned char fill_char) {
+                              unsigned char fill_char, LoopKind loop) {
   uint32_t blanked = 0;
   const auto blank = [&](uint32_t p) {
     buffer[p] = fill_char;
@@ -368,18 +429,35 @@ uint32_t blank_lone_verticals(unsigned char *buffer, uint32_t size, const uint8_
   };
   if (isvbox[buffer[0]] != 0 && zuva_isspace(buffer[1])) blank(0);
   uint32_t p = 1;
+#if ZUVA_HAVE_SSE2
+  if (loop == LoopKind::VECTOR) {
+    for (; size - p > VECTOR_BYTES; p += VECTOR_BYTES) {
+      for (unsigned candidates = lone_candidates(buffer + p); candidates != 0; candidates &= candidates - 1) {
+        const uint32_t q = p + static_cast<uint32_t>(std::countr_zero(candidates));
+        if (is_lone_vertical(buffer + q, isvbox)) blank(q);
+      }
+    }
+  }
+#endif
   for (; size - p > WORD_BYTES; p += WORD_BYTES) {
     if (!may_be_lone(buffer + p)) continue;
     for (uint32_t q = p; q < p + WORD_BYTES; q++)
-      if (isvbox[buffer[q]] != 0 && zuva_isspace(buffer[q - 1]) && zuva_isspace(buffer[q + 1])) blank(q);
+      if (is_lone_vertical(buffer + q, isvbox)) blank(q);
   }
   for (; p + 1 < size; p++)
-    if (isvbox[buffer[p]] != 0 && zuva_isspace(buffer[p - 1]) && zuva_isspace(buffer[p + 1])) blank(p);
+    if (is_lone_vertical(buffer + p, isvbox)) blank(p);
   if (isvbox[buffer[size - 1]] != 0 && zuva_isspace(buffer[size - 2])) blank(size - 1);
   return blanked;
 }
 
 }  // namespace
+
+uint32_t filter_boxdraw_row(unsigned char *buffer, uint32_t size, const ZuvaBoxDraw &row, unsigned char fill_char,
+                            LoopKind loop) {
+  zuva_assert(size >= 2);
+  const uint32_t horizontal = blank_horizontal_runs(buffer, size, row, fill_char, loop);
+  return horizontal + blank_lone_verticals(buffer, size, row.isvbox, fill_char, loop);
+}
 
 extern "C" {
 
@@ -395,8 +473,7 @@ ZUVA_API uint32_t zuva_filter_boxdraw(ZuvaAnalyserState *analyser, unsigned char
   for (uint32_t i = 0; i < analyser->ncharsets; i++) {
     const ZuvaBoxDraw *row = boxdraw_row(analyser->charsets[i]);
     if (row == nullptr || analyser->size < 2) continue;
-    total += blank_horizontal_runs(analyser->buffer, analyser->size, *row, fill_char);
-    total += blank_lone_verticals(analyser->buffer, analyser->size, row->isvbox, fill_char);
+    total += filter_boxdraw_row(analyser->buffer, analyser->size, *row, fill_char, LoopKind::VECTOR);
   }
   return total;
 }

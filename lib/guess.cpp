@@ -1,6 +1,7 @@
 // The statistics workspaces of the rating engine and the analysis options
 // with their setters and getters.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -157,8 +158,13 @@ ZUVA_API double zuva_get_threshold(ZuvaAnalyserState *analyser) {
 namespace {
 
 // Bytes are counted into several histograms in turn, so that runs of one
-// byte value do not make every increment wait for the one before it.
-constexpr size_t PARTIAL_HISTOGRAMS = 4;
+// byte value do not make every increment wait for the one before it; they
+// are read eight at a time, a word load being cheaper than eight byte
+// loads.  Below SHORT_SAMPLE bytes, clearing and summing the partial
+// histograms would cost more than it saves, and one histogram is used.
+constexpr size_t PARTIAL_HISTOGRAMS = 8;
+constexpr uint32_t SHORT_SAMPLE = 2048;
+constexpr size_t WORD_BYTES = sizeof(uint64_t);
 
 constexpr unsigned char CR = 0x0D;
 constexpr unsigned char LF = 0x0A;
@@ -171,23 +177,32 @@ bool is_binary_byte(unsigned b) { return zuva_isbinary(static_cast<unsigned char
 }  // namespace
 
 void count_bytes(const unsigned char *buffer, uint32_t size, uint32_t *counts) {
+  if (size < SHORT_SAMPLE) {
+    std::fill_n(counts, NUMBER_OF_BYTE_VALUES, 0u);
+    for (uint32_t i = 0; i < size; i++) counts[buffer[i]]++;
+    return;
+  }
   uint32_t partial[PARTIAL_HISTOGRAMS][NUMBER_OF_BYTE_VALUES] = {};
   const unsigned char *p = buffer;
   const unsigned char *end = buffer + size;
-  for (; end - p >= static_cast<ptrdiff_t>(PARTIAL_HISTOGRAMS); p += PARTIAL_HISTOGRAMS) {
-    partial[0][p[0]]++;
-    partial[1][p[1]]++;
-    partial[2][p[2]]++;
-    partial[3][p[3]]++;
+  for (; end - p >= static_cast<ptrdiff_t>(WORD_BYTES); p += WORD_BYTES) {
+    uint64_t word;
+    memcpy(&word, p, sizeof word);
+    for (size_t k = 0; k < PARTIAL_HISTOGRAMS; k++) partial[k][(word >> (8 * k)) & 0xFF]++;
   }
   for (; p < end; p++) partial[0][*p]++;
-  for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++)
-    counts[b] = partial[0][b] + partial[1][b] + partial[2][b] + partial[3][b];
+  for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++) {
+    uint32_t total = 0;
+    for (size_t k = 0; k < PARTIAL_HISTOGRAMS; k++) total += partial[k][b];
+    counts[b] = total;
+  }
 }
 
-void count_characters(ZuvaAnalyserState *analyser) {
-  uint32_t *counts = analyser->counts;
-  count_bytes(analyser->buffer, analyser->size, counts);
+namespace {
+
+// bin and up from the counts.
+void sum_classes(ZuvaAnalyserState *analyser) {
+  const uint32_t *counts = analyser->counts;
   uint32_t bin = 0;
   uint32_t up = 0;
   for (unsigned b = 0; b < 0x80; b++)
@@ -195,6 +210,13 @@ void count_characters(ZuvaAnalyserState *analyser) {
   for (unsigned b = 0x80; b < NUMBER_OF_BYTE_VALUES; b++) up += counts[b];
   analyser->bin = bin;
   analyser->up = up;
+}
+
+}  // namespace
+
+void count_characters(ZuvaAnalyserState *analyser) {
+  count_bytes(analyser->buffer, analyser->size, analyser->counts);
+  sum_classes(analyser);
 }
 
 // Each occurrence of byte b is shared among the charsets in proportion to
@@ -478,6 +500,27 @@ uint32_t blank_binary_noise(unsigned char *buffer, uint32_t size) {
 
 namespace {
 
+// The counts of the filtered sample, from those of the sample `before` the
+// filters, which only overwrite bytes: words that the filters left alone
+// need no second look, so this costs a comparison where a new count would
+// cost a histogram.
+void count_filtered(ZuvaAnalyserState *analyser, const unsigned char *before) {
+  uint32_t *counts = analyser->counts;
+  const unsigned char *after = analyser->buffer;
+  const uint32_t size = analyser->size;
+  for (uint32_t i = 0; i < size;) {
+    if (size - i >= WORD_BYTES && memcmp(before + i, after + i, WORD_BYTES) == 0) {
+      i += WORD_BYTES;
+      continue;
+    }
+    for (const uint32_t stop = std::min<uint32_t>(size, i + WORD_BYTES); i < stop; i++) {
+      counts[before[i]]--;
+      counts[after[i]]++;
+    }
+  }
+  sum_classes(analyser);
+}
+
 // Filtering must leave at least the square root of the sample's length.
 bool too_little_left(uint32_t size, uint32_t removed) {
   const uint64_t left = removed < size ? size - removed : 0;
@@ -537,8 +580,10 @@ ZuvaErrno rate_charsets(ZuvaAnalyserState *analyser) {
 // language's own charsets.
 ZuvaErrno analyse_eight_bit(ZuvaAnalyserState *analyser) {
   const ZuvaAnalyserOptions &options = analyser->options;
-  if (options.filtering != 0 && options.const_buffer != 0 && analyser->buffer2 == nullptr)
-    make_private_copy(analyser, analyser->size, true);
+  // A copy made here leaves the counted sample in the caller's buffer.
+  const bool copied_for_filters =
+      options.filtering != 0 && options.const_buffer != 0 && analyser->buffer2 == nullptr;
+  if (copied_for_filters) make_private_copy(analyser, analyser->size, true);
 
   uint32_t removed = 0;
   if (options.filtering != 0) {
@@ -551,7 +596,10 @@ ZuvaErrno analyse_eight_bit(ZuvaAnalyserState *analyser) {
   // The counts from before the filters decide the line ends.
   analyser->result.surface |= zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts);
   if (removed > 0) {
-    count_characters(analyser);
+    if (copied_for_filters)
+      count_filtered(analyser, analyser->buffer2);
+    else
+      count_characters(analyser);
     if (analyser->up == 0) {
       analyser->result.charset = ascii_charset();
       analyser->result.surface |= ZUVA_SURFACE_EOL_BIN;

@@ -19,6 +19,10 @@
 
 #include "zuva_private.h"
 
+#if ZUVA_HAVE_SSE2
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using ByteTable = std::array<uint8_t, 256>;
@@ -169,29 +173,197 @@ ZuvaSurface range_eol_surface(const ZuvaAnalyserState *analyser, const unsigned 
   return zuva_eol_surface(begin, static_cast<uint32_t>(sample_end(analyser) - begin), analyser->counts);
 }
 
+}  // namespace
+
+// ------------------------------------------------------------------
+// UTF-8 structure, a word or a vector at a time
+// ------------------------------------------------------------------
+//
+// A range is structurally valid when each byte is a continuation byte
+// (0x80..0xBF) exactly where one of the five bytes before it is a lead byte
+// that announces continuation bytes reaching that far: a byte from 0xC0
+// announces at least one, from 0xE0 two, from 0xF0 three, from 0xF8 four,
+// from 0xFC five; and no byte is 0xFE or 0xFF.  That is the walk from lead
+// byte to lead byte, stated for every position at once, so that it can be
+// tested on many positions in parallel.
+
+namespace {
+
+using Word = uint64_t;
+constexpr Word LANE_HIGH_BITS = 0x8080808080808080;
+constexpr unsigned LANE_BITS = 8;
+constexpr unsigned LANES = sizeof(Word);
+// Lead bytes announce up to this many continuation bytes.
+constexpr unsigned LONGEST_ANNOUNCEMENT = LONGEST_SEQUENCE - 1;
+
+// A word whose lane k holds the byte at p[k], whatever the machine's byte
+// order: later bytes are in higher lanes.
+Word load_lanes(const unsigned char *p, size_t n = LANES) {
+  Word word = 0;
+  memcpy(&word, p, n);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The lanes of the bytes before `from`, down to `context`, in the highest
+// lanes of a word (the byte just before `from` in lane 7); missing bytes
+// read as 0, which announces nothing.
+Word load_lanes_before(const unsigned char *context, const unsigned char *from) {
+  const auto n = static_cast<size_t>(std::min<ptrdiff_t>(from - context, LANES));
+  return n == 0 ? 0 : load_lanes(from - n, n) << (LANE_BITS * (LANES - n));
+}
+
+// The high bit of every lane whose byte announces at least k + 1
+// continuation bytes, for k = 0 .. 4.  In `word << s` the high bit of a
+// lane is bit 7 - s of that same lane, so the tests stay within lanes.
+struct Announcements {
+  std::array<Word, LONGEST_ANNOUNCEMENT> at_least{};
+};
+
+Announcements announcements(Word word) {
+  Announcements a;
+  Word lanes = word & LANE_HIGH_BITS;
+  for (unsigned k = 0; k < LONGEST_ANNOUNCEMENT; k++) {
+    lanes &= word << (k + 1);
+    a.at_least[k] = lanes;
+  }
+  return a;
+}
+
+Word continuation_lanes(Word word) { return word & ~(word << 1) & LANE_HIGH_BITS; }
+
+// 0xFE and 0xFF: six or more leading ones.
+Word never_valid_lanes(const Announcements &a, Word word) {
+  return a.at_least[LONGEST_ANNOUNCEMENT - 1] & (word << (LONGEST_ANNOUNCEMENT + 1));
+}
+
+// The lanes of `word` that the lead bytes of `word` and of the word before
+// it require to be continuation bytes.
+Word required_lanes(const Announcements &now, const Announcements &before) {
+  Word required = 0;
+  for (unsigned k = 0; k < LONGEST_ANNOUNCEMENT; k++) {
+    const unsigned shift = LANE_BITS * (k + 1);
+    required |= now.at_least[k] << shift | before.at_least[k] >> (LANE_BITS * LANES - shift);
+  }
+  return required;
+}
+
+}  // namespace
+
+bool utf8_structure_valid_portable(const unsigned char *context, const unsigned char *from,
+                                   const unsigned char *end) {
+  Announcements before = announcements(load_lanes_before(context, from));
+  const unsigned char *p = from;
+  for (; end - p >= static_cast<ptrdiff_t>(LANES); p += LANES) {
+    const Word word = load_lanes(p);
+    // ASCII after a word without lead bytes: nothing to check.
+    if ((word & LANE_HIGH_BITS) == 0 && before.at_least[0] == 0) continue;
+    const Announcements now = announcements(word);
+    const Word wrong = (required_lanes(now, before) ^ continuation_lanes(word)) | never_valid_lanes(now, word);
+    if (wrong != 0) return false;
+    before = now;
+  }
+  if (p == end) return true;
+  // The last bytes, in the low lanes of a word: lanes past the end may be
+  // required (a cut-off sequence) and are not examined.
+  const auto n = static_cast<size_t>(end - p);
+  const Word word = load_lanes(p, n);
+  const Announcements now = announcements(word);
+  const Word wrong = (required_lanes(now, before) ^ continuation_lanes(word)) | never_valid_lanes(now, word);
+  const Word present = LANE_HIGH_BITS >> (LANE_BITS * (LANES - n));
+  return (wrong & present) == 0;
+}
+
+#if ZUVA_HAVE_SSE2
+
+namespace {
+
+constexpr ptrdiff_t VECTOR_BYTES = sizeof(__m128i);
+
+__m128i load_vector(const unsigned char *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
+
+__m128i splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
+
+}  // namespace
+
+// Sixteen positions at a time.  The lead bytes that may require a
+// position to be a continuation byte are read with unaligned loads one to
+// five bytes before it; a saturating subtraction leaves a nonzero lane
+// exactly where the byte announces that many continuation bytes.
+bool utf8_structure_valid_sse2(const unsigned char *begin, const unsigned char *end) {
+  if (end - begin < 2 * VECTOR_BYTES) return utf8_structure_valid_portable(begin, begin, end);
+  // The first vector's look-back would reach before the range.
+  if (!utf8_structure_valid_portable(begin, begin, begin + VECTOR_BYTES)) return false;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i continuation_bits = splat(0xC0);
+  const __m128i continuation = splat(0x80);
+  const __m128i never_valid = splat(0xFE);
+  // One below the smallest lead byte that announces k + 1 continuations.
+  const __m128i below_lead[LONGEST_ANNOUNCEMENT] = {splat(0xBF), splat(0xDF), splat(0xEF), splat(0xF7),
+                                                    splat(0xFB)};
+  const unsigned char *p = begin + VECTOR_BYTES;
+  for (; end - p >= VECTOR_BYTES; p += VECTOR_BYTES) {
+    const __m128i bytes = load_vector(p);
+    // Sixteen bytes of ASCII with five more before them: nothing to check.
+    if (_mm_movemask_epi8(_mm_or_si128(bytes, load_vector(p - LONGEST_ANNOUNCEMENT))) == 0) continue;
+    __m128i required = zero;
+    for (unsigned k = 0; k < LONGEST_ANNOUNCEMENT; k++)
+      required = _mm_or_si128(required, _mm_subs_epu8(load_vector(p - k - 1), below_lead[k]));
+    const __m128i free_lanes = _mm_cmpeq_epi8(required, zero);
+    const __m128i continuations = _mm_cmpeq_epi8(_mm_and_si128(bytes, continuation_bits), continuation);
+    // A continuation byte where none is required, or a missing one where
+    // one is, makes the lane's two masks equal.
+    const __m128i wrong = _mm_or_si128(_mm_cmpeq_epi8(continuations, free_lanes),
+                                       _mm_cmpeq_epi8(_mm_max_epu8(bytes, never_valid), bytes));
+    if (_mm_movemask_epi8(wrong) != 0) return false;
+  }
+  return utf8_structure_valid_portable(begin, p, end);
+}
+
+#endif  // ZUVA_HAVE_SSE2
+
+bool utf8_structure_valid(const unsigned char *begin, const unsigned char *end) {
+#if ZUVA_HAVE_SSE2
+  return utf8_structure_valid_sse2(begin, end);
+#else
+  return utf8_structure_valid_portable(begin, begin, end);
+#endif
+}
+
+namespace {
+
+// The strict test's verdict on the structure of a range: every
+// continuation byte belongs to the lead byte before it, and every lead byte
+// has all the continuation bytes that it announces, except that the last
+// one may be cut off by the end of the sample.
 struct StrictScan {
   bool valid;    // no stray or missing continuation byte
   bool cut_off;  // the last sequence lacks continuation bytes
-  uint64_t sequences;
 };
 
-// Walks from lead byte to lead byte, reading each lead's continuation
-// bytes right after it; ASCII between sequences is skipped in strides.
-StrictScan scan_strict(const unsigned char *p, const unsigned char *end, uint64_t sequences) {
-  while (p < end) {
-    if (*p < 0x80) {
-      p = skip_ascii(p + 1, end);
-      continue;
-    }
-    const unsigned expected = UTF8_CONTINUATIONS[*p++];
-    if (expected == NOT_A_LEAD) return {false, false, sequences};
-    sequences++;
-    unsigned seen = 0;
-    for (; seen < expected && p < end; seen++)
-      if (!is_continuation(*p++)) return {false, false, sequences};
-    if (seen < expected) return {true, true, sequences};
+// Does the last lead byte of a structurally valid range announce more
+// continuation bytes than the range has left?  Only the last
+// LONGEST_SEQUENCE - 1 bytes can hold such a lead.
+bool last_sequence_cut_off(const unsigned char *begin, const unsigned char *end) {
+  const ptrdiff_t look_back = std::min<ptrdiff_t>(end - begin, LONGEST_SEQUENCE - 1);
+  for (const unsigned char *p = end - look_back; p < end; p++) {
+    const unsigned expected = UTF8_CONTINUATIONS[*p];
+    if (expected != NOT_A_LEAD && expected >= static_cast<size_t>(end - p)) return true;
   }
-  return {true, false, sequences};
+  return false;
+}
+
+StrictScan scan_strict(const unsigned char *begin, const unsigned char *end) {
+  if (!utf8_structure_valid(begin, end)) return {false, false};
+  return {true, last_sequence_cut_off(begin, end)};
+}
+
+// Lead bytes from 0xC0 to 0xFD, each of which starts one sequence of a
+// structurally valid range.
+uint64_t count_lead_bytes(const uint32_t *counts) {
+  uint64_t leads = 0;
+  for (unsigned b = 0xC0; b < 0xFE; b++) leads += counts[b];
+  return leads;
 }
 
 struct TolerantScan {
@@ -200,11 +372,36 @@ struct TolerantScan {
   uint64_t sequences;
 };
 
+// Every sequence holds a continuation byte, so the sequences of a whole
+// sample are at most those found so far plus all the continuation bytes
+// that the sample holds.  Once the failures outnumber even that many
+// sequences times the tolerance, no later byte can change the verdict,
+// and the scan stops.  Most samples that meet the tolerant test are 8-bit
+// text, which gives up this way within its first few kilobytes.
+struct RejectionBound {
+  uint64_t continuations;  // continuation bytes in the sample
+  double tolerance;        // broken sequences tolerated per sequence
+};
+
+constexpr ptrdiff_t BOUND_CHECK_INTERVAL = 1024;
+
+bool cannot_pass(uint64_t failures, uint64_t sequences, const RejectionBound &bound) {
+  return static_cast<double>(failures) > static_cast<double>(sequences + bound.continuations) * bound.tolerance;
+}
+
 // A byte that breaks a sequence is consumed with it: the scan goes on
 // after it, so it is never taken for the lead byte of the next sequence.
-TolerantScan scan_tolerant(const unsigned char *p, const unsigned char *end, uint64_t sequences) {
+TolerantScan scan_tolerant(const unsigned char *p, const unsigned char *end, uint64_t sequences,
+                           const RejectionBound &bound) {
   uint64_t failures = 0;
+  const unsigned char *next_check = p + BOUND_CHECK_INTERVAL;
   while (p < end) {
+    if (p >= next_check) {
+      // The failures found so far already decide; the caller's own
+      // comparison rejects the partial counts returned.
+      if (cannot_pass(failures, sequences, bound)) return {failures, false, sequences};
+      next_check = p + BOUND_CHECK_INTERVAL;
+    }
     if (*p < 0x80) {
       p = skip_ascii(p + 1, end);
       continue;
@@ -627,10 +824,14 @@ int32_t is_valid_utf8(ZuvaAnalyserState *analyser) {
   zuva_assert(utf8 != ZUVA_CS_UNKNOWN);
 
   const Utf8Range range = utf8_scan_range(analyser);
-  const StrictScan scan = scan_strict(range.begin, sample_end(analyser), range.sequences);
+  const StrictScan scan = scan_strict(range.begin, sample_end(analyser));
   if (!scan.valid) return 0;
   if (scan.cut_off && analyser->options.termination_strictness > 0) return 0;
-  if (scan.sequences < analyser->options.significant) return 0;
+  // In a valid range every lead byte starts a sequence, the cut-off one
+  // too; the lead byte of a byte-order mark lies before the range.
+  const bool has_mark = range.begin != analyser->buffer;
+  const uint64_t sequences = range.sequences + count_lead_bytes(analyser->counts) - (has_mark ? 1 : 0);
+  if (sequences < analyser->options.significant) return 0;
   return recognise(analyser, utf8, range_eol_surface(analyser, range.begin));
 }
 
@@ -646,11 +847,13 @@ int32_t looks_like_utf8(ZuvaAnalyserState *analyser) {
   fill_cache(utf8, "utf-8");
   zuva_assert(utf8 != ZUVA_CS_UNKNOWN);
 
-  const Utf8Range range = utf8_scan_range(analyser);
-  TolerantScan scan = scan_tolerant(range.begin, sample_end(analyser), range.sequences);
-  if (scan.cut_off && analyser->options.termination_strictness > 0) scan.failures += CUT_OFF_FAILURES;
   const double tolerance =
       std::exp((analyser->options.threshold - 1.0) * TOLERANCE_STEEPNESS) * TOLERANCE_SCALE;
+  uint64_t continuations = 0;
+  for (unsigned b = 0x80; b < 0xC0; b++) continuations += analyser->counts[b];
+  const Utf8Range range = utf8_scan_range(analyser);
+  TolerantScan scan = scan_tolerant(range.begin, sample_end(analyser), range.sequences, {continuations, tolerance});
+  if (scan.cut_off && analyser->options.termination_strictness > 0) scan.failures += CUT_OFF_FAILURES;
   if (static_cast<double>(scan.failures) > static_cast<double>(scan.sequences) * tolerance) return 0;
 
   ZuvaSurface surface = range_eol_surface(analyser, range.begin);

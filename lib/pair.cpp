@@ -1,6 +1,8 @@
 // Character-pair analysis.  Its workspaces are built on the first analysis
 // of a language with pair statistics and kept for the analyser's life.
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +29,7 @@ constexpr double SHARE_STEEPNESS = 3.0;
 
 // Masks are counted into several histograms in turn, so that a run of
 // pairs with one mask does not make each increment wait for the last.
-constexpr size_t PARTIAL_HISTOGRAMS = 4;
+constexpr size_t PARTIAL_HISTOGRAMS = 8;
 
 void build_pair_table(ZuvaAnalyserState *analyser) {
   zuva_assert(analyser->ncharsets <= 8);
@@ -54,6 +56,35 @@ constexpr uint32_t is_8bit_pair(unsigned char first, unsigned char second) {
   return static_cast<uint32_t>((first | second) >> 7);
 }
 
+// The pair2bits index of the pair at `p`, first byte high, from one
+// 16-bit load.
+uint32_t pair_index(const unsigned char *p) {
+  uint16_t two;
+  memcpy(&two, p, sizeof two);
+  if constexpr (std::endian::native == std::endian::little) two = __builtin_bswap16(two);
+  return two;
+}
+
+using Word = uint64_t;
+constexpr Word HIGH_BITS = 0x8080808080808080;
+constexpr Word ONES = 0x0101010101010101;
+
+// How many of the PARTIAL_HISTOGRAMS pairs from `p` on hold an 8-bit byte:
+// the pairs' first bytes are the word at p, their second bytes the word at
+// p + 1.  Reads p to p + 8.
+uint32_t eight_bit_pairs_at(const unsigned char *p) {
+  Word firsts;
+  Word seconds;
+  memcpy(&firsts, p, sizeof firsts);
+  memcpy(&seconds, p + 1, sizeof seconds);
+  // One bit per byte, moved to the bottom of its byte and summed into the
+  // top byte by the multiplication (at most 8, so no byte overflows).
+  const Word flags = ((firsts | seconds) & HIGH_BITS) >> 7;
+  return static_cast<uint32_t>((flags * ONES) >> 56);
+}
+
+static_assert(PARTIAL_HISTOGRAMS == sizeof(Word), "one pair per byte of the word");
+
 // Counts the masks of the sample's pairs into bitcounts (2^ncharsets
 // counters) and returns how many pairs hold an 8-bit byte.  Both come from
 // one walk over the pair sequence, which includes the pairs with the
@@ -61,30 +92,33 @@ constexpr uint32_t is_8bit_pair(unsigned char first, unsigned char second) {
 // of two boundaries).
 uint32_t count_pairs(const PairMask *pair2bits, const unsigned char *buffer, uint32_t size,
                      uint32_t *bitcounts, uint32_t nmasks) {
-  uint32_t partial[PARTIAL_HISTOGRAMS][NUMBER_OF_MASKS] = {};
-  uint32_t eight_bit = 0;
-  unsigned char previous = BOUNDARY;
-  uint32_t i = 0;
-  for (; i + PARTIAL_HISTOGRAMS <= size; i += PARTIAL_HISTOGRAMS) {
-    const unsigned char *p = buffer + i;
-    partial[0][pair2bits[previous * 256 + p[0]]]++;
-    partial[1][pair2bits[p[0] * 256 + p[1]]]++;
-    partial[2][pair2bits[p[1] * 256 + p[2]]]++;
-    partial[3][pair2bits[p[2] * 256 + p[3]]]++;
-    eight_bit += is_8bit_pair(previous, p[0]) + is_8bit_pair(p[0], p[1]) + is_8bit_pair(p[1], p[2]) +
-                 is_8bit_pair(p[2], p[3]);
-    previous = p[3];
+  uint32_t partial[PARTIAL_HISTOGRAMS][NUMBER_OF_MASKS];
+  for (auto &histogram : partial) std::fill_n(histogram, nmasks, 0u);
+  if (size == 0) {
+    partial[0][pair2bits[BOUNDARY * 256 + BOUNDARY]]++;
+  } else {
+    partial[0][pair2bits[BOUNDARY * 256 + buffer[0]]]++;
+    partial[0][pair2bits[buffer[size - 1] * 256 + BOUNDARY]]++;
   }
-  for (; i < size; i++) {
-    partial[0][pair2bits[previous * 256 + buffer[i]]]++;
-    eight_bit += is_8bit_pair(previous, buffer[i]);
-    previous = buffer[i];
-  }
-  partial[0][pair2bits[previous * 256 + BOUNDARY]]++;
-  eight_bit += is_8bit_pair(previous, BOUNDARY);
+  uint32_t eight_bit = size == 0 ? 0 : is_8bit_pair(BOUNDARY, buffer[0]) + is_8bit_pair(buffer[size - 1], BOUNDARY);
 
-  for (uint32_t m = 0; m < nmasks; m++)
-    bitcounts[m] = partial[0][m] + partial[1][m] + partial[2][m] + partial[3][m];
+  // The pairs inside the sample: the one at i is buffer[i], buffer[i + 1].
+  uint32_t i = 0;
+  for (; size > PARTIAL_HISTOGRAMS && i < size - PARTIAL_HISTOGRAMS; i += PARTIAL_HISTOGRAMS) {
+    const unsigned char *p = buffer + i;
+    for (size_t k = 0; k < PARTIAL_HISTOGRAMS; k++) partial[k][pair2bits[pair_index(p + k)]]++;
+    eight_bit += eight_bit_pairs_at(p);
+  }
+  for (; i + 1 < size; i++) {
+    partial[0][pair2bits[pair_index(buffer + i)]]++;
+    eight_bit += is_8bit_pair(buffer[i], buffer[i + 1]);
+  }
+
+  for (uint32_t m = 0; m < nmasks; m++) {
+    uint32_t total = 0;
+    for (const auto &histogram : partial) total += histogram[m];
+    bitcounts[m] = total;
+  }
   return eight_bit;
 }
 

@@ -32,6 +32,19 @@ T *zuva_new_array(uint32_t count) {
   return static_cast<T *>(zuva_malloc(count * static_cast<uint32_t>(sizeof(T))));
 }
 
+// Vector loops.  SSE2 belongs to every x86-64 processor, so the target
+// that the compiler builds for decides at compile time; elsewhere only the
+// portable loops exist.  Each vector loop has a portable twin that gives
+// the same result, and the tests run both.
+#if defined(__SSE2__)
+#define ZUVA_HAVE_SSE2 1
+#else
+#define ZUVA_HAVE_SSE2 0
+#endif
+
+// Which loop a step with a vector twin runs: its tests call both.
+enum class LoopKind { PORTABLE, VECTOR };
+
 // ------------------------------------------------------------------
 // Character classes (module ctype)
 // ------------------------------------------------------------------
@@ -608,6 +621,19 @@ int32_t looks_like_ucs4(ZuvaAnalyserState *analyser);
 int32_t looks_like_TeX(ZuvaAnalyserState *analyser);
 int32_t looks_like_hz(ZuvaAnalyserState *analyser);
 
+// The structure check of the strict UTF-8 test: whether every continuation
+// byte of [begin, end) follows a lead byte that announces it and every
+// lead byte that is not cut off by `end` has all that it announces, with
+// no 0xFE or 0xFF byte.  The portable loop examines the positions from
+// `from` on, reading the bytes from `context` to `from` only as the lead
+// bytes before them; the SSE2 loop is used where the compiler targets it.
+bool utf8_structure_valid(const unsigned char *begin, const unsigned char *end);
+bool utf8_structure_valid_portable(const unsigned char *context, const unsigned char *from,
+                                   const unsigned char *end);
+#if ZUVA_HAVE_SSE2
+bool utf8_structure_valid_sse2(const unsigned char *begin, const unsigned char *end);
+#endif
+
 // ------------------------------------------------------------------
 // Language hooks (engines in module filters, data in modules lang_*)
 // ------------------------------------------------------------------
@@ -653,6 +679,13 @@ struct ZuvaBoxDraw {
 
 inline constexpr size_t NUMBER_OF_BOXDRAW_ROWS = 8;
 extern const std::array<ZuvaBoxDraw, NUMBER_OF_BOXDRAW_ROWS> BOXDRAW;
+
+// One row's two passes over `size` (at least 2) bytes: the runs of
+// horizontal line bytes, then the lone vertical characters; returns how
+// many bytes they blanked.  LoopKind::VECTOR uses the SSE2 loops where
+// they exist, the portable ones elsewhere.
+uint32_t filter_boxdraw_row(unsigned char *buffer, uint32_t size, const ZuvaBoxDraw &row, unsigned char fill_char,
+                            LoopKind loop);
 
 // ------------------------------------------------------------------
 // Double-UTF-8 detection (module utf8_double)

@@ -48,10 +48,12 @@ TEST(Count, HistogramBinaryAndUpperBytes) {
 }
 
 TEST(Count, EqualsThePlainCountForEveryLengthAndAlignment) {
-  std::vector<unsigned char> data(1000);
+  std::vector<unsigned char> data(70000);
   for (size_t i = 0; i < data.size(); i++) data[i] = static_cast<unsigned char>((i * 7919 + i / 3) % 256);
-  for (uint32_t offset = 0; offset < 4; offset++)
-    for (uint32_t size : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 64u, 997u}) {
+  // Short samples and long ones may be counted differently; both must
+  // give exactly the plain count, whatever the alignment and the tail.
+  for (uint32_t offset = 0; offset < 8; offset++)
+    for (uint32_t size : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 64u, 997u, 2047u, 2048u, 2049u, 4103u, 65537u}) {
       uint32_t fast[256];
       uint32_t plain[256] = {};
       count_bytes(data.data() + offset, size, fast);

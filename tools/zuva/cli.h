@@ -97,6 +97,9 @@ std::vector<SurfaceBit> described_surface_bits();
 // a line of output or send control sequences to a terminal.
 std::string printable(std::string_view bytes);
 
+// `bytes` in upper-case hexadecimal, two digits a byte.
+std::string hex_text(std::string_view bytes);
+
 // Whether `bytes` is well-formed UTF-8.
 bool is_utf8(std::string_view bytes);
 

@@ -1,7 +1,5 @@
 // Text from outside (file names, the locale's value) made safe for a line
 // of output, and the JSON writer.
-#include <array>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -52,10 +50,12 @@ constexpr bool is_control(uint32_t code_point) {
   return code_point < 0x20 || (code_point >= 0x7F && code_point <= 0x9F);
 }
 
-std::string hex_escape(const char *format, unsigned value) {
-  std::array<char, 8> buffer{};
-  snprintf(buffer.data(), buffer.size(), format, value);
-  return buffer.data();
+// `value` in `digits` upper-case hexadecimal digits behind `prefix`.
+std::string hex_escape(const char *prefix, unsigned value, int digits) {
+  static constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
+  std::string out = prefix;
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += HEX_DIGITS[(value >> shift) & 0xFu];
+  return out;
 }
 
 // The C escape of a control character or stray byte.
@@ -68,7 +68,7 @@ std::string c_escape(unsigned char byte) {
     case '\r':
       return "\\r";
     default:
-      return hex_escape("\\x%02X", byte);
+      return hex_escape("\\x", byte, 2);
   }
 }
 
@@ -82,7 +82,7 @@ std::string json_escape(uint32_t code_point) {
     case '\r':
       return "\\r";
     default:
-      return hex_escape("\\u%04X", code_point);
+      return hex_escape("\\u", code_point, 4);
   }
 }
 
@@ -115,6 +115,12 @@ std::string json_string(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string hex_text(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) out += hex_escape("", static_cast<unsigned char>(c), 2);
+  return out;
+}
 
 bool is_utf8(std::string_view bytes) {
   for (size_t pos = 0; pos < bytes.size();) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,6 +43,17 @@ ssize_t read_some(int fd, unsigned char *into, size_t count) {
   return got;
 }
 
+// A stream too long for the memory left is an input that cannot be read,
+// like any other, rather than the end of the run.
+bool grow(std::vector<unsigned char> &bytes, size_t size) {
+  try {
+    bytes.resize(size);
+    return true;
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+}
+
 std::optional<Input> read_stream(int fd, int *error) {
   std::vector<unsigned char> bytes;
   size_t size = 0;
@@ -53,7 +65,10 @@ std::optional<Input> read_stream(int fd, int *error) {
       if (more < 0) break;
       return Input::read(std::move(bytes), more > 0);
     }
-    bytes.resize(size + std::min(READ_CHUNK, SIZE_LIMIT - size));
+    if (!grow(bytes, size + std::min(READ_CHUNK, SIZE_LIMIT - size))) {
+      *error = ENOMEM;
+      return std::nullopt;
+    }
     const ssize_t got = read_some(fd, bytes.data() + size, bytes.size() - size);
     if (got < 0) break;
     size += static_cast<size_t>(got);

@@ -22,9 +22,9 @@ struct CharsetFlag {
 // The library gives the flags as bits only; these are the tool's words
 // for them.
 inline constexpr CharsetFlag CHARSET_FLAGS[] = {
-    {ZUVA_CHARSET_7BIT, "7bit"},         {ZUVA_CHARSET_8BIT, "8bit"},         {ZUVA_CHARSET_16BIT, "16bit"},
-    {ZUVA_CHARSET_32BIT, "32bit"},       {ZUVA_CHARSET_FIXED, "fixed"},       {ZUVA_CHARSET_VARIABLE, "variable"},
-    {ZUVA_CHARSET_BINARY, "binary"},     {ZUVA_CHARSET_REGULAR, "regular"},   {ZUVA_CHARSET_MULTIBYTE, "multibyte"},
+    {ZUVA_CHARSET_7BIT, "7bit"},     {ZUVA_CHARSET_8BIT, "8bit"},       {ZUVA_CHARSET_16BIT, "16bit"},
+    {ZUVA_CHARSET_32BIT, "32bit"},   {ZUVA_CHARSET_FIXED, "fixed"},     {ZUVA_CHARSET_VARIABLE, "variable"},
+    {ZUVA_CHARSET_BINARY, "binary"}, {ZUVA_CHARSET_REGULAR, "regular"}, {ZUVA_CHARSET_MULTIBYTE, "multibyte"},
 };
 
 // Stands in an aligned column where there is nothing to show.
@@ -121,7 +121,8 @@ void list_languages(bool json) {
     for (int32_t charset : charsets) names.push_back(charset_zuva_name(charset));
     if (json) {
       JsonWriter out;
-      out.begin_object().key("code").string(code).key("name").string_or_null(zuva_language_english_name(code));
+      out.begin_object().key("code").string(code).key("name").string_or_null(
+          zuva_language_english_name(code));
       out.key("charsets").begin_array();
       for (int32_t charset : charsets) out.number(charset);
       out.end_array().key("charset_names").begin_array();
@@ -144,7 +145,8 @@ void list_charsets(bool json) {
     if (json) {
       JsonWriter out;
       out.begin_object().key("charset").number(charset).key("names").begin_object();
-      for (const NameStyle &entry : NAME_STYLES) out.key(entry.name).string_or_null(zuva_charset_name(charset, entry.style));
+      for (const NameStyle &entry : NAME_STYLES)
+        out.key(entry.name).string_or_null(zuva_charset_name(charset, entry.style));
       out.end_object().key("flags").number(flags).key("flag_names").begin_array();
       for (const std::string &name : flag_names(flags)) out.string(name);
       out.end_array().key("natural_surface").number(natural).key("natural_surface_names").begin_array();
@@ -155,7 +157,8 @@ void list_charsets(bool json) {
     // The description is long and goes last, after the flags and surface.
     Row row{std::to_string(charset)};
     for (const NameStyle &entry : NAME_STYLES)
-      if (entry.style != ZUVA_NAME_STYLE_HUMAN) row.push_back(or_nothing(zuva_charset_name(charset, entry.style)));
+      if (entry.style != ZUVA_NAME_STYLE_HUMAN)
+        row.push_back(or_nothing(zuva_charset_name(charset, entry.style)));
     row.push_back(joined(flag_names(flags), ","));
     row.push_back(or_nothing(joined(surface_names(natural), "/")));
     row.push_back(or_nothing(zuva_charset_name(charset, ZUVA_NAME_STYLE_HUMAN)));

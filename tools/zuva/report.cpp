@@ -102,28 +102,18 @@ std::string text_line(ZuvaAnalyserState *analyser, const ReportSettings &setting
 // JSON
 // ------------------------------------------------------------------
 
-std::string hex_bytes(const std::string &bytes) {
-  static constexpr char DIGITS[] = "0123456789abcdef";
-  std::string hex;
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    hex += DIGITS[byte >> 4];
-    hex += DIGITS[byte & 0xF];
-  }
-  return hex;
-}
-
 // The file name; one that is not UTF-8 cannot stand in a JSON string as it
 // is, so its exact bytes follow in hexadecimal.
 void write_file_name(JsonWriter &json, const std::string &path, ZuvaAnalyserState *analyser) {
   json.key("file").string(path);
-  if (!is_utf8(path)) json.key("file_hex").string(hex_bytes(path));
+  if (!is_utf8(path)) json.key("file_hex").string(hex_text(path));
   json.key("language").string(zuva_analyser_language(analyser));
 }
 
 void write_charset_names(JsonWriter &json, int32_t charset) {
   json.begin_object();
-  for (const NameStyle &entry : NAME_STYLES) json.key(entry.name).string_or_null(zuva_charset_name(charset, entry.style));
+  for (const NameStyle &entry : NAME_STYLES)
+    json.key(entry.name).string_or_null(zuva_charset_name(charset, entry.style));
   json.end_object();
 }
 
@@ -146,7 +136,12 @@ void write_double_utf8(JsonWriter &json, const std::optional<DoubleUtf8> &outcom
   }
   json.begin_object().key("candidates").begin_array();
   for (int32_t charset : outcome->candidates)
-    json.begin_object().key("charset").number(charset).key("zuva").string(charset_zuva_name(charset)).end_object();
+    json.begin_object()
+        .key("charset")
+        .number(charset)
+        .key("zuva")
+        .string(charset_zuva_name(charset))
+        .end_object();
   json.end_array().end_object();
 }
 
@@ -163,7 +158,12 @@ std::string json_line(ZuvaAnalyserState *analyser, const ReportSettings &setting
   json.key("error");
   if (result.charset == ZUVA_CS_UNKNOWN) {
     const ZuvaErrno code = zuva_errno(analyser);
-    json.begin_object().key("code").number(code).key("message").string(zuva_strerror(analyser, code)).end_object();
+    json.begin_object()
+        .key("code")
+        .number(code)
+        .key("message")
+        .string(zuva_strerror(analyser, code))
+        .end_object();
   } else {
     json.null();
   }

@@ -1,0 +1,397 @@
+// Prints the library's answer for a large, fixed set of samples: every
+// committed text (benchmark data and test fixtures) in every charset that
+// the library maps and in the multibyte forms, at many lengths, with line
+// ends, binary noise, box drawing and quoted-printable mixed in, and a
+// deterministic stream of random samples, each analysed by every language
+// under several option sets.  One line per analysis: the charset, the
+// surface, the error code, and for the in-place analysis the new length
+// and a hash of the rewritten buffer.
+//
+// Speed work must not change a single answer: record this output before
+// a change, and compare it after.
+//
+//   zuva_answers SOURCE_DIR > answers.txt
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench_inputs.h"
+#include "zuva.h"
+
+namespace {
+
+using Bytes = std::string;
+
+Bytes read_file(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::u32string decode_utf8(const Bytes &utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (size_t k = 1; k < n && i + k < utf8.size(); k++)
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
+}
+
+// Through the library's own map; a character that the charset lacks
+// becomes '?'.
+Bytes encode_mapped(const std::u32string &text, int32_t charset) {
+  std::array<uint32_t, 256> map{};
+  zuva_charset_ucs2_map(charset, map.data());
+  Bytes out;
+  for (char32_t cp : text) {
+    unsigned byte = 0;
+    while (byte < 256 && map[byte] != cp) byte++;
+    out.push_back(static_cast<char>(byte < 256 ? byte : '?'));
+  }
+  return out;
+}
+
+Bytes encode_iconv(const Bytes &utf8, const char *to) {
+  iconv_t cd = iconv_open(to, "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  Bytes out(utf8.size() * 4 + 16, '\0');
+  char *in = const_cast<char *>(utf8.data());
+  size_t in_left = utf8.size();
+  char *outp = out.data();
+  size_t out_left = out.size();
+  iconv(cd, &in, &in_left, &outp, &out_left);
+  iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+// GB2312 text written as HZ: the two-byte characters of its GBK form,
+// high bits cleared, between "~{" and "~}".
+Bytes encode_hz(const Bytes &gbk) {
+  Bytes out;
+  bool inside = false;
+  for (size_t i = 0; i < gbk.size(); i++) {
+    const auto c = static_cast<unsigned char>(gbk[i]);
+    if (c >= 0x80 && i + 1 < gbk.size()) {
+      if (!inside) out += "~{";
+      inside = true;
+      out.push_back(static_cast<char>(c & 0x7F));
+      out.push_back(static_cast<char>(static_cast<unsigned char>(gbk[++i]) & 0x7F));
+    } else {
+      if (inside) out += "~}";
+      inside = false;
+      if (c == '~') out.push_back('~');
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  if (inside) out += "~}";
+  return out;
+}
+
+Bytes quoted_printable(const Bytes &text) {
+  static const char HEX[] = "0123456789ABCDEF";
+  Bytes out;
+  size_t column = 0;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\n') {
+      out.push_back('\n');
+      column = 0;
+      continue;
+    }
+    if (column > 70) {
+      out += "=\n";
+      column = 0;
+    }
+    if (c >= 0x80 || c == '=') {
+      out.push_back('=');
+      out.push_back(HEX[c >> 4]);
+      out.push_back(HEX[c & 15]);
+      column += 3;
+    } else {
+      out.push_back(ch);
+      column++;
+    }
+  }
+  return out;
+}
+
+Bytes with_crlf(const Bytes &text, bool cr_only) {
+  Bytes out;
+  for (char c : text) {
+    if (c == '\n') {
+      out.push_back('\r');
+      if (cr_only) continue;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+// A small deterministic generator, the same on every machine.
+struct Random {
+  uint64_t state;
+  uint32_t next() {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<uint32_t>(state >> 33);
+  }
+  uint32_t below(uint32_t n) { return next() % n; }
+};
+
+// Sprinkles `n` bytes drawn from `pool` over the text.
+Bytes sprinkle(Bytes text, Random &random, size_t n, const Bytes &pool) {
+  if (text.empty()) return text;
+  for (size_t k = 0; k < n; k++)
+    text[random.below(static_cast<uint32_t>(text.size()))] = pool[random.below(static_cast<uint32_t>(pool.size()))];
+  return text;
+}
+
+// Lines of box drawing: runs of the horizontal bytes of the DOS and KOI8
+// frames and lone vertical bytes between spaces.
+Bytes framed(const Bytes &text) {
+  Bytes out = "\xDA\xC4\xC4\xC4\xC4\xBF \x80\x80\x80\xA0\xA0\n";
+  size_t line = 0;
+  for (char c : text) {
+    if (c == '\n') {
+      out += (line++ % 2 == 0) ? " \xB3\n" : " \x81 \xBA\n";
+      continue;
+    }
+    out.push_back(c);
+  }
+  out += "\xC0\xCD\xCD\xCD\xD9 \xC4\xC4\n";
+  return out;
+}
+
+Bytes repeated(const Bytes &text, size_t size) {
+  Bytes sample(size, '\0');
+  for (size_t i = 0; i < size; i++) sample[i] = text[i % text.size()];
+  return sample;
+}
+
+uint64_t fnv1a(const unsigned char *p, size_t n) {
+  uint64_t h = 14695981039346656037ULL;
+  for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 1099511628211ULL;
+  return h;
+}
+
+struct Options {
+  const char *name;
+  int32_t ambiguity = 0;
+  int32_t filtering = 1;
+  int32_t multibyte = 1;
+  int32_t strictness = 1;
+  int32_t interpreted = 1;
+  int32_t garbage = 1;
+  double threshold = 1.4142;
+  uint32_t significant = 10;
+};
+
+const Options OPTION_SETS[] = {
+    {"default"},
+    {"ambiguous", 1},
+    {"unfiltered", 0, 0},
+    {"single", 0, 1, 0},
+    {"lenient", 1, 1, 1, 0, 1, 0, 1.0, 1},
+    {"strict", 0, 1, 1, 1, 0, 1, 2.0, 40},
+};
+
+void apply(ZuvaAnalyserState *analyser, const Options &o) {
+  zuva_set_ambiguity(analyser, o.ambiguity);
+  zuva_set_filtering(analyser, o.filtering);
+  zuva_set_multibyte(analyser, o.multibyte);
+  zuva_set_termination_strictness(analyser, o.strictness);
+  zuva_set_interpreted_surfaces(analyser, o.interpreted);
+  zuva_set_garbage_test(analyser, o.garbage);
+  zuva_set_threshold(analyser, o.threshold);
+  zuva_set_significant(analyser, o.significant);
+}
+
+struct Analysers {
+  std::vector<ZuvaAnalyserState *> all;
+  std::vector<std::string> names;
+  Analysers() {
+    uint32_t n = 0;
+    const char **codes = zuva_get_languages(&n);
+    for (uint32_t i = 0; i < n; i++) {
+      all.push_back(zuva_analyser_alloc(codes[i]));
+      names.emplace_back(codes[i]);
+    }
+    free(codes);
+  }
+  ~Analysers() {
+    for (ZuvaAnalyserState *a : all) zuva_analyser_free(a);
+  }
+};
+
+void print_answer(const std::string &id, const std::string &lang, const char *options, char mode,
+                  ZuvaEncoding e, ZuvaAnalyserState *analyser, const Bytes *rewritten, uint32_t size) {
+  std::printf("%s %s %s %c cs=%d sf=%u err=%d", id.c_str(), lang.c_str(), options, mode, e.charset,
+              e.surface, zuva_errno(analyser));
+  if (rewritten != nullptr) {
+    std::printf(" hash=%016llx",
+                static_cast<unsigned long long>(
+                    fnv1a(reinterpret_cast<const unsigned char *>(rewritten->data()), size)));
+  }
+  std::printf("\n");
+}
+
+// Both entry points, every language, the option sets given.
+void analyse_everywhere(Analysers &analysers, const std::string &id, const Bytes &sample, size_t option_sets) {
+  const auto size = static_cast<uint32_t>(sample.size());
+  for (size_t l = 0; l < analysers.all.size(); l++) {
+    ZuvaAnalyserState *analyser = analysers.all[l];
+    for (size_t o = 0; o < option_sets; o++) {
+      apply(analyser, OPTION_SETS[o]);
+      const ZuvaEncoding c =
+          zuva_analyse_const(analyser, reinterpret_cast<const unsigned char *>(sample.data()), size);
+      print_answer(id, analysers.names[l], OPTION_SETS[o].name, 'c', c, analyser, nullptr, 0);
+      Bytes copy = sample;
+      const ZuvaEncoding w = zuva_analyse(analyser, reinterpret_cast<unsigned char *>(copy.data()), size);
+      print_answer(id, analysers.names[l], OPTION_SETS[o].name, 'w', w, analyser, &copy, size);
+    }
+  }
+}
+
+struct Encoded {
+  std::string name;
+  Bytes bytes;
+};
+
+std::vector<Encoded> encodings_of(const Bytes &utf8) {
+  std::vector<Encoded> out;
+  const std::u32string text = decode_utf8(utf8);
+  for (int32_t cs = 0; cs < static_cast<int32_t>(zuva_number_of_charsets()); cs++) {
+    if (zuva_charset_has_ucs2_map(cs) == 0) continue;
+    out.push_back({zuva_charset_name(cs, ZUVA_NAME_STYLE_ZUVA), encode_mapped(text, cs)});
+  }
+  out.push_back({"utf8", utf8});
+  out.push_back({"utf8bom", "\xEF\xBB\xBF" + utf8});
+  for (const char *to : {"UTF-16LE", "UTF-16BE", "UTF-16", "UTF-32BE", "UTF-32LE", "UTF-7", "GBK", "BIG5"}) {
+    Bytes bytes = encode_iconv(utf8, to);
+    if (!bytes.empty()) out.push_back({to, bytes});
+  }
+  const Bytes gbk = encode_iconv(utf8, "GBK");
+  if (!gbk.empty()) out.push_back({"hz", encode_hz(gbk)});
+  return out;
+}
+
+// The lengths at which a text is cut: short prefixes, where every rule
+// about ends and minimum counts bites, and a few longer ones.
+std::vector<size_t> cut_lengths(size_t full) {
+  std::vector<size_t> lengths;
+  for (size_t a = 1, b = 2; a < full; b = a + b, a = b - a) lengths.push_back(a);
+  for (size_t n : {size_t{17}, size_t{33}, size_t{100}, size_t{257}, size_t{513}})
+    if (n < full) lengths.push_back(n);
+  lengths.push_back(full);
+  return lengths;
+}
+
+void texts(Analysers &analysers, const std::filesystem::path &source) {
+  std::vector<std::filesystem::path> files;
+  for (const char *dir : {"bench/data", "tests/fixtures/text"})
+    for (const auto &entry : std::filesystem::directory_iterator(source / dir))
+      if (entry.path().extension() == ".txt") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+
+  Random random{42};
+  const Bytes binary_pool("\x00\x01\x02\x05\x0B\x0E\x1B\x1F\x7F", 9);
+  const Bytes high_pool = "\x80\x81\x9A\xA0\xB3\xC4\xCD\xE0\xF0\xFE\xFF";
+  for (const auto &file : files) {
+    const std::string stem = file.parent_path().filename().string() + "/" + file.stem().string();
+    const Bytes utf8 = read_file(file);
+    for (const Encoded &enc : encodings_of(utf8)) {
+      const std::string base = stem + ":" + enc.name;
+      for (size_t n : cut_lengths(enc.bytes.size()))
+        analyse_everywhere(analysers, base + ":cut" + std::to_string(n), enc.bytes.substr(0, n),
+                           n == enc.bytes.size() ? std::size(OPTION_SETS) : 2);
+      analyse_everywhere(analysers, base + ":crlf", with_crlf(enc.bytes, false), 2);
+      analyse_everywhere(analysers, base + ":cr", with_crlf(enc.bytes, true), 1);
+      analyse_everywhere(analysers, base + ":framed", framed(enc.bytes), 3);
+      analyse_everywhere(analysers, base + ":qp", quoted_printable(enc.bytes), 3);
+      analyse_everywhere(analysers, base + ":qpcrlf", with_crlf(quoted_printable(enc.bytes), false), 1);
+      for (size_t noise : {size_t{1}, size_t{3}, size_t{20}}) {
+        analyse_everywhere(analysers, base + ":bin" + std::to_string(noise),
+                           sprinkle(enc.bytes, random, noise, binary_pool), 3);
+        analyse_everywhere(analysers, base + ":high" + std::to_string(noise),
+                           sprinkle(enc.bytes, random, noise, high_pool), 2);
+      }
+      analyse_everywhere(analysers, base + ":64k", repeated(enc.bytes, 64 << 10), 1);
+    }
+  }
+}
+
+// Random samples of several byte mixes and lengths.
+void random_samples(Analysers &analysers) {
+  Random random{7};
+  const char *const mixes[] = {"any", "ascii+high", "text+binary", "utf8ish", "pairs"};
+  for (size_t mix = 0; mix < std::size(mixes); mix++) {
+    for (size_t k = 0; k < 400; k++) {
+      const size_t size = 1 + random.below(k < 300 ? 64 : 4096);
+      Bytes sample(size, '\0');
+      for (size_t i = 0; i < size; i++) {
+        const uint32_t r = random.next();
+        unsigned char c = 0;
+        switch (mix) {
+          case 0: c = static_cast<unsigned char>(r); break;
+          case 1: c = static_cast<unsigned char>(r % 4 == 0 ? 0x80 + (r >> 8) % 128 : 0x20 + (r >> 8) % 95); break;
+          case 2: c = static_cast<unsigned char>(r % 16 == 0 ? (r >> 8) % 32 : r % 3 == 0 ? 0x80 + (r >> 8) % 128 : 'a' + (r >> 8) % 26); break;
+          case 3: c = static_cast<unsigned char>(r % 3 == 0 ? 0xC0 + (r >> 8) % 64 : r % 3 == 1 ? 0x80 + (r >> 8) % 64 : ' ' + (r >> 8) % 95); break;
+          default: c = static_cast<unsigned char>(r % 5 == 0 ? ' ' : r % 7 == 0 ? '\n' : 0xA0 + (r >> 8) % 96); break;
+        }
+        sample[i] = static_cast<char>(c);
+      }
+      analyse_everywhere(analysers, std::string("random:") + mixes[mix] + ":" + std::to_string(k), sample,
+                         k % 10 == 0 ? std::size(OPTION_SETS) : 1);
+    }
+  }
+}
+
+// The benchmark's own buffers: every language at the smaller sizes, the
+// input's language at all of them.
+void benchmark_inputs(Analysers &analysers, const std::string &source) {
+  for (const zuva_bench::BenchInput &input : zuva_bench::BENCH_INPUTS) {
+    for (size_t size : zuva_bench::BENCH_SIZES) {
+      const zuva_bench::Bytes sample = zuva_bench::bench_sample(source, input, size);
+      const std::string id = std::string("bench:") + input.label + ":" + std::to_string(size);
+      if (size <= (1 << 20)) {
+        analyse_everywhere(analysers, id, Bytes(sample.begin(), sample.end()), 1);
+        continue;
+      }
+      ZuvaAnalyserState *analyser = zuva_analyser_alloc(input.language);
+      const ZuvaEncoding e = zuva_analyse_const(analyser, sample.data(), static_cast<uint32_t>(size));
+      print_answer(id, input.language, "default", 'c', e, analyser, nullptr, 0);
+      zuva_analyser_free(analyser);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: zuva_answers SOURCE_DIR\n");
+    return 2;
+  }
+  Analysers analysers;
+  benchmark_inputs(analysers, argv[1]);
+  texts(analysers, argv[1]);
+  random_samples(analysers);
+  return 0;
+}

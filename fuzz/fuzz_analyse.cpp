@@ -1,0 +1,169 @@
+// The analysis on arbitrary samples.  Three leading bytes choose the
+// language, the options and the entry point; the rest is the sample.  Past
+// surviving the sample, the answer must keep the promises of the
+// interface: a constant sample stays as it was, a failure carries an
+// analysis error code and an empty surface, a success names a charset that
+// the analysis can give for the language, and neither the analyser's past
+// nor the entry point changes the answer.
+
+#include <cstring>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "zuva.h"
+
+namespace {
+
+using zuva_fuzz::require;
+using Bytes = std::vector<unsigned char>;
+
+// Option bits of the second header byte.
+constexpr uint8_t OPTION_MULTIBYTE = 0x01;
+constexpr uint8_t OPTION_INTERPRETED_SURFACES = 0x02;
+constexpr uint8_t OPTION_AMBIGUITY = 0x04;
+constexpr uint8_t OPTION_FILTERING = 0x08;
+constexpr uint8_t OPTION_GARBAGE_TEST = 0x10;
+constexpr uint8_t OPTION_TERMINATION_STRICTNESS = 0x20;
+constexpr uint8_t ENTRY_CONST = 0x40;
+
+// The third header byte: its low bits give the minimum number of
+// significant characters (1 to 32), its high bits pick a threshold.  Small
+// minimums reach the decisions that samples of a few bytes cannot.
+constexpr uint8_t SIGNIFICANT_MASK = 0x1F;
+constexpr unsigned THRESHOLD_SHIFT = 5;
+constexpr double THRESHOLDS[] = {1.0, 1.1, 1.25, 1.4142, 1.7, 2.0, 3.0, 10.0};
+
+// The charsets that the multibyte tests and the plain-text verdict give,
+// besides the language's own.
+constexpr const char *MULTIBYTE_ANSWERS[] = {"ascii", "UTF-8", "UTF-7", "UCS-2", "UCS-4", "TeX", "HZ"};
+
+struct Answer {
+  int32_t charset;
+  ZuvaSurface surface;
+  ZuvaErrno error;
+
+  bool operator==(const Answer &) const = default;
+};
+
+struct Setup {
+  const char *language;
+  uint8_t options;
+  uint32_t significant;
+  double threshold;
+};
+
+Setup read_setup(zuva_fuzz::InputHeader &header) {
+  uint32_t nlanguages = 0;
+  const char **languages = zuva_get_languages(&nlanguages);
+  Setup setup{};
+  setup.language = languages[header.next() % nlanguages];
+  free(languages);
+  setup.options = header.next();
+  const uint8_t tuning = header.next();
+  setup.significant = 1u + (tuning & SIGNIFICANT_MASK);
+  setup.threshold = THRESHOLDS[tuning >> THRESHOLD_SHIFT];
+  return setup;
+}
+
+void apply_options(ZuvaAnalyserState *analyser, const Setup &setup) {
+  const uint8_t o = setup.options;
+  zuva_set_multibyte(analyser, (o & OPTION_MULTIBYTE) != 0);
+  zuva_set_interpreted_surfaces(analyser, (o & OPTION_INTERPRETED_SURFACES) != 0);
+  zuva_set_ambiguity(analyser, (o & OPTION_AMBIGUITY) != 0);
+  zuva_set_filtering(analyser, (o & OPTION_FILTERING) != 0);
+  zuva_set_garbage_test(analyser, (o & OPTION_GARBAGE_TEST) != 0);
+  zuva_set_termination_strictness(analyser, (o & OPTION_TERMINATION_STRICTNESS) != 0);
+  require(zuva_set_significant(analyser, setup.significant) == ZUVA_EOK, "a significance of 1 to 32 is taken");
+  require(zuva_set_threshold(analyser, setup.threshold) == ZUVA_EOK, "a threshold of at least 1 is taken");
+}
+
+uint32_t length_of(const Bytes &sample) { return static_cast<uint32_t>(sample.size()); }
+
+// The sample in a block of its own, exactly as long as the sample, so that
+// a read past either end is caught.
+Answer analyse_const(ZuvaAnalyserState *analyser, const Bytes &original) {
+  const Bytes sample = original;
+  const ZuvaEncoding e = zuva_analyse_const(analyser, sample.data(), length_of(sample));
+  require(sample == original, "zuva_analyse_const leaves the sample byte for byte as it was");
+  return {e.charset, e.surface, zuva_errno(analyser)};
+}
+
+Answer analyse_in_place(ZuvaAnalyserState *analyser, const Bytes &original) {
+  Bytes sample = original;
+  const ZuvaEncoding e = zuva_analyse(analyser, sample.data(), length_of(sample));
+  return {e.charset, e.surface, zuva_errno(analyser)};
+}
+
+bool is_analysis_error(ZuvaErrno error) {
+  switch (error) {
+    case ZUVA_EEMPTY:
+    case ZUVA_EFILTERED:
+    case ZUVA_ENOCS8:
+    case ZUVA_ESIGNIF:
+    case ZUVA_EWINNER:
+    case ZUVA_EGARBAGE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_language_charset(const char *language, int32_t charset) {
+  uint32_t n = 0;
+  int32_t *charsets = zuva_get_language_charsets(language, &n);
+  bool found = false;
+  for (uint32_t i = 0; i < n; i++) found = found || charsets[i] == charset;
+  free(charsets);
+  return found;
+}
+
+bool is_multibyte_answer(int32_t charset) {
+  for (const char *name : MULTIBYTE_ANSWERS)
+    if (zuva_name_to_charset(name) == charset) return true;
+  return false;
+}
+
+constexpr ZuvaSurface REPORTED_SURFACES = ZUVA_SURFACE_MASK_EOL | ZUVA_SURFACE_MASK_PERM | ZUVA_SURFACE_QP;
+
+void check_answer(const Setup &setup, const Answer &answer) {
+  if (answer.error != ZUVA_EOK) {
+    require(is_analysis_error(answer.error), "a failed analysis reports one of the analysis error codes");
+    require(answer.charset == ZUVA_CS_UNKNOWN, "a failed analysis gives ZUVA_CS_UNKNOWN");
+    require(answer.surface == 0, "a failed analysis gives surface 0");
+    return;
+  }
+  const auto ncharsets = static_cast<int32_t>(zuva_number_of_charsets());
+  require(answer.charset >= 0 && answer.charset < ncharsets, "a success names a charset of the catalogue");
+  require((answer.surface & ~REPORTED_SURFACES) == 0, "a success reports only line-end, order and QP bits");
+  require(is_language_charset(setup.language, answer.charset) || is_multibyte_answer(answer.charset),
+          "an 8-bit answer is one of the language's charsets");
+  if ((zuva_charset_properties(answer.charset) & ZUVA_CHARSET_REGULAR) != 0)
+    require(is_language_charset(setup.language, answer.charset), "a code-page answer is the language's");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  zuva_fuzz::InputHeader header(data, size);
+  const Setup setup = read_setup(header);
+  const Bytes sample(header.rest(), header.rest() + header.rest_size());
+
+  ZuvaAnalyserState *analyser = zuva_analyser_alloc(setup.language);
+  require(analyser != nullptr, "every listed language has an analyser");
+  apply_options(analyser, setup);
+
+  const bool const_entry = (setup.options & ENTRY_CONST) != 0;
+  const Answer first = const_entry ? analyse_const(analyser, sample) : analyse_in_place(analyser, sample);
+  check_answer(setup, first);
+
+  // The same analyser again, through both entry points: what the last
+  // analysis left behind must not change the answer, and neither may the
+  // private copy that the constant entry works on.
+  const Answer again = const_entry ? analyse_const(analyser, sample) : analyse_in_place(analyser, sample);
+  require(again == first, "the same sample analysed twice gives the same answer");
+  const Answer other = const_entry ? analyse_in_place(analyser, sample) : analyse_const(analyser, sample);
+  require(other == first, "both entry points give the same answer");
+
+  zuva_analyser_free(analyser);
+  return 0;
+}

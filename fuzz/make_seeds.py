@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets (fuzz/corpus/<target>/seed-*).
+
+The samples are the test fixtures' texts (tests/fixtures/text), encoded
+with Python's own codecs in every 8-bit charset that can hold them and in
+the Unicode forms, plus the other classes of sample the analysis tells
+apart.  Run it by hand after a change to the fixtures or to the input
+layout of a target; it replaces the seed-* files and leaves the regress-*
+inputs of past findings alone.  Python standard library only.
+"""
+
+import codecs
+import pathlib
+import quopri
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+FIXTURES = ROOT / "tests" / "fixtures" / "text"
+CORPUS = ROOT / "fuzz" / "corpus"
+
+# The order of zuva_get_languages(): the first header byte is an index
+# into it.  A seed whose index has gone stale is still a valid input.
+LANGUAGES = ["be", "bg", "cs", "et", "hr", "hu", "lt", "lv", "pl", "ru", "sk", "sl", "uk", "zh", "__"]
+
+# 8-bit codecs of Python that match charsets of the library.
+EIGHT_BIT_CODECS = [
+    "iso8859_2", "iso8859_4", "iso8859_5", "iso8859_13", "iso8859_16", "cp1125", "cp1250", "cp1251",
+    "cp1257", "cp852", "cp855", "cp775", "cp866", "koi8_r", "koi8_u", "mac_latin2", "mac_cyrillic",
+]
+UNICODE_CODECS = ["utf_8", "utf_7", "utf_16_le", "utf_16_be", "utf_32_le", "utf_32_be"]
+
+# fuzz_analyse: option bits of the second header byte, and the third byte
+# for a significance of 10 and the default threshold.
+MULTIBYTE, INTERPRETED, AMBIGUITY, FILTERING, GARBAGE, STRICT, CONST = 1, 2, 4, 8, 16, 32, 64
+DEFAULTS = MULTIBYTE | INTERPRETED | FILTERING | GARBAGE | STRICT | CONST
+DEFAULT_TUNING = (3 << 5) | 9
+# fuzz_double_utf8: the threshold index of 1.4142.
+DEFAULT_THRESHOLD = 3
+
+EIGHT_BIT_CHARS = 300
+UNICODE_CHARS = 100
+
+# Czech letters as (La)TeX control sequences.
+TEX = {
+    "á": "\\'a", "é": "\\'e", "í": "\\'{\\i}", "ó": "\\'o", "ú": "\\'u", "ý": "\\'y", "ů": "\\r{u}",
+    "č": "\\v{c}", "ď": "\\v{d}", "ě": "\\v{e}", "ň": "\\v{n}", "ř": "\\v{r}", "š": "\\v{s}",
+    "ť": "\\v{t}", "ž": "\\v{z}", "Č": "\\v{C}", "Ř": "\\v{R}", "Š": "\\v{S}", "Ž": "\\v{Z}",
+}
+
+
+def text_of(name, chars):
+    return (FIXTURES / f"{name}.txt").read_text(encoding="utf-8")[:chars]
+
+
+def encoded(text, codec):
+    try:
+        return text.encode(codec)
+    except UnicodeEncodeError:
+        return None
+
+
+def analyse_seed(language, sample, options=DEFAULTS, tuning=DEFAULT_TUNING):
+    return bytes([LANGUAGES.index(language), options, tuning]) + sample
+
+
+def analyse_seeds():
+    seeds = {}
+    for language in LANGUAGES[:13]:
+        text = text_of(language, EIGHT_BIT_CHARS)
+        for codec in EIGHT_BIT_CODECS:
+            sample = encoded(text, codec)
+            if sample is not None:
+                seeds[f"{language}-{codec}"] = analyse_seed(language, sample)
+        short = text_of(language, UNICODE_CHARS)
+        seeds[f"{language}-utf_8"] = analyse_seed(language, short.encode("utf_8"))
+    # Every Unicode form for a Latin and a Cyrillic language.
+    for language in ["cs", "ru"]:
+        short = text_of(language, UNICODE_CHARS)
+        for codec in UNICODE_CODECS:
+            seeds[f"{language}-{codec}"] = analyse_seed(language, short.encode(codec))
+        seeds[f"{language}-utf_8-crlf"] = analyse_seed(language, short.replace("\n", "\r\n").encode("utf_8"))
+        seeds[f"{language}-utf_8-qp"] = analyse_seed(language, quopri.encodestring(short.encode("utf_8")))
+
+    for codec in ["gbk", "hz", "utf_8"]:
+        seeds[f"zh-{codec}"] = analyse_seed("zh", text_of("zh_hans", UNICODE_CHARS).encode(codec))
+    seeds["zh-big5"] = analyse_seed("zh", text_of("zh_hant", UNICODE_CHARS).encode("big5"))
+    seeds["__-utf_8"] = analyse_seed("__", text_of("ru", UNICODE_CHARS).encode("utf_8"))
+    seeds["__-koi8_r"] = analyse_seed("__", text_of("ru", UNICODE_CHARS).encode("koi8_r"))
+
+    czech = text_of("cs", EIGHT_BIT_CHARS)
+    russian = text_of("ru", EIGHT_BIT_CHARS)
+    latin2 = czech.encode("iso8859_2")
+    seeds["cs-iso8859_2-qp"] = analyse_seed("cs", quopri.encodestring(latin2))
+    seeds["cs-ascii"] = analyse_seed("cs", b"Plain seven-bit text\nwith two lines\n")
+    seeds["cs-tex"] = analyse_seed("cs", "".join(TEX.get(c, c) for c in czech).encode("ascii", "replace"))
+    seeds["cs-binary-noise"] = analyse_seed("cs", latin2[:100] + b"\x00\x01\x02\x1b[0m" + latin2[100:])
+    frame = "┌──────┐\n│" + russian[:60] + "│\n└──────┘\n"
+    seeds["ru-box-koi8_r"] = analyse_seed("ru", frame.encode("koi8_r", "replace"))
+    seeds["ru-box-cp866"] = analyse_seed("ru", frame.encode("cp866", "replace"))
+
+    # The same kinds of sample under other options and the in-place entry.
+    cp1250 = czech.encode("cp1250")
+    seeds["cs-cp1250-in-place"] = analyse_seed("cs", cp1250, DEFAULTS & ~CONST)
+    seeds["cs-cp1250-ambiguity"] = analyse_seed("cs", cp1250, DEFAULTS | AMBIGUITY, (0 << 5) | 2)
+    seeds["cs-binary-noise-unfiltered"] = analyse_seed("cs", seeds["cs-binary-noise"][3:], DEFAULTS & ~FILTERING)
+    seeds["cs-utf_8-cut-off-lax"] = analyse_seed("cs", czech.encode("utf_8")[:-1], DEFAULTS & ~STRICT)
+    seeds["cs-iso8859_2-qp-in-place"] = analyse_seed("cs", quopri.encodestring(latin2), DEFAULTS & ~CONST)
+    seeds["empty"] = analyse_seed("cs", b"")
+    return seeds
+
+
+def doubly_encoded(text, codec):
+    """UTF-8 read as `codec` and encoded to UTF-8 again, or None."""
+    try:
+        return text.encode("utf_8").decode(codec).encode("utf_8")
+    except UnicodeDecodeError:
+        return None
+
+
+def double_utf8_seeds():
+    seeds = {}
+    for language in LANGUAGES[:13]:
+        text = text_of(language, UNICODE_CHARS)
+        header = bytes([LANGUAGES.index(language), DEFAULT_THRESHOLD])
+        seeds[f"{language}-utf_8"] = header + text.encode("utf_8")
+        for codec in EIGHT_BIT_CODECS:
+            sample = doubly_encoded(text, codec) if encoded(text, codec) is not None else None
+            if sample is not None:
+                seeds[f"{language}-twice-{codec}"] = header + sample
+    seeds["zh-utf_8"] = bytes([LANGUAGES.index("zh"), DEFAULT_THRESHOLD]) + text_of("zh_hans", 60).encode("utf_8")
+    seeds["ascii"] = bytes([LANGUAGES.index("ru"), DEFAULT_THRESHOLD]) + b"only ASCII here"
+    seeds["empty"] = bytes([LANGUAGES.index("ru"), DEFAULT_THRESHOLD])
+    return seeds
+
+
+def names_seeds():
+    names = [
+        "KOI8-R/CRLF", "utf8/LF/qp", "UCS-2/21", "UCS-4/4321", "ISO-8859-2", "ISO-8859-2/CR/LF",
+        "ISO-8859-2/21/4321", "ISO-8859-2/LF/LF", "ISO-8859-2/", "ISO-8859-2/xyz", "xyz/CRLF", "/CRLF",
+        "ISO 8859-2", "KOI8/R", "--", "", "koi", "UTF-8x", "unknown", "u.t.f.8", "T-1", "latin-2", "TF8",
+        "10646", "windows-1257", "Cr-Lf", "CR LF", "windows-1251/crlf//qp", "macce/CR/qp/", "KEYBCS2\xff",
+    ]
+    return {f"{i:02d}": name.encode("latin-1") for i, name in enumerate(names)}
+
+
+
+def write(target, seeds):
+    directory = CORPUS / target
+    directory.mkdir(parents=True, exist_ok=True)
+    for stale in directory.glob("seed-*"):
+        stale.unlink()
+    for name, data in sorted(seeds.items()):
+        (directory / f"seed-{name}").write_bytes(data)
+
+
+def main():
+    codecs.lookup("hz")  # present in every CPython, but say so early if not
+    write("analyse", analyse_seeds())
+    write("double_utf8", double_utf8_seeds())
+    write("names", names_seeds())
+
+
+if __name__ == "__main__":
+    main()

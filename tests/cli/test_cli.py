@@ -1,0 +1,623 @@
+#!/usr/bin/env python3
+"""Tests of the zuva command-line tool: the built binary run on samples
+made at test time from the UTF-8 texts of tests/fixtures/text/ (encoded
+with Python's codecs) and on the committed examples/.
+
+Usage: test_cli.py --zuva BIN --zuva-small-limit BIN --source-dir DIR
+                   --build-dir DIR --cmake CMAKE [unittest arguments]
+CTest runs one test class at a time.
+"""
+
+import argparse
+import json
+import os
+import pathlib
+import quopri
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ARGS = None
+
+# The library's texts, as the tool must print them.
+UNRECOGNIZED = "Unrecognized encoding"
+EMPTY = "Sample is empty"
+FILTERED = "After filtering, (almost) nothing remained"
+NO_8BIT = "Multibyte tests failed, language contains no 8bit charsets"
+NOT_SIGNIFICANT = "Not enough significant characters"
+NO_WINNER = "No clear winner"
+GARBAGE = "Sample is just garbage"
+INVALID_VALUE = "Invalid value"
+
+EXIT_RECOGNISED, EXIT_UNRECOGNISED, EXIT_TROUBLE = 0, 1, 2
+
+LOCALE_VARIABLES = ("LC_ALL", "LC_CTYPE", "LANG")
+
+
+def fixture_text(name):
+    return (pathlib.Path(ARGS.source_dir) / "tests" / "fixtures" / "text" / name).read_text(encoding="utf-8")
+
+
+def sample(name, codec, line_end="\n"):
+    """The fixture text `name` in `codec` with `line_end` line terminators."""
+    return fixture_text(name).replace("\n", line_end).encode(codec)
+
+
+def clean_environment(**locale):
+    """The test's environment without locale variables, plus `locale`."""
+    env = {k: v for k, v in os.environ.items() if k not in LOCALE_VARIABLES and not k.startswith("LC_")}
+    env.pop("LANGUAGE", None)
+    env.update(locale)
+    return env
+
+
+class Run:
+    def __init__(self, completed):
+        self.status = completed.returncode
+        self.stdout = completed.stdout.decode("utf-8", errors="strict")
+        self.stderr = completed.stderr.decode("utf-8", errors="replace")
+        self.lines = self.stdout.splitlines()
+
+    def json(self):
+        return [json.loads(line) for line in self.lines]
+
+
+def zuva(*args, stdin=b"", env=None, binary=None, cwd=None):
+    completed = subprocess.run(
+        [binary or ARGS.zuva, *args],
+        input=stdin,
+        capture_output=True,
+        env=env if env is not None else clean_environment(),
+        cwd=cwd,
+        timeout=120,
+    )
+    return Run(completed)
+
+
+class ToolTest(unittest.TestCase):
+    def setUp(self):
+        self.directory = pathlib.Path(tempfile.mkdtemp(prefix="zuva-cli-"))
+        self.addCleanup(shutil.rmtree, self.directory)
+
+    def write(self, name, data):
+        path = self.directory / name
+        path.write_bytes(data)
+        return str(path)
+
+    def assertUsageError(self, run, message_part):
+        self.assertEqual(run.status, EXIT_TROUBLE, run.stderr)
+        self.assertEqual(run.stdout, "")
+        self.assertIn(message_part, run.stderr)
+
+
+class TestOutputStyles(ToolTest):
+    # ISO-8859-2 has a different name in each style.
+    LATIN2_NAMES = {
+        "zuva": "ISO-8859-2",
+        "rfc1345": "ISO_8859-2:1987",
+        "cstocs": "il2",
+        "iconv": "ISO-8859-2",
+        "mime": "ISO-8859-2",
+        "human": "ISO 8859-2 standard; ISO Latin 2",
+    }
+
+    def test_default_is_the_descriptions(self):
+        cases = [
+            ("ru", sample("ru.txt", "cp1251", "\r\n"), "MS-Windows code page 1251; CRLF line terminators"),
+            ("cs", sample("cs.txt", "iso8859_2"), "ISO 8859-2 standard; ISO Latin 2; LF line terminators"),
+            (
+                "cs",
+                quopri.encodestring(sample("cs.txt", "iso8859_2")),
+                "ISO 8859-2 standard; ISO Latin 2; LF line terminators; Quoted-printable encoded",
+            ),
+        ]
+        for language, data, expected in cases:
+            with self.subTest(expected=expected):
+                run = zuva("-L", language, stdin=data)
+                self.assertEqual(run.status, EXIT_RECOGNISED, run.stderr)
+                self.assertEqual(run.lines, [expected])
+
+    def test_each_naming_style_with_the_surface(self):
+        latin2 = sample("cs.txt", "iso8859_2")
+        for style, name in self.LATIN2_NAMES.items():
+            for option in (["-n", style], [f"--name={style}"]):
+                with self.subTest(option=option):
+                    run = zuva("-L", "cs", *option, stdin=latin2)
+                    self.assertEqual(run.lines, [name + "/LF"])
+        crlf_qp = quopri.encodestring(sample("cs.txt", "iso8859_2", "\r\n"))
+        self.assertEqual(zuva("-L", "cs", "-n", "zuva", stdin=crlf_qp).lines, ["ISO-8859-2/CRLF/qp"])
+
+    def test_a_charset_without_a_name_in_the_style_says_so(self):
+        # KOI8-R has no cstocs name.
+        run = zuva("-L", "ru", "--name=cstocs", stdin=sample("ru.txt", "koi8_r"))
+        self.assertEqual(run.status, EXIT_RECOGNISED)
+        self.assertEqual(len(run.lines), 1)
+        self.assertIn("cstocs", run.lines[0])
+        self.assertIn("KOI8-R/LF", run.lines[0])
+
+    def test_an_unrecognised_sample_gives_the_reason_in_every_style(self):
+        short = "Ďáblův".encode("iso8859_2")
+        for style in [[], *(["-n", s] for s in self.LATIN2_NAMES)]:
+            with self.subTest(style=style):
+                run = zuva("-L", "cs", *style, stdin=short)
+                self.assertEqual(run.status, EXIT_UNRECOGNISED)
+                self.assertEqual(run.lines, [f"{UNRECOGNIZED} ({NOT_SIGNIFICANT})"])
+
+
+class TestJson(ToolTest):
+    def test_names_and_surfaces_agree_with_the_other_styles(self):
+        path = self.write("ru.txt", sample("ru.txt", "cp1251", "\r\n"))
+        [record] = zuva("-L", "ru", "--json", path).json()
+        self.assertEqual(record["file"], path)
+        self.assertEqual(record["language"], "ru")
+        self.assertIsNone(record["error"])
+        self.assertFalse(record["truncated"])
+        self.assertEqual(record["size"], os.path.getsize(path))
+        self.assertEqual(record["names"]["mime"], "windows-1251")
+        self.assertIsNone(record["names"]["cstocs"])
+        for style, name in record["names"].items():
+            if name is not None:
+                self.assertEqual(zuva("-L", "ru", "-n", style, path).lines, [name + "/CRLF"])
+        [crlf] = record["surfaces"]
+        self.assertEqual(record["surface"], crlf["bit"])
+        self.assertEqual((crlf["name"], crlf["human"]), ("CRLF", "CRLF line terminators"))
+        charsets = zuva("--list=charsets", "--json").json()
+        self.assertEqual(charsets[record["charset"]]["names"], record["names"])
+
+    def test_a_surface_without_a_name_is_null(self):
+        noisy = b"\x01" * 20 + sample("ru.txt", "koi8_r")
+        [record] = zuva("-L", "ru", "--json", stdin=noisy).json()
+        self.assertEqual(record["names"]["zuva"], "KOI8-R")
+        names = {bit["human"]: bit["name"] for bit in record["surfaces"]}
+        self.assertIsNone(names["Surrounded by/intermixed with non-text data"])
+
+    def test_a_failure_gives_the_error_code_and_message(self):
+        cases = [(b"", 2, EMPTY), ("Ďáblův".encode("iso8859_2"), 5, NOT_SIGNIFICANT)]
+        for data, code, message in cases:
+            with self.subTest(message=message):
+                run = zuva("-L", "cs", "--json", stdin=data)
+                self.assertEqual(run.status, EXIT_UNRECOGNISED)
+                [record] = run.json()
+                self.assertEqual(record["error"], {"code": code, "message": message})
+                self.assertEqual((record["charset"], record["surface"], record["surfaces"]), (-1, 0, []))
+                self.assertEqual(record["names"]["human"], UNRECOGNIZED)
+
+    def test_any_file_name_comes_out_as_valid_json(self):
+        names = [
+            b'quote".txt',
+            b"back\\slash",
+            b"new\nline",
+            b"tab\tand\rcr",
+            b"control\x01\x1b[31m",
+            "P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd".encode(),
+            b"c1 \xc2\x9b control",
+            b"latin1 \xe9t\xe9",
+            b"lone \xff byte",
+        ]
+        data = sample("ru.txt", "koi8_r")
+        paths = [os.fsencode(self.write(os.fsdecode(name), data)) for name in names]
+        run = zuva("-L", "ru", "--json", *map(os.fsdecode, paths))
+        self.assertEqual(run.status, EXIT_RECOGNISED, run.stderr)
+        records = run.json()
+        self.assertEqual(len(records), len(paths))
+        for path, record in zip(paths, records):
+            with self.subTest(path=path):
+                self.assertEqual(record["names"]["zuva"], "KOI8-R")
+                try:
+                    self.assertEqual(record["file"], path.decode("utf-8"))
+                    self.assertNotIn("file_hex", record)
+                except UnicodeDecodeError:
+                    self.assertEqual(bytes.fromhex(record["file_hex"]), path)
+                    self.assertIn("\ufffd", record["file"])
+
+    def test_an_unreadable_file_keeps_one_object_per_file(self):
+        good = self.write("good", sample("ru.txt", "koi8_r"))
+        missing = str(self.directory / "missing")
+        run = zuva("-L", "ru", "--json", missing, good)
+        self.assertEqual(run.status, EXIT_TROUBLE)
+        first, second = run.json()
+        self.assertEqual((first["file"], first["read_error"]), (missing, "No such file or directory"))
+        self.assertEqual(second["file"], good)
+        self.assertEqual(second["names"]["zuva"], "KOI8-R")
+
+
+class TestInputs(ToolTest):
+    def test_several_files_are_prefixed_with_their_names_in_order(self):
+        koi8 = self.write("a.txt", sample("ru.txt", "koi8_r"))
+        cp1251 = self.write("b.txt", sample("ru.txt", "cp1251", "\r\n"))
+        run = zuva("-L", "ru", "-n", "zuva", cp1251, koi8, cp1251)
+        self.assertEqual(run.lines, [f"{cp1251}: CP1251/CRLF", f"{koi8}: KOI8-R/LF", f"{cp1251}: CP1251/CRLF"])
+
+    def test_standard_input(self):
+        data = sample("ru.txt", "koi8_r")
+        self.assertEqual(zuva("-L", "ru", "-n", "zuva", stdin=data).lines, ["KOI8-R/LF"])
+        self.assertEqual(zuva("-L", "ru", "-n", "zuva", "-", stdin=data).lines, ["KOI8-R/LF"])
+        other = self.write("other", sample("ru.txt", "cp1251"))
+        run = zuva("-L", "ru", "-n", "zuva", other, "-", stdin=data)
+        self.assertEqual(run.lines, [f"{other}: CP1251/LF", "-: KOI8-R/LF"])
+
+    def test_options_may_follow_files_and_dashes_end_them(self):
+        path = self.write("-n", sample("ru.txt", "koi8_r"))
+        self.assertEqual(zuva(path, "-L", "ru", "-n", "zuva").lines, ["KOI8-R/LF"])
+        # After "--", "-n" and "-L" are file names; only the first exists.
+        run = zuva("-L", "ru", "--name=zuva", "--", "-n", "-L", cwd=self.directory)
+        self.assertEqual(run.status, EXIT_TROUBLE)
+        self.assertEqual(run.lines, ["-n: KOI8-R/LF"])
+        self.assertEqual(run.stderr, "zuva: -L: No such file or directory\n")
+
+    def test_files_that_cannot_be_read_are_named_and_the_rest_processed(self):
+        good = self.write("good", sample("ru.txt", "koi8_r"))
+        missing = str(self.directory / "missing")
+        cases = [(missing, "No such file or directory"), (str(self.directory), "Is a directory")]
+        for path, reason in cases:
+            with self.subTest(reason=reason):
+                run = zuva("-L", "ru", "-n", "zuva", path, good)
+                self.assertEqual(run.status, EXIT_TROUBLE)
+                self.assertEqual(run.lines, [f"{good}: KOI8-R/LF"])
+                self.assertEqual(run.stderr.strip(), f"zuva: {path}: {reason}")
+
+    def test_an_empty_file(self):
+        empty = self.write("empty", b"")
+        run = zuva("-L", "ru", empty)
+        self.assertEqual(run.status, EXIT_UNRECOGNISED)
+        self.assertEqual(run.lines, [f"{UNRECOGNIZED} ({EMPTY})"])
+        self.assertEqual(run.stderr, "")
+
+    def test_an_input_beyond_the_size_limit_is_analysed_in_part(self):
+        # This build of the tool analyses at most 64 bytes of an input.
+        limit = 64
+        text = b"plain ascii text, long enough to pass the limit of the test build\n" * 2
+        exact = self.write("exact", text[:limit])
+        longer = self.write("longer", text)
+        for source, stdin in ((exact, b""), (longer, b""), ("-", text[:limit]), ("-", text)):
+            with self.subTest(source=source, stdin=len(stdin)):
+                run = zuva("-L", "ru", "--json", source, stdin=stdin, binary=ARGS.zuva_small_limit)
+                [record] = run.json()
+                expected_size = os.path.getsize(source) if source != "-" else len(stdin)
+                truncated = expected_size > limit
+                self.assertEqual(record["truncated"], truncated)
+                self.assertEqual(record["size"], min(expected_size, limit))
+                self.assertEqual(record["names"]["zuva"], "ASCII")
+                if truncated:
+                    self.assertRegex(run.stderr, f"^zuva: {re.escape(source)}: .*{limit} bytes.*\n$")
+                else:
+                    self.assertEqual(run.stderr, "")
+
+    def test_text_output_escapes_file_names(self):
+        data = sample("ru.txt", "koi8_r")
+        cases = [
+            (b"new\nline", "new\\nline"),
+            (b"esc\x1b[2J", "esc\\x1B[2J"),
+            (b"back\\slash", "back\\\\slash"),
+            (b"c1 \xc2\x9b", "c1 \\xC2\\x9B"),
+            (b"stray \xff", "stray \\xFF"),
+            ("\u017elu\u0165ou\u010dk\u00fd".encode(), "\u017elu\u0165ou\u010dk\u00fd"),
+        ]
+        names = [self.write(os.fsdecode(name), data) for name, _ in cases]
+        run = zuva("-L", "ru", "-n", "zuva", *names, str(self.directory / "x\nmissing"))
+        self.assertEqual(len(run.lines), len(cases))
+        for line, (_, shown) in zip(run.lines, cases):
+            self.assertEqual(line, f"{self.directory}/{shown}: KOI8-R/LF")
+        self.assertEqual(run.stderr, f"zuva: {self.directory}/x\\nmissing: No such file or directory\n")
+
+
+class TestAnalysisOptions(ToolTest):
+    def test_each_option_reaches_the_analysis(self):
+        czech = fixture_text("cs.txt")
+        # Without the letters in which ISO-8859-2 and CP1250 differ, the two
+        # rate alike and agree on every byte of the sample.
+        alike = "".join(ch for ch in czech if ch not in "šžťŠŽŤśźŚŹ").encode("iso8859_2")
+        gbk = sample("zh_hans.txt", "gbk")
+        cases = [
+            # option, language, sample, answer without the option, answer with it
+            ("--no-multibyte", "ru", sample("ru.txt", "utf-8"), "UTF-8/LF", "!UTF-8/LF"),
+            (
+                "--no-interpreted-surfaces",
+                "cs",
+                quopri.encodestring(sample("cs.txt", "iso8859_2")),
+                "ISO-8859-2/LF/qp",
+                "ASCII/LF",
+            ),
+            ("--ambiguous", "cs", alike, NO_WINNER, ("ISO-8859-2/LF", "CP1250/LF")),
+            # Binary noise and 30 letters, fewer than the square root of the
+            # length; an odd length, which no UCS-2 sample has.
+            ("--no-filter", "ru", b"\x01" * 1001 + sample("ru.txt", "koi8_r")[:30], FILTERED, "KOI8-R"),
+            # A lone first byte of a pair at the end.
+            ("--lenient-end", "zh", gbk + b"\xb0", NO_WINNER, "GBK/LF"),
+            ("--significant=100000", "cs", czech.encode("iso8859_2"), "ISO-8859-2/LF", NOT_SIGNIFICANT),
+            ("--threshold=1000", "cs", czech.encode("iso8859_2"), "ISO-8859-2/LF", GARBAGE),
+        ]
+        for option, language, data, without, with_option in cases:
+            with self.subTest(option=option):
+                self.assertAnswer(zuva("-L", language, "-n", "zuva", stdin=data), without)
+                self.assertAnswer(zuva("-L", language, "-n", "zuva", option, stdin=data), with_option)
+
+    def test_no_garbage_test(self):
+        # A threshold that no charset reaches trips the garbage test first.
+        czech = sample("cs.txt", "iso8859_2")
+        self.assertAnswer(zuva("-L", "cs", "--threshold=1000", stdin=czech), GARBAGE)
+        self.assertAnswer(zuva("-L", "cs", "--threshold=1000", "--no-garbage-test", stdin=czech), NO_WINNER)
+
+    def assertAnswer(self, run, expected):
+        """`expected`: an answer, a reason of failure, a tuple of acceptable
+        answers, or "!" and what the answer must not be."""
+        [line] = run.lines
+        if isinstance(expected, tuple):
+            self.assertEqual(run.status, EXIT_RECOGNISED)
+            self.assertIn(line, expected)
+        elif expected.startswith("!"):
+            self.assertNotEqual(line, expected[1:])
+        elif expected in (FILTERED, NO_WINNER, NOT_SIGNIFICANT, GARBAGE):
+            self.assertEqual((run.status, line), (EXIT_UNRECOGNISED, f"{UNRECOGNIZED} ({expected})"))
+        else:
+            self.assertEqual((run.status, line), (EXIT_RECOGNISED, expected))
+
+    def test_refused_and_malformed_values_are_usage_errors(self):
+        cases = [
+            (["--threshold=0.5"], f"--threshold=0.5: {INVALID_VALUE}"),
+            (["--threshold=nan"], f"--threshold=nan: {INVALID_VALUE}"),
+            (["--significant=0"], f"--significant=0: {INVALID_VALUE}"),
+            (["--threshold=1.5x"], "--threshold=1.5x: not a number"),
+            (["--threshold="], "--threshold=: not a number"),
+            (["--significant=-1"], "--significant=-1: not a whole number"),
+            (["--significant=4294967296"], "--significant=4294967296: not a whole number"),
+            (["--significant= 5"], "--significant= 5: not a whole number"),
+            (["--name=latin"], "unknown naming style 'latin'"),
+            (["--list=fonts"], "unknown list 'fonts'"),
+            (["-L", "xx"], "unknown language 'xx'"),
+            (["-L", "RU"], "unknown language 'RU'"),
+            (["--frobnicate"], "unrecognized option"),
+            (["-L"], "requires an argument"),
+        ]
+        path = self.write("ru", sample("ru.txt", "koi8_r"))
+        for args, message in cases:
+            with self.subTest(args=args):
+                self.assertUsageError(zuva(path, *args), message)
+
+    def test_accepted_boundary_values(self):
+        data = sample("ru.txt", "koi8_r")
+        for option in ("--threshold=1", "--threshold=1.0", "--significant=1", "--significant=4294967295"):
+            with self.subTest(option=option):
+                run = zuva("-L", "ru", option, stdin=data)
+                self.assertIn(run.status, (EXIT_RECOGNISED, EXIT_UNRECOGNISED), run.stderr)
+                self.assertEqual(len(run.lines), 1)
+
+
+class TestLanguageChoice(ToolTest):
+    def test_the_locale_names_the_language(self):
+        cases = [
+            ({"LC_ALL": "cs_CZ.UTF-8"}, "cs"),
+            ({"LANG": "zh_TW.Big5"}, "zh"),
+            ({"LANG": "ru"}, "ru"),
+            ({"LANG": "uk_UA@euro"}, "uk"),
+            ({"LC_ALL": "ru_RU.UTF-8", "LC_CTYPE": "cs_CZ.UTF-8", "LANG": "pl_PL.UTF-8"}, "ru"),
+            ({"LC_CTYPE": "cs_CZ.UTF-8", "LANG": "pl_PL.UTF-8"}, "cs"),
+            ({"LC_ALL": "", "LC_CTYPE": "", "LANG": "pl_PL.ISO-8859-2"}, "pl"),
+        ]
+        for locale, language in cases:
+            with self.subTest(locale=locale):
+                run = zuva("--json", stdin=b"plain", env=clean_environment(**locale))
+                self.assertEqual(run.json()[0]["language"], language)
+                self.assertEqual(run.stderr, "")
+
+    def test_without_a_known_language_only_multibyte_encodings_are_guessed(self):
+        cases = [
+            {},
+            {"LANG": "C"},
+            {"LANG": "POSIX"},
+            {"LANG": "en_US.UTF-8"},
+            {"LC_ALL": "C", "LANG": "ru_RU.UTF-8"},
+            {"LC_CTYPE": "RU_ru"},
+            {"LANG": "__"},
+            {"LANG": "ru\n_RU\x1b[2J"},
+        ]
+        koi8 = sample("ru.txt", "koi8_r")
+        utf8 = sample("ru.txt", "utf-8")
+        for locale in cases:
+            with self.subTest(locale=locale):
+                env = clean_environment(**locale)
+                run = zuva("--json", stdin=koi8, env=env)
+                [record] = run.json()
+                self.assertEqual(record["language"], "__")
+                self.assertEqual(record["error"]["message"], NO_8BIT)
+                self.assertEqual(run.status, EXIT_UNRECOGNISED)
+                # One line that says so and how to choose.
+                self.assertEqual(run.stderr.count("\n"), 1, run.stderr)
+                self.assertIn("-L", run.stderr)
+                self.assertNotIn("\x1b", run.stderr)
+                run = zuva("-n", "zuva", stdin=utf8, env=env)
+                self.assertEqual((run.status, run.lines), (EXIT_RECOGNISED, ["UTF-8/LF"]))
+
+    def test_an_explicit_language_overrides_the_locale(self):
+        for locale in ({"LANG": "cs_CZ.UTF-8"}, {"LANG": "C"}, {}):
+            with self.subTest(locale=locale):
+                run = zuva("-L", "ru", "--json", stdin=b"plain", env=clean_environment(**locale))
+                self.assertEqual(run.json()[0]["language"], "ru")
+                self.assertEqual(run.stderr, "")
+
+    def test_no_notice_for_lists_help_and_version(self):
+        for args in (["--list=languages"], ["--help"], ["--version"]):
+            with self.subTest(args=args):
+                run = zuva(*args, env=clean_environment())
+                self.assertEqual((run.status, run.stderr), (EXIT_RECOGNISED, ""))
+
+
+class TestExitStatus(ToolTest):
+    def test_the_worst_outcome_decides(self):
+        good = self.write("good", sample("ru.txt", "koi8_r"))
+        bad = self.write("bad", b"")
+        missing = str(self.directory / "missing")
+        cases = [
+            ([good], EXIT_RECOGNISED),
+            ([good, good], EXIT_RECOGNISED),
+            ([good, bad], EXIT_UNRECOGNISED),
+            ([bad, good], EXIT_UNRECOGNISED),
+            ([missing, good], EXIT_TROUBLE),
+            ([bad, missing], EXIT_TROUBLE),
+            ([missing, bad, good], EXIT_TROUBLE),
+        ]
+        for files, status in cases:
+            with self.subTest(files=[pathlib.Path(f).name for f in files]):
+                run = zuva("-L", "ru", *files)
+                self.assertEqual(run.status, status)
+                self.assertEqual(len(run.lines), sum(f != missing for f in files))
+
+    def test_a_failed_write_is_an_error(self):
+        if not os.path.exists("/dev/full"):
+            self.skipTest("no /dev/full")
+        with open("/dev/full", "wb") as full:
+            completed = subprocess.run(
+                [ARGS.zuva, "-L", "ru", "--list=aliases"], stdout=full, stderr=subprocess.PIPE, env=clean_environment()
+            )
+        self.assertEqual(completed.returncode, EXIT_TROUBLE)
+        self.assertIn(b"write error", completed.stderr)
+
+
+class TestDoubleUtf8(ToolTest):
+    def test_doubly_encoded_text_names_its_charset(self):
+        text = fixture_text("ru.txt")
+        for codec, charset in (("cp1251", "CP1251"), ("koi8_r", "KOI8-R")):
+            with self.subTest(charset=charset):
+                doubled = text.encode("utf-8").decode(codec).encode("utf-8")
+                run = zuva("-L", "ru", "--double-utf8", stdin=doubled)
+                [line] = run.lines
+                self.assertRegex(line, f"; doubly encoded from .*{charset}")
+                [record] = zuva("-L", "ru", "--double-utf8", "--json", stdin=doubled).json()
+                self.assertIn(charset, [c["zuva"] for c in record["double_utf8"]["candidates"]])
+
+    def test_other_inputs(self):
+        utf8 = sample("ru.txt", "utf-8")
+        cases = [
+            ("ru", utf8, "UTF-8/LF; not doubly encoded", {"candidates": []}),
+            ("ru", sample("ru.txt", "koi8_r"), "KOI8-R/LF", None),
+            ("__", utf8, "UTF-8/LF; no 8-bit charsets to check for double encoding", None),
+        ]
+        for language, data, line, record in cases:
+            with self.subTest(line=line):
+                self.assertEqual(zuva("-L", language, "-n", "zuva", "--double-utf8", stdin=data).lines, [line])
+                [result] = zuva("-L", language, "--double-utf8", "--json", stdin=data).json()
+                self.assertEqual(result["double_utf8"], record)
+
+    def test_without_the_option_there_is_no_check(self):
+        [record] = zuva("-L", "ru", "--json", stdin=sample("ru.txt", "utf-8")).json()
+        self.assertNotIn("double_utf8", record)
+
+
+class TestLists(ToolTest):
+    def test_text_and_json_lists_agree(self):
+        for what in ("languages", "charsets", "aliases", "surfaces"):
+            with self.subTest(what=what):
+                text = zuva(f"--list={what}")
+                records = zuva("-l", what, "--json").json()
+                self.assertEqual(text.status, EXIT_RECOGNISED)
+                heading = 1 if what in ("charsets", "surfaces") else 0
+                self.assertEqual(len(text.lines), len(records) + heading)
+
+    def test_languages(self):
+        languages = zuva("--list=languages", "--json").json()
+        charsets = zuva("--list=charsets", "--json").json()
+        self.assertEqual(languages[-1], {"code": "__", "name": "none", "charsets": [], "charset_names": []})
+        by_code = {entry["code"]: entry for entry in languages}
+        self.assertEqual(by_code["ru"]["charset_names"], ["KOI8-R", "CP1251", "ISO-8859-5", "IBM866", "maccyr"])
+        self.assertEqual(by_code["sl"]["name"], "slovene")
+        for entry in languages:
+            names = [charsets[i]["names"]["zuva"] for i in entry["charsets"]]
+            self.assertEqual(names, entry["charset_names"])
+        text = zuva("--list=languages").lines
+        self.assertRegex(text[-1], r"^__\s+none\s+\(multibyte")
+        self.assertRegex(next(l for l in text if l.startswith("ru ")), r"^ru\s+russian\s+KOI8-R CP1251 ")
+
+    def test_charsets(self):
+        charsets = zuva("--list=charsets", "--json").json()
+        self.assertEqual([c["charset"] for c in charsets], list(range(len(charsets))))
+        koi8u = next(c for c in charsets if c["names"]["zuva"] == "KOI8-U")
+        self.assertEqual(koi8u["flag_names"], ["8bit", "fixed", "regular"])
+        self.assertEqual(koi8u["natural_surface_names"], ["CRLF"])
+        ucs2 = next(c for c in charsets if c["names"]["zuva"] == "UCS-2")
+        self.assertEqual((ucs2["natural_surface"], ucs2["natural_surface_names"]), (0, []))
+        text = zuva("--list=charsets").lines
+        self.assertEqual(text[0].split()[:7], ["id", "zuva", "rfc1345", "cstocs", "iconv", "mime", "flags"])
+        row = next(l for l in text if " KOI8-U " in l).split()
+        self.assertEqual(row[1:6], ["KOI8-U", "KOI8-U", "-", "-", "KOI8-U"])
+
+    def test_aliases_and_surfaces(self):
+        aliases = {a["zuva"]: a["aliases"] for a in zuva("--list=aliases", "--json").json()}
+        self.assertEqual(aliases["KOI8-U"], ["KOI8-U"])
+        self.assertEqual(aliases["ASCII"][:3], ["367", "7bit", "ANSI_X3.4-1968"])
+        self.assertIn("KOI8-U: KOI8-U", zuva("--list=aliases").lines)
+        surfaces = zuva("--list=surfaces", "--json").json()
+        by_bit = {s["bit"]: s for s in surfaces}
+        self.assertEqual(by_bit[4], {"bit": 4, "name": "CRLF", "human": "CRLF line terminators"})
+        self.assertIsNone(by_bit[8]["name"])
+        self.assertEqual(by_bit[256]["name"], "qp")
+
+
+class TestHelpAndVersion(ToolTest):
+    def test_version_is_the_librarys(self):
+        header = (pathlib.Path(ARGS.source_dir) / "include" / "zuva.h").read_text()
+        parts = [re.search(rf"#define ZUVA_VERSION_{p} (\d+)", header).group(1) for p in ("MAJOR", "MINOR", "PATCH")]
+        for option in ("-V", "--version"):
+            run = zuva(option)
+            self.assertEqual((run.status, run.lines), (EXIT_RECOGNISED, ["zuva " + ".".join(parts)]))
+
+    def test_help_and_manual_page_document_every_option(self):
+        run = zuva("--help")
+        self.assertEqual(run.status, EXIT_RECOGNISED)
+        self.assertEqual(zuva("-h").stdout, run.stdout)
+        manual = (pathlib.Path(ARGS.source_dir) / "tools" / "zuva.1").read_text().replace("\\-", "-")
+        options = re.findall(r"--[a-z0-9-]+", run.stdout)
+        self.assertIn("--double-utf8", options)
+        for option in options:
+            with self.subTest(option=option):
+                self.assertIn(option, manual)
+        self.assertIn("Usage: zuva", run.stdout)
+
+
+class TestExamples(ToolTest):
+    def test_examples_are_what_their_generator_writes(self):
+        source = pathlib.Path(ARGS.source_dir)
+        subprocess.run(
+            [sys.executable, str(source / "tools" / "make_examples.py"), "--output", str(self.directory)], check=True
+        )
+        committed = sorted(p.name for p in (source / "examples").glob("*.txt"))
+        self.assertEqual(sorted(p.name for p in self.directory.iterdir()), committed)
+        for name in committed:
+            with self.subTest(name=name):
+                self.assertEqual((self.directory / name).read_bytes(), (source / "examples" / name).read_bytes())
+
+    def test_each_example_gets_the_answer_its_name_gives(self):
+        for path in sorted((pathlib.Path(ARGS.source_dir) / "examples").glob("*.txt")):
+            language, *encoding = path.name[: -len(".txt")].split(".")
+            with self.subTest(example=path.name):
+                run = zuva("-L", language, "-n", "zuva", str(path))
+                self.assertEqual((run.status, run.lines), (EXIT_RECOGNISED, ["/".join(encoding)]))
+
+
+class TestInstalled(ToolTest):
+    def test_the_installed_tool_runs_and_has_its_manual_page(self):
+        prefix = self.directory / "prefix"
+        subprocess.run(
+            [ARGS.cmake, "--install", ARGS.build_dir, "--prefix", str(prefix)], check=True, capture_output=True
+        )
+        [tool] = list(prefix.glob("bin/zuva"))
+        self.assertTrue(list(prefix.glob("share/man/man1/zuva.1")))
+        env = clean_environment()
+        env.pop("LD_LIBRARY_PATH", None)
+        run = zuva("-L", "ru", "-n", "zuva", stdin=sample("ru.txt", "koi8_r"), binary=str(tool), env=env)
+        self.assertEqual(run.lines, ["KOI8-R/LF"])
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    for option in ("--zuva", "--zuva-small-limit", "--source-dir", "--build-dir", "--cmake"):
+        parser.add_argument(option, required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
