@@ -75,14 +75,16 @@ void BM_Zuva(benchmark::State &state) {
   // The first analysis builds what the analyser keeps; the peak is that of
   // a later one, as in the timed loop.
   ZuvaEncoding e = zuva_analyse_const(analyser, bytes->data(), length);
-  const int64_t peak = zuva_bench::peak_heap_of([&] { e = zuva_analyse_const(analyser, bytes->data(), length); });
+  const int64_t peak =
+      zuva_bench::peak_heap_of([&] { e = zuva_analyse_const(analyser, bytes->data(), length); });
   for (auto _ : state) {
     e = zuva_analyse_const(analyser, bytes->data(), length);
     benchmark::DoNotOptimize(e);
   }
   if (peak >= 0) state.counters["peak_heap"] = static_cast<double>(peak);
-  finish(state, input, size, e.charset == ZUVA_CS_UNKNOWN ? zuva_strerror(analyser, zuva_errno(analyser))
-                                                          : zuva_charset_name(e.charset, ZUVA_NAME_STYLE_ZUVA));
+  finish(state, input, size,
+         e.charset == ZUVA_CS_UNKNOWN ? zuva_strerror(analyser, zuva_errno(analyser))
+                                      : zuva_charset_name(e.charset, ZUVA_NAME_STYLE_ZUVA));
   zuva_analyser_free(analyser);
 }
 
@@ -98,7 +100,8 @@ void floor_histogram(const unsigned char *p, size_t size, uint32_t *counts) {
     partial[3][p[i + 3]]++;
   }
   for (; i < size; i++) partial[0][p[i]]++;
-  for (unsigned b = 0; b < 256; b++) counts[b] = partial[0][b] + partial[1][b] + partial[2][b] + partial[3][b];
+  for (unsigned b = 0; b < 256; b++)
+    counts[b] = partial[0][b] + partial[1][b] + partial[2][b] + partial[3][b];
 }
 
 void BM_Floor(benchmark::State &state) {
@@ -151,7 +154,8 @@ void BM_Icu(benchmark::State &state) {
   UCharsetDetector *detector = ucsdet_open(&status);
   const char *answer = nullptr;
   const auto run = [&] {
-    ucsdet_setText(detector, reinterpret_cast<const char *>(bytes->data()), static_cast<int32_t>(size), &status);
+    ucsdet_setText(detector, reinterpret_cast<const char *>(bytes->data()), static_cast<int32_t>(size),
+                   &status);
     const UCharsetMatch *match = ucsdet_detect(detector, &status);
     answer = match != nullptr ? ucsdet_getName(match, &status) : nullptr;
   };

@@ -18,10 +18,10 @@ namespace zuva_bench {
 using Bytes = std::vector<unsigned char>;
 
 struct BenchInput {
-  const char *label;     // how the table names the input
-  const char *language;  // the analyser's language
-  const char *text;      // bench/data/<text>.txt, UTF-8
-  const char *encoding;  // iconv's name of the sample's encoding
+  const char *label;      // how the table names the input
+  const char *language;   // the analyser's language
+  const char *text;       // bench/data/<text>.txt, UTF-8
+  const char *encoding;   // iconv's name of the sample's encoding
   const char *mark = "";  // bytes written once before the repeated text
 };
 

@@ -159,7 +159,8 @@ struct Random {
 Bytes sprinkle(Bytes text, Random &random, size_t n, const Bytes &pool) {
   if (text.empty()) return text;
   for (size_t k = 0; k < n; k++)
-    text[random.below(static_cast<uint32_t>(text.size()))] = pool[random.below(static_cast<uint32_t>(pool.size()))];
+    text[random.below(static_cast<uint32_t>(text.size()))] =
+        pool[random.below(static_cast<uint32_t>(pool.size()))];
   return text;
 }
 
@@ -242,18 +243,18 @@ struct Analysers {
 
 void print_answer(const std::string &id, const std::string &lang, const char *options, char mode,
                   ZuvaEncoding e, ZuvaAnalyserState *analyser, const Bytes *rewritten, uint32_t size) {
-  std::printf("%s %s %s %c cs=%d sf=%u err=%d", id.c_str(), lang.c_str(), options, mode, e.charset,
-              e.surface, zuva_errno(analyser));
+  std::printf("%s %s %s %c cs=%d sf=%u err=%d", id.c_str(), lang.c_str(), options, mode, e.charset, e.surface,
+              zuva_errno(analyser));
   if (rewritten != nullptr) {
-    std::printf(" hash=%016llx",
-                static_cast<unsigned long long>(
-                    fnv1a(reinterpret_cast<const unsigned char *>(rewritten->data()), size)));
+    std::printf(" hash=%016llx", static_cast<unsigned long long>(fnv1a(
+                                     reinterpret_cast<const unsigned char *>(rewritten->data()), size)));
   }
   std::printf("\n");
 }
 
 // Both entry points, every language, the option sets given.
-void analyse_everywhere(Analysers &analysers, const std::string &id, const Bytes &sample, size_t option_sets) {
+void analyse_everywhere(Analysers &analysers, const std::string &id, const Bytes &sample,
+                        size_t option_sets) {
   const auto size = static_cast<uint32_t>(sample.size());
   for (size_t l = 0; l < analysers.all.size(); l++) {
     ZuvaAnalyserState *analyser = analysers.all[l];
@@ -349,11 +350,25 @@ void random_samples(Analysers &analysers) {
         const uint32_t r = random.next();
         unsigned char c = 0;
         switch (mix) {
-          case 0: c = static_cast<unsigned char>(r); break;
-          case 1: c = static_cast<unsigned char>(r % 4 == 0 ? 0x80 + (r >> 8) % 128 : 0x20 + (r >> 8) % 95); break;
-          case 2: c = static_cast<unsigned char>(r % 16 == 0 ? (r >> 8) % 32 : r % 3 == 0 ? 0x80 + (r >> 8) % 128 : 'a' + (r >> 8) % 26); break;
-          case 3: c = static_cast<unsigned char>(r % 3 == 0 ? 0xC0 + (r >> 8) % 64 : r % 3 == 1 ? 0x80 + (r >> 8) % 64 : ' ' + (r >> 8) % 95); break;
-          default: c = static_cast<unsigned char>(r % 5 == 0 ? ' ' : r % 7 == 0 ? '\n' : 0xA0 + (r >> 8) % 96); break;
+          case 0:
+            c = static_cast<unsigned char>(r);
+            break;
+          case 1:
+            c = static_cast<unsigned char>(r % 4 == 0 ? 0x80 + (r >> 8) % 128 : 0x20 + (r >> 8) % 95);
+            break;
+          case 2:
+            c = static_cast<unsigned char>(r % 16 == 0  ? (r >> 8) % 32
+                                           : r % 3 == 0 ? 0x80 + (r >> 8) % 128
+                                                        : 'a' + (r >> 8) % 26);
+            break;
+          case 3:
+            c = static_cast<unsigned char>(r % 3 == 0   ? 0xC0 + (r >> 8) % 64
+                                           : r % 3 == 1 ? 0x80 + (r >> 8) % 64
+                                                        : ' ' + (r >> 8) % 95);
+            break;
+          default:
+            c = static_cast<unsigned char>(r % 5 == 0 ? ' ' : r % 7 == 0 ? '\n' : 0xA0 + (r >> 8) % 96);
+            break;
         }
         sample[i] = static_cast<char>(c);
       }

@@ -73,7 +73,8 @@ void apply_options(ZuvaAnalyserState *analyser, const Setup &setup) {
   zuva_set_filtering(analyser, (o & OPTION_FILTERING) != 0);
   zuva_set_garbage_test(analyser, (o & OPTION_GARBAGE_TEST) != 0);
   zuva_set_termination_strictness(analyser, (o & OPTION_TERMINATION_STRICTNESS) != 0);
-  require(zuva_set_significant(analyser, setup.significant) == ZUVA_EOK, "a significance of 1 to 32 is taken");
+  require(zuva_set_significant(analyser, setup.significant) == ZUVA_EOK,
+          "a significance of 1 to 32 is taken");
   require(zuva_set_threshold(analyser, setup.threshold) == ZUVA_EOK, "a threshold of at least 1 is taken");
 }
 

@@ -46,7 +46,8 @@ Verdict check(ZuvaAnalyserState *analyser, const Bytes &original) {
 void check_candidates(const char *language, const Verdict &verdict) {
   uint32_t n = 0;
   int32_t *charsets = zuva_get_language_charsets(language, &n);
-  require(verdict.count >= 0 && static_cast<uint32_t>(verdict.count) <= n, "at most every charset is a candidate");
+  require(verdict.count >= 0 && static_cast<uint32_t>(verdict.count) <= n,
+          "at most every charset is a candidate");
   uint32_t next = 0;
   for (const int32_t candidate : verdict.candidates) {
     while (next < n && charsets[next] != candidate) next++;

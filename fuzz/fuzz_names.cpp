@@ -56,12 +56,14 @@ void check_lookups(const std::string &text) {
   const ZuvaEncoding e = zuva_parse_encoding_name(name);
   const size_t slash = text.find('/');
   const std::string charset_part = text.substr(0, slash);
-  require(e.charset == zuva_name_to_charset(charset_part.c_str()), "the text before the first slash names the charset");
+  require(e.charset == zuva_name_to_charset(charset_part.c_str()),
+          "the text before the first slash names the charset");
   if (slash == std::string::npos || e.charset == ZUVA_CS_UNKNOWN) {
     require(e.surface == 0, "without a known charset or a slash the surface is 0");
     return;
   }
-  require((e.surface & ~(NAMED_SURFACES | ZUVA_SURFACE_UNKNOWN)) == 0, "a parsed surface holds named bits only");
+  require((e.surface & ~(NAMED_SURFACES | ZUVA_SURFACE_UNKNOWN)) == 0,
+          "a parsed surface holds named bits only");
 }
 
 // ---- round trips of printed names ----
@@ -74,8 +76,8 @@ bool has_one_bit_at_most(ZuvaSurface bits) { return std::popcount(bits) <= 1; }
 // empty piece.
 ZuvaSurface reparsed_surface(ZuvaSurface bits) {
   const ZuvaSurface named = bits & NAMED_SURFACES;
-  const bool contradictory =
-      !has_one_bit_at_most(named & ZUVA_SURFACE_MASK_EOL) || !has_one_bit_at_most(named & ZUVA_SURFACE_MASK_PERM);
+  const bool contradictory = !has_one_bit_at_most(named & ZUVA_SURFACE_MASK_EOL) ||
+                             !has_one_bit_at_most(named & ZUVA_SURFACE_MASK_PERM);
   const bool empty_piece = (bits & ZUVA_SURFACE_REMOVE) != 0;
   return named | (contradictory || empty_piece ? ZUVA_SURFACE_UNKNOWN : 0);
 }

@@ -392,7 +392,8 @@ uint32_t blank_horizontal_runs(unsigned char *buffer, uint32_t size, const ZuvaB
         j += VECTOR_BYTES;
         continue;
       }
-      j = blank_run_at(buffer, size, row, fill_char, j + static_cast<uint32_t>(std::countr_zero(starts)), blanked);
+      j = blank_run_at(buffer, size, row, fill_char, j + static_cast<uint32_t>(std::countr_zero(starts)),
+                       blanked);
     }
   }
 #endif
@@ -452,8 +453,8 @@ uint32_t blank_lone_verticals(unsigned char *buffer, uint32_t size, const uint8_
 
 }  // namespace
 
-uint32_t filter_boxdraw_row(unsigned char *buffer, uint32_t size, const ZuvaBoxDraw &row, unsigned char fill_char,
-                            LoopKind loop) {
+uint32_t filter_boxdraw_row(unsigned char *buffer, uint32_t size, const ZuvaBoxDraw &row,
+                            unsigned char fill_char, LoopKind loop) {
   zuva_assert(size >= 2);
   const uint32_t horizontal = blank_horizontal_runs(buffer, size, row, fill_char, loop);
   return horizontal + blank_lone_verticals(buffer, size, row.isvbox, fill_char, loop);

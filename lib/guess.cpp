@@ -220,14 +220,23 @@ void count_characters(ZuvaAnalyserState *analyser) {
 }
 
 // Each occurrence of byte b is shared among the charsets in proportion to
-// their weights for b; bytes that no charset weights count for none.
+// their weights for b; bytes that no charset weights count for none.  A
+// byte value that the sample lacks would add exactly 0 to a sum that is
+// never negative, so only those present are visited, in the same order:
+// a short sample holds few of the 256 values, and each costs a division.
 void compute_ratings(ZuvaAnalyserState *analyser) {
   const ZuvaLanguageInfo *lang = analyser->lang;
+  std::array<uint8_t, NUMBER_OF_BYTE_VALUES> present;
+  size_t npresent = 0;
+  for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++)
+    if (analyser->counts[b] != 0) present[npresent++] = static_cast<uint8_t>(b);
   for (uint32_t c = 0; c < analyser->ncharsets; c++) {
     const uint16_t *weights = lang->weights[c];
     double rating = 0.0;
-    for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++)
+    for (size_t k = 0; k < npresent; k++) {
+      const unsigned b = present[k];
       rating += weights[b] / (lang->significant[b] + MARGIN) * analyser->counts[b];
+    }
     analyser->ratings[c] = rating;
   }
 }

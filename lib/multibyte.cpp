@@ -259,7 +259,8 @@ bool utf8_structure_valid_portable(const unsigned char *context, const unsigned 
     // ASCII after a word without lead bytes: nothing to check.
     if ((word & LANE_HIGH_BITS) == 0 && before.at_least[0] == 0) continue;
     const Announcements now = announcements(word);
-    const Word wrong = (required_lanes(now, before) ^ continuation_lanes(word)) | never_valid_lanes(now, word);
+    const Word wrong =
+        (required_lanes(now, before) ^ continuation_lanes(word)) | never_valid_lanes(now, word);
     if (wrong != 0) return false;
     before = now;
   }
@@ -383,10 +384,11 @@ struct RejectionBound {
   double tolerance;        // broken sequences tolerated per sequence
 };
 
-constexpr ptrdiff_t BOUND_CHECK_INTERVAL = 1024;
+constexpr ptrdiff_t BOUND_CHECK_INTERVAL = 64;
 
 bool cannot_pass(uint64_t failures, uint64_t sequences, const RejectionBound &bound) {
-  return static_cast<double>(failures) > static_cast<double>(sequences + bound.continuations) * bound.tolerance;
+  return static_cast<double>(failures) >
+         static_cast<double>(sequences + bound.continuations) * bound.tolerance;
 }
 
 // A byte that breaks a sequence is consumed with it: the scan goes on
@@ -852,7 +854,8 @@ int32_t looks_like_utf8(ZuvaAnalyserState *analyser) {
   uint64_t continuations = 0;
   for (unsigned b = 0x80; b < 0xC0; b++) continuations += analyser->counts[b];
   const Utf8Range range = utf8_scan_range(analyser);
-  TolerantScan scan = scan_tolerant(range.begin, sample_end(analyser), range.sequences, {continuations, tolerance});
+  TolerantScan scan =
+      scan_tolerant(range.begin, sample_end(analyser), range.sequences, {continuations, tolerance});
   if (scan.cut_off && analyser->options.termination_strictness > 0) scan.failures += CUT_OFF_FAILURES;
   if (static_cast<double>(scan.failures) > static_cast<double>(scan.sequences) * tolerance) return 0;
 

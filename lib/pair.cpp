@@ -100,7 +100,8 @@ uint32_t count_pairs(const PairMask *pair2bits, const unsigned char *buffer, uin
     partial[0][pair2bits[BOUNDARY * 256 + buffer[0]]]++;
     partial[0][pair2bits[buffer[size - 1] * 256 + BOUNDARY]]++;
   }
-  uint32_t eight_bit = size == 0 ? 0 : is_8bit_pair(BOUNDARY, buffer[0]) + is_8bit_pair(buffer[size - 1], BOUNDARY);
+  uint32_t eight_bit =
+      size == 0 ? 0 : is_8bit_pair(BOUNDARY, buffer[0]) + is_8bit_pair(buffer[size - 1], BOUNDARY);
 
   // The pairs inside the sample: the one at i is buffer[i], buffer[i + 1].
   uint32_t i = 0;

@@ -684,8 +684,8 @@ extern const std::array<ZuvaBoxDraw, NUMBER_OF_BOXDRAW_ROWS> BOXDRAW;
 // horizontal line bytes, then the lone vertical characters; returns how
 // many bytes they blanked.  LoopKind::VECTOR uses the SSE2 loops where
 // they exist, the portable ones elsewhere.
-uint32_t filter_boxdraw_row(unsigned char *buffer, uint32_t size, const ZuvaBoxDraw &row, unsigned char fill_char,
-                            LoopKind loop);
+uint32_t filter_boxdraw_row(unsigned char *buffer, uint32_t size, const ZuvaBoxDraw &row,
+                            unsigned char fill_char, LoopKind loop);
 
 // ------------------------------------------------------------------
 // Double-UTF-8 detection (module utf8_double)

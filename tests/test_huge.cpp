@@ -57,12 +57,14 @@ TEST(HugeSample, AnalysisGivesTheAnswerOfAShortSample) {
     const Bytes unit = encoded_fixture(c.fixture, c.charset);
     ASSERT_FALSE(unit.empty()) << c.fixture << " has no text in " << c.charset;
     ZuvaAnalyserState *analyser = zuva_analyser_alloc(c.language);
-    const ZuvaEncoding short_answer = zuva_analyse_const(analyser, unit.data(), static_cast<uint32_t>(unit.size()));
+    const ZuvaEncoding short_answer =
+        zuva_analyse_const(analyser, unit.data(), static_cast<uint32_t>(unit.size()));
     ASSERT_EQ(name_of(short_answer.charset), c.charset) << "the short sample already misses";
 
     const Bytes sample = repeated_to_huge_size(unit);
     const ZuvaEncoding e = zuva_analyse_const(analyser, sample.data(), static_cast<uint32_t>(sample.size()));
-    EXPECT_EQ(name_of(e.charset), c.charset) << c.language << ": " << zuva_strerror(nullptr, zuva_errno(analyser));
+    EXPECT_EQ(name_of(e.charset), c.charset)
+        << c.language << ": " << zuva_strerror(nullptr, zuva_errno(analyser));
     EXPECT_EQ(e.surface, short_answer.surface) << c.language << " in " << c.charset;
     zuva_analyser_free(analyser);
   }

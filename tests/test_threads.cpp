@@ -85,7 +85,8 @@ Bytes quoted_printable(const Bytes &raw) {
       column = 0;
     }
     if (b >= 0x80 || b == '=') {
-      out.insert(out.end(), {'=', static_cast<unsigned char>(HEX[b >> 4]), static_cast<unsigned char>(HEX[b & 15])});
+      out.insert(out.end(),
+                 {'=', static_cast<unsigned char>(HEX[b >> 4]), static_cast<unsigned char>(HEX[b & 15])});
       column += 3;
     } else {
       out.push_back(b);
@@ -154,8 +155,9 @@ void add_other_cases(std::vector<Case> &cases) {
   const Bytes czech = zuva_test::read_fixture("cs");
   const std::u32string russian = zuva_test::decode_utf8(zuva_test::read_fixture("ru"));
   const Bytes gb2312 = through_iconv(zuva_test::read_fixture("zh_hans"), "GB2312");
-  const std::string tex = "P\\v{r}\\'{\\i}li\\v{s} \\v{z}lu\\v{t}ou\\v{c}k\\'y k\\r{u}\\v{n} \\'up\\v{e}l "
-                          "\\v{d}\\'abelsk\\'e \\'ody.\n";
+  const std::string tex =
+      "P\\v{r}\\'{\\i}li\\v{s} \\v{z}lu\\v{t}ou\\v{c}k\\'y k\\r{u}\\v{n} \\'up\\v{e}l "
+      "\\v{d}\\'abelsk\\'e \\'ody.\n";
   constexpr ZuvaSurface lf = ZUVA_SURFACE_EOL_LF;
   const std::vector<Case> more = {
       {"cs", "7-bit", bytes_of("Plain seven-bit text, nothing more.\nA second line.\n"), id("ascii"), lf},
@@ -204,7 +206,8 @@ std::string describe(const Answer &a) {
 
 Answer analyse(ZuvaAnalyserState *analyser, const Case &c) {
   zuva_set_ambiguity(analyser, c.ambiguity);
-  const ZuvaEncoding e = zuva_analyse_const(analyser, c.sample.data(), static_cast<uint32_t>(c.sample.size()));
+  const ZuvaEncoding e =
+      zuva_analyse_const(analyser, c.sample.data(), static_cast<uint32_t>(c.sample.size()));
   return {e.charset, e.surface, zuva_errno(analyser)};
 }
 
@@ -222,7 +225,8 @@ std::vector<Answer> analyse_all(const std::vector<Case> &cases, size_t first) {
     uint32_t l = 0;
     while (l < nlanguages && cases[i].language != languages[l]) l++;
     answers[i] = analyse(analysers[l], cases[i]);
-    zuva_double_utf8_check(analysers[l], cases[i].sample.data(), static_cast<uint32_t>(cases[i].sample.size()));
+    zuva_double_utf8_check(analysers[l], cases[i].sample.data(),
+                           static_cast<uint32_t>(cases[i].sample.size()));
   }
   for (ZuvaAnalyserState *analyser : analysers) zuva_analyser_free(analyser);
   free(languages);
@@ -246,6 +250,27 @@ constexpr size_t THREADS = 16;
 // first use has several threads racing for it.
 constexpr size_t GROUP = 4;
 
+// Languages with charsets but no sample in them: a fixture whose letters
+// no charset of its language holds would drop the language unseen.
+int languages_without_cases(const std::vector<Case> &cases) {
+  uint32_t nlanguages = 0;
+  const char **languages = zuva_get_languages(&nlanguages);
+  int missing = 0;
+  for (uint32_t l = 0; l < nlanguages; l++) {
+    uint32_t n = 0;
+    free(zuva_get_language_charsets(languages[l], &n));
+    bool covered = n == 0;
+    for (const Case &c : cases)
+      covered = covered || (c.language == languages[l] && c.charset != ZUVA_CS_UNKNOWN);
+    if (!covered) {
+      fprintf(stderr, "%s: no sample in any of its charsets\n", languages[l]);
+      missing++;
+    }
+  }
+  free(languages);
+  return missing;
+}
+
 // Runs in the fresh process; the number of wrong answers decides the exit
 // status, and each is described on stderr.
 int race_first_use() {
@@ -263,7 +288,7 @@ int race_first_use() {
 
   // With every cache filled, one thread alone.
   const std::vector<Answer> alone = analyse_all(cases, 0);
-  int wrong = 0;
+  int wrong = languages_without_cases(cases);
   for (size_t i = 0; i < cases.size(); i++) {
     const Case &c = cases[i];
     if (!is_right(c, alone[i])) {
