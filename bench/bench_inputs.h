@@ -79,16 +79,39 @@ inline Bytes iconv_encode(const std::string &utf8, const char *to) {
   return out;
 }
 
+// The longest start of `utf8` that ends at a character boundary and whose
+// encoding in `to` takes at most `room` bytes.
+inline Bytes encoded_start(const std::string &utf8, const char *to, size_t room) {
+  Bytes best;
+  for (size_t end = 1; end <= utf8.size(); end++) {
+    const bool boundary = end == utf8.size() || (static_cast<unsigned char>(utf8[end]) & 0xC0) != 0x80;
+    if (!boundary) continue;
+    Bytes encoded = iconv_encode(utf8.substr(0, end), to);
+    if (encoded.size() > room) break;
+    best = std::move(encoded);
+  }
+  return best;
+}
+
 // The mark and the text repeated to `size` bytes in all (empty if iconv
 // lacks the encoding).  Text in 16-bit units comes with its byte-order
-// mark, as the programs that write it save it.
+// mark, as the programs that write it save it.  The last repetition stops
+// at a character boundary and spaces fill the rest, so that no sample ends
+// inside a character (which would rightly make it invalid in a multibyte
+// encoding and send it down another path).
 inline Bytes bench_sample(const std::string &source_dir, const BenchInput &input, size_t size) {
-  const Bytes text = iconv_encode(read_text(source_dir, input.text), input.encoding);
-  if (text.empty()) return {};
+  const std::string utf8 = read_text(source_dir, input.text);
+  const Bytes text = iconv_encode(utf8, input.encoding);
+  const Bytes space = iconv_encode(" ", input.encoding);
+  if (text.empty() || space.empty()) return {};
   const size_t mark_size = std::char_traits<char>::length(input.mark);
   Bytes sample(input.mark, input.mark + mark_size);
-  sample.resize(size);
-  for (size_t i = mark_size; i < size; i++) sample[i] = text[(i - mark_size) % text.size()];
+  sample.reserve(size);
+  while (size - sample.size() >= text.size()) sample.insert(sample.end(), text.begin(), text.end());
+  const Bytes tail = encoded_start(utf8, input.encoding, size - sample.size());
+  sample.insert(sample.end(), tail.begin(), tail.end());
+  while (size - sample.size() >= space.size()) sample.insert(sample.end(), space.begin(), space.end());
+  sample.resize(size, ' ');
   return sample;
 }
 

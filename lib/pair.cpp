@@ -89,8 +89,9 @@ static_assert(PARTIAL_HISTOGRAMS == sizeof(Word), "one pair per byte of the word
 // counters) and returns how many pairs hold an 8-bit byte.  Both come from
 // one walk over the pair sequence, which includes the pairs with the
 // boundary before and after the sample (an empty sample has just the pair
-// of two boundaries).
-uint32_t count_pairs(const PairMask *pair2bits, const unsigned char *buffer, uint32_t size,
+// of two boundaries).  The pairs are one more than the bytes, 2^32 for the
+// longest sample, so their number takes 64 bits.
+uint64_t count_pairs(const PairMask *pair2bits, const unsigned char *buffer, uint32_t size,
                      uint32_t *bitcounts, uint32_t nmasks) {
   uint32_t partial[PARTIAL_HISTOGRAMS][NUMBER_OF_MASKS];
   for (auto &histogram : partial) std::fill_n(histogram, nmasks, 0u);
@@ -100,7 +101,7 @@ uint32_t count_pairs(const PairMask *pair2bits, const unsigned char *buffer, uin
     partial[0][pair2bits[BOUNDARY * 256 + buffer[0]]]++;
     partial[0][pair2bits[buffer[size - 1] * 256 + BOUNDARY]]++;
   }
-  uint32_t eight_bit =
+  uint64_t eight_bit =
       size == 0 ? 0 : is_8bit_pair(BOUNDARY, buffer[0]) + is_8bit_pair(buffer[size - 1], BOUNDARY);
 
   // The pairs inside the sample: the one at i is buffer[i], buffer[i + 1].
@@ -180,7 +181,7 @@ ZUVA_API int32_t zuva_pair_analyse(ZuvaAnalyserState *analyser) {
   zuva_assert(ratings);
 
   // The counters are overwritten whole, so they need no clearing first.
-  const uint32_t eight_bit_pairs =
+  const uint64_t eight_bit_pairs =
       count_pairs(pair2bits, analyser->buffer, analyser->size, bitcounts, 1U << ncharsets);
   rate_charsets(bitcounts, ncharsets, ratings);
   const uint32_t best = best_charset(ratings, ncharsets);
@@ -189,7 +190,7 @@ ZUVA_API int32_t zuva_pair_analyse(ZuvaAnalyserState *analyser) {
   // explain: none at threshold 1, about 71 % at the default 1.4142.
   const double e = std::exp(SHARE_STEEPNESS * (1.0 - analyser->options.threshold));
   if (ratings[best] < analyser->options.significant) return 0;
-  if (ratings[best] < (1.0 - e) * eight_bit_pairs) return 0;
+  if (ratings[best] < (1.0 - e) * static_cast<double>(eight_bit_pairs)) return 0;
 
   analyser->result.charset = analyser->charsets[best];
   return 1;
