@@ -2,65 +2,36 @@
 // of 1 KiB, 64 KiB and 1 MiB built from the committed text fixtures.
 
 #include <benchmark/benchmark.h>
-#include <iconv.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench_inputs.h"
 #include "zuva_private.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-std::string read_fixture(const std::string &name) {
-  std::ifstream in(std::string(ZUVA_SOURCE_DIR) + "/tests/fixtures/text/" + name + ".txt", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-Bytes iconv_bytes(const std::string &utf8, const char *to) {
-  iconv_t cd = iconv_open(to, "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  Bytes out(utf8.size() * 4 + 16);
-  char *in = const_cast<char *>(utf8.data());
-  size_t in_left = utf8.size();
-  char *outp = reinterpret_cast<char *>(out.data());
-  size_t out_left = out.size();
-  iconv(cd, &in, &in_left, &outp, &out_left);
-  iconv_close(cd);
-  out.resize(out.size() - out_left);
-  return out;
-}
-
-Bytes repeated(const Bytes &text, size_t size) {
-  Bytes sample(size);
-  for (size_t i = 0; i < size; i++) sample[i] = text[i % text.size()];
-  return sample;
-}
+using zuva_bench::Bytes;
 
 struct Input {
   const char *language;
-  const char *fixture;
-  const char *encoding;  // for iconv
+  const char *label;  // of the shared benchmark inputs
 };
 
 const Input INPUTS[] = {
-    {"ru", "ru", "CP1251"},
-    {"cs", "cs", "ISO-8859-2"},
-    {"ru", "ru", "UTF-8"},
-    {"zh", "zh_hans", "GBK"},
+    {"ru", "ru-cp1251"},
+    {"cs", "cs-latin2"},
+    {"ru", "ru-utf8"},
+    {"zh", "zh-gbk"},
 };
 
 const Bytes &sample(size_t input, size_t size) {
   static std::map<std::pair<size_t, size_t>, Bytes> cache;
   Bytes &entry = cache[{input, size}];
   if (entry.empty())
-    entry = repeated(iconv_bytes(read_fixture(INPUTS[input].fixture), INPUTS[input].encoding), size);
+    entry = zuva_bench::bench_sample(
+        ZUVA_SOURCE_DIR, zuva_bench::BENCH_INPUTS[zuva_bench::input_index(INPUTS[input].label)], size);
   return entry;
 }
 
@@ -86,8 +57,7 @@ void BM_Analyse(benchmark::State &state) {
   }
   zuva_analyser_free(analyser);
   if (writable != original) state.SkipWithError("the in-place analysis changed the sample");
-  state.SetLabel(std::string(INPUTS[input].encoding) + " -> " +
-                 zuva_charset_name(answer, ZUVA_NAME_STYLE_ZUVA));
+  state.SetLabel(std::string(INPUTS[input].label) + " -> " + zuva_charset_name(answer, ZUVA_NAME_STYLE_ZUVA));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
   state.SetItemsProcessed(state.iterations());
 }

@@ -6,34 +6,16 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_inputs.h"
 #include "zuva_private.h"
 
 namespace {
 
 // Russian text in windows-1251, repeated to 1 MiB: the byte mix of a real
 // 8-bit sample (many runs of one value are what defeats a plain loop).
-std::vector<unsigned char> russian_cp1251(size_t size) {
-  const char16_t text[] =
-      u"Съешь же ещё этих мягких французских булок, да выпей чаю. В чащах юга жил бы цитрус? "
-      u"Да, но фальшивый экземпляр!\r\n";
-  uint32_t map[256];
-  zuva_charset_ucs2_map(zuva_name_to_charset("cp1251"), map);
-  std::vector<unsigned char> encoded;
-  for (char16_t ch : text) {
-    if (ch == 0) break;
-    for (unsigned b = 0; b < 256; b++)
-      if (map[b] == ch) {
-        encoded.push_back(static_cast<unsigned char>(b));
-        break;
-      }
-  }
-  std::vector<unsigned char> sample(size);
-  for (size_t i = 0; i < size; i++) sample[i] = encoded[i % encoded.size()];
-  return sample;
-}
-
 const std::vector<unsigned char> &sample() {
-  static const std::vector<unsigned char> data = russian_cp1251(1 << 20);
+  static const std::vector<unsigned char> data = zuva_bench::bench_sample(
+      ZUVA_SOURCE_DIR, zuva_bench::BENCH_INPUTS[zuva_bench::input_index("ru-cp1251")], 1 << 20);
   return data;
 }
 

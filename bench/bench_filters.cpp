@@ -10,33 +10,18 @@
 #include <memory>
 #include <vector>
 
+#include "bench_inputs.h"
 #include "zuva_private.h"
 
 namespace {
 
 constexpr size_t SAMPLE_SIZE = 1 << 20;
 
-std::vector<unsigned char> russian_text(const char *charset, size_t size) {
-  const char16_t text[] =
-      u"Мороз и солнце; день чудесный! Ещё ты дремлешь, друг прелестный. Пора, красавица, проснись: "
-      u"открой сомкнуты негой взоры навстречу северной Авроры, звездою севера явись!\r\n"
-      u"Вечор, ты помнишь, вьюга злилась, на мутном небе мгла носилась; луна, как бледное пятно, "
-      u"сквозь тучи мрачные желтела, и ты печальная сидела. А нынче погляди в окно: "
-      u"под голубыми небесами великолепными коврами, блестя на солнце, снег лежит.\r\n";
-  uint32_t map[256];
-  zuva_charset_ucs2_map(zuva_name_to_charset(charset), map);
-  std::vector<unsigned char> encoded;
-  for (char16_t ch : text) {
-    if (ch == 0) break;
-    for (unsigned b = 0; b < 256; b++)
-      if (map[b] == ch) {
-        encoded.push_back(static_cast<unsigned char>(b));
-        break;
-      }
-  }
-  std::vector<unsigned char> sample(size);
-  for (size_t i = 0; i < size; i++) sample[i] = encoded[i % encoded.size()];
-  return sample;
+// The benchmarks' Russian text (bench/data) in the encoding of input
+// `label`, repeated to `size` bytes.
+std::vector<unsigned char> russian_text(const char *label, size_t size) {
+  return zuva_bench::bench_sample(ZUVA_SOURCE_DIR, zuva_bench::BENCH_INPUTS[zuva_bench::input_index(label)],
+                                  size);
 }
 
 struct AnalyserFree {
@@ -44,7 +29,7 @@ struct AnalyserFree {
 };
 using Analyser = std::unique_ptr<ZuvaAnalyserState, AnalyserFree>;
 
-const char *const CHARSETS[] = {"cp1251", "koi8r"};
+const char *const CHARSETS[] = {"ru-cp1251", "ru-koi8r"};
 
 void BM_FilterBoxdraw(benchmark::State &state) {
   const std::vector<unsigned char> original = russian_text(CHARSETS[state.range(0)], SAMPLE_SIZE);
@@ -81,7 +66,7 @@ BENCHMARK(BM_PairAnalyse)->Arg(0)->Arg(1);
 
 // The first analysis of an analyser, which builds the 64 KiB pair table.
 void BM_PairTableBuild(benchmark::State &state) {
-  std::vector<unsigned char> sample = russian_text("koi8r", 64);
+  std::vector<unsigned char> sample = russian_text("ru-koi8r", 64);
   for (auto _ : state) {
     Analyser analyser(zuva_analyser_alloc("ru"));
     analyser->buffer = sample.data();

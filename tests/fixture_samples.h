@@ -38,8 +38,28 @@ inline std::u32string decode_utf8(const Bytes &text) {
   return out;
 }
 
+// Stand-ins for letters a charset lacks, the way people type without
+// them: Belarusian in code page 866 writes the Latin i for і, and in
+// KOI8-U the byte 0xA2 for ў.
+struct StandIn {
+  const char *charset;
+  char32_t letter;
+  unsigned char byte;
+};
+inline constexpr StandIn STAND_INS[] = {{"IBM866", U'і', 'i'}, {"IBM866", U'І', 'I'}, {"KOI8-U", U'ў', 0xA2}};
+
+// The byte of code point `c` in `umap`: ASCII at its own code where the
+// charset has it there (Cork also has i and the period among its control
+// positions), else the lowest byte that stands for it; 256 if none.
+inline unsigned byte_of(const ZuvaUnicodeMap &umap, char32_t c) {
+  if (c < 0x80 && map_code_point(umap, static_cast<unsigned>(c)) == c) return static_cast<unsigned>(c);
+  unsigned byte = 0;
+  while (byte < 256 && map_code_point(umap, byte) != c) byte++;
+  return byte;
+}
+
 // `text` in the bytes of 8-bit charset `charset`, or nullopt when the
-// charset has no map or lacks one of the characters.
+// charset has no map or lacks one of the characters (and a stand-in).
 inline std::optional<Bytes> encode_code_page(const std::u32string &text, int32_t charset) {
   const ZuvaUnicodeMap *umap = nullptr;
   for (const ZuvaUnicodeMap &row : UNICODE_MAP)
@@ -48,8 +68,9 @@ inline std::optional<Bytes> encode_code_page(const std::u32string &text, int32_t
   Bytes out;
   out.reserve(text.size());
   for (const char32_t c : text) {
-    unsigned byte = 0;
-    while (byte < 256 && map_code_point(*umap, byte) != c) byte++;
+    unsigned byte = byte_of(*umap, c);
+    for (const StandIn &s : STAND_INS)
+      if (byte == 256 && s.letter == c && zuva_name_to_charset(s.charset) == charset) byte = s.byte;
     if (byte == 256) return std::nullopt;
     out.push_back(static_cast<unsigned char>(byte));
   }

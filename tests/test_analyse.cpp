@@ -15,33 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include "fixture_samples.h"
 #include "zuva_private.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using zuva_test::Bytes;
+using zuva_test::decode_utf8;
+using zuva_test::encode_code_page;
+using zuva_test::read_fixture;
 
 // ---- building samples ----
-
-std::string read_fixture(const std::string &name) {
-  std::ifstream in(std::string(ZUVA_SOURCE_DIR) + "/tests/fixtures/text/" + name + ".txt", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::u32string decode_utf8(const std::string &text) {
-  std::u32string out;
-  for (size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t cp = length == 1 ? c : c & (0x7Fu >> length);
-    for (size_t k = 1; k < length; k++) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
-    out.push_back(cp);
-    i += length;
-  }
-  return out;
-}
 
 std::u32string with_line_ends(const std::u32string &text, const std::u32string &eol) {
   std::u32string out;
@@ -54,36 +38,9 @@ std::u32string with_line_ends(const std::u32string &text, const std::u32string &
   return out;
 }
 
-// Stand-ins for letters a charset lacks, the way people type without
-// them: Belarusian in code page 866 writes the Latin i for і, and in
-// KOI8-U the byte 0xA2 for ў.
-struct StandIn {
-  const char *charset;
-  char32_t letter;
-  unsigned char byte;
-};
-const StandIn STAND_INS[] = {{"IBM866", U'і', 'i'}, {"IBM866", U'І', 'I'}, {"KOI8-U", U'ў', 0xA2}};
+std::u32string fixture_text(const std::string &name) { return decode_utf8(read_fixture(name)); }
 
-// Encodes through the library's own map; nullopt when a character has no
-// byte (and no stand-in) in the charset.
-std::optional<Bytes> encode_8bit(const std::u32string &text, int32_t charset) {
-  uint32_t map[256];
-  if (zuva_charset_ucs2_map(charset, map) == 0) return std::nullopt;
-  std::map<char32_t, unsigned char> inverse;
-  for (unsigned b = 256; b-- > 0;) inverse[map[b]] = static_cast<unsigned char>(b);
-  for (unsigned b = 0; b < 0x80; b++)  // ASCII where the charset has it at its own code
-    if (map[b] == b) inverse[b] = static_cast<unsigned char>(b);
-  for (const StandIn &s : STAND_INS)
-    if (zuva_name_to_charset(s.charset) == charset && inverse.count(s.letter) == 0)
-      inverse[s.letter] = s.byte;
-  Bytes out;
-  for (char32_t c : text) {
-    const auto found = inverse.find(c);
-    if (found == inverse.end()) return std::nullopt;
-    out.push_back(found->second);
-  }
-  return out;
-}
+std::u32string text_of(const std::string &utf8) { return decode_utf8(Bytes(utf8.begin(), utf8.end())); }
 
 Bytes encode_utf8(const std::u32string &text) {
   Bytes out;
@@ -297,13 +254,13 @@ const KnownAnswer *known_answer(const char *language, const char *charset, const
 // convention.
 TEST(AnalyseEndToEnd, EveryCharsetOfEveryLanguage) {
   for (const LanguageText &lt : LANGUAGE_TEXTS) {
-    const std::u32string text = decode_utf8(read_fixture(lt.fixture));
+    const std::u32string text = fixture_text(lt.fixture);
     uint32_t n = 0;
     int32_t *charsets = zuva_get_language_charsets(lt.code, &n);
     for (uint32_t i = 0; i < n; i++) {
       const char *name = zuva_charset_name(charsets[i], ZUVA_NAME_STYLE_ZUVA);
       for (const Eol &eol : EOLS) {
-        const std::optional<Bytes> sample = encode_8bit(with_line_ends(text, eol.chars), charsets[i]);
+        const std::optional<Bytes> sample = encode_code_page(with_line_ends(text, eol.chars), charsets[i]);
         ASSERT_TRUE(sample.has_value()) << lt.code << " text has no encoding in " << name;
         const Answer got = analyse_both(lt.code, *sample);
         const KnownAnswer *known = known_answer(lt.code, name, eol.name);
@@ -325,7 +282,7 @@ TEST(AnalyseEndToEnd, UnicodeFormsOfEveryLanguage) {
   const int32_t ucs2 = zuva_name_to_charset("UCS-2");
   const int32_t ucs4 = zuva_name_to_charset("UCS-4");
   for (const LanguageText &lt : LANGUAGE_TEXTS) {
-    const std::u32string text = decode_utf8(read_fixture(lt.fixture));
+    const std::u32string text = fixture_text(lt.fixture);
     for (const Eol &eol : EOLS) {
       const std::u32string lines = with_line_ends(text, eol.chars);
       struct Form {
@@ -362,8 +319,8 @@ TEST(AnalyseEndToEnd, UnicodeFormsOfEveryLanguage) {
 }
 
 TEST(AnalyseEndToEnd, ChineseEncodings) {
-  const std::u32string simplified = decode_utf8(read_fixture("zh_hans"));
-  const std::u32string traditional = decode_utf8(read_fixture("zh_hant"));
+  const std::u32string simplified = fixture_text("zh_hans");
+  const std::u32string traditional = fixture_text("zh_hant");
   for (const Eol &eol : EOLS) {
     struct Case {
       const char *name;
@@ -386,9 +343,9 @@ TEST(AnalyseEndToEnd, ChineseEncodings) {
 }
 
 TEST(AnalyseEndToEnd, QuotedPrintableAndTeX) {
-  const std::u32string czech = decode_utf8(read_fixture("cs"));
+  const std::u32string czech = fixture_text("cs");
   const int32_t latin2 = zuva_name_to_charset("ISO-8859-2");
-  const Bytes qp = encode_quoted_printable(*encode_8bit(czech, latin2));
+  const Bytes qp = encode_quoted_printable(*encode_code_page(czech, latin2));
   Answer got = analyse_both("cs", qp);
   EXPECT_EQ(describe(got.charset, got.surface), describe(latin2, ZUVA_SURFACE_EOL_LF | ZUVA_SURFACE_QP));
 
@@ -404,9 +361,9 @@ TEST(AnalyseEndToEnd, QuotedPrintableAndTeX) {
 // 2,000 bytes of Russian windows-1251 with CR LF line ends, decided by the
 // pair analysis before any rating.
 TEST(AnalyseEndToEnd, RoadOfOneSample) {
-  const std::u32string text = with_line_ends(decode_utf8(read_fixture("ru")), U"\r\n");
+  const std::u32string text = with_line_ends(fixture_text("ru"), U"\r\n");
   const int32_t cp1251 = zuva_name_to_charset("cp1251");
-  Bytes sample = *encode_8bit(text, cp1251);
+  Bytes sample = *encode_code_page(text, cp1251);
   while (sample.size() < 2000) sample.insert(sample.end(), sample.begin(), sample.end());
   sample.resize(2000);
   ZuvaAnalyserState *analyser = zuva_analyser_alloc("ru");
@@ -594,9 +551,9 @@ TEST(PipelineLanguages, BoxDrawingLeavesAscii) {
 // with č alone cannot tell them apart.
 TEST(PipelineLanguages, AmbiguityBetweenIdenticalCharsets) {
   ZuvaAnalyserState *analyser = zuva_analyser_alloc("sl");
-  const std::u32string text = decode_utf8(
-      "Čas teče, čaj čaka na mizi, čeprav je čez čas. Čebela čaka cvet, čeprav čebelar čaka med.\n");
-  const Bytes sample = *encode_8bit(text, zuva_name_to_charset("ISO-8859-2"));
+  const std::u32string text =
+      text_of("Čas teče, čaj čaka na mizi, čeprav je čez čas. Čebela čaka cvet, čeprav čebelar čaka med.\n");
+  const Bytes sample = *encode_code_page(text, zuva_name_to_charset("ISO-8859-2"));
   ZuvaEncoding e = zuva_analyse_const(analyser, sample.data(), static_cast<uint32_t>(sample.size()));
   EXPECT_EQ(e.charset, ZUVA_CS_UNKNOWN);
   EXPECT_EQ(zuva_errno(analyser), ZUVA_EWINNER);
