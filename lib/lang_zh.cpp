@@ -4,13 +4,20 @@
 // at the first pair it cannot encode, and each remaining charset scores
 // the summed frequencies of the common characters that the sample holds.
 // HZ is 7-bit and is recognised by its multibyte test, never here.
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
 #include "zuva_private.h"
+
+#if ZUVA_HAVE_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -111,7 +118,7 @@ struct CharacterIndex {
   CodeRange range;
   std::array<int16_t, SLOTS> lookup;
 
-  const zh_weight *find(const Wordlist &wordlist, const unsigned char *pair) const {
+  constexpr const zh_weight *find(const Wordlist &wordlist, const unsigned char *pair) const {
     if (!range.contains(pair[0], pair[1])) return nullptr;
     const int16_t position = lookup[range.slot(pair[0], pair[1])];
     return position < 0 ? nullptr : &wordlist[static_cast<size_t>(position)];
@@ -207,69 +214,300 @@ constexpr ValidityFunc *validity_check_table[] = {is_gbk, is_big5, is_hz};
 
 static_assert(std::size(rate_calc_table) == NCHARSETS && std::size(validity_check_table) == NCHARSETS);
 
-// The running score of one charset over the sample.  Kept apart from the
-// analyser's ratings so that the sums stay in registers: the compiler must
-// assume that a store through `ratings` could change the sample's bytes.
-struct Score {
-  double sum = 0.0;
-  bool possible = true;
+constexpr uint32_t GBK = 0;
+constexpr uint32_t BIG5 = 1;
+constexpr uint32_t HZ = 2;
+static_assert(CHARSET_NAMES[GBK][0] == 'g' && CHARSET_NAMES[BIG5][0] == 'b' && CHARSET_NAMES[HZ][0] == 'h');
+
+// ---- one table for everything the rating asks of a pair ----
+//
+// The rating runs for every pair of the sample, so what the checks and
+// lookups above tell of a pair is read from one table indexed by the
+// pair's code: whether GBK and Big5 accept it, and which "listing" it has,
+// a listing being the frequencies that GBK and Big5 give it (0 where a
+// charset does not list it).  Listing 0 is the pair that neither lists.
+
+struct Listing {
+  double gbk_freq;
+  double big5_freq;
 };
 
-using Scores = std::array<Score, NCHARSETS>;
+// An entry holds the two acceptance bits and, below them, the listing's
+// byte offset in the listing table, so that no scaling is needed.
+constexpr uint16_t GBK_ACCEPTS = 0x4000;
+constexpr uint16_t BIG5_ACCEPTS = 0x8000;
+constexpr uint16_t LISTING_OFFSET_BITS = 0x3FFF;
+// At most one listing per listed code, plus the empty one.
+constexpr size_t MAX_LISTINGS = 2 * WORDLIST_SIZE + 1;
+static_assert(MAX_LISTINGS * sizeof(Listing) <= LISTING_OFFSET_BITS + 1u);
+static_assert((LISTING_OFFSET_BITS & (GBK_ACCEPTS | BIG5_ACCEPTS)) == 0);
 
-// Rates one pair for charset J if it is still possible; a charset that
-// cannot encode the pair is out for the rest of the sample.
-template <size_t J>
-void rate_pair_in(const unsigned char *pair, Score &score) {
-  if (!score.possible) return;
-  if (validity_check_table[J](pair) == 0) {
-    score.possible = false;
-    return;
-  }
-  if constexpr (rate_calc_table[J] != nullptr) {
-    if (const zh_weight *entry = rate_calc_table[J](pair)) score.sum += entry->freq;
-  }
+// The table is indexed by the pair's two bytes as one 16-bit load on a
+// little-endian processor reads them: the first byte low.  Half of it,
+// where the first byte is below FIRST_LEAD_BYTE, is never read.
+constexpr size_t PAIR_CODES = 256 * 256;
+
+constexpr size_t pair_code(unsigned first, unsigned second) { return second * 256 + first; }
+
+// The code of the pair at `pair`, from one load where the byte order
+// allows.
+size_t pair_code_at(const unsigned char *pair) {
+  uint16_t two;
+  memcpy(&two, pair, sizeof two);
+  if constexpr (std::endian::native == std::endian::big) two = __builtin_bswap16(two);
+  return two;
 }
 
-// Rates one pair for every charset.  The charset index is a constant of
-// each call, so the calls through the tables are direct calls that the
-// compiler can inline: this runs for every pair of the sample.
-template <size_t... J>
-void rate_pair(const unsigned char *pair, Scores &scores, std::index_sequence<J...>) {
-  (rate_pair_in<J>(pair, scores[J]), ...);
+struct PairTable {
+  std::array<uint16_t, PAIR_CODES> entry;
+  std::array<Listing, MAX_LISTINGS> listing;
+  size_t listings;
+};
+
+// What a charset accepts as a pair's first and as its second byte.  Both
+// charsets accept a pair exactly when they accept each of its bytes, so a
+// byte's acceptance in one place is read off a pair whose other byte is
+// one that both accept; and the table can be filled with few steps
+// (compilers bound the work of a constant evaluation).
+struct ByteAcceptance {
+  std::array<uint16_t, 256> first;
+  std::array<uint16_t, 256> second;
+};
+
+constexpr unsigned ACCEPTED_FIRST = 0xB0;
+constexpr unsigned ACCEPTED_SECOND = 0xA1;
+static_assert(is_gbk_pair(ACCEPTED_FIRST, ACCEPTED_SECOND) && is_big5_pair(ACCEPTED_FIRST, ACCEPTED_SECOND));
+
+constexpr uint16_t acceptance(unsigned first, unsigned second) {
+  return static_cast<uint16_t>((is_gbk_pair(first, second) ? GBK_ACCEPTS : 0) |
+                               (is_big5_pair(first, second) ? BIG5_ACCEPTS : 0));
+}
+
+constexpr ByteAcceptance make_byte_acceptance() {
+  ByteAcceptance table{};
+  for (unsigned b = 0; b < 256; b++) {
+    table.first[b] = acceptance(b, ACCEPTED_SECOND);
+    table.second[b] = acceptance(ACCEPTED_FIRST, b);
+  }
+  return table;
+}
+
+constexpr ByteAcceptance BYTE_ACCEPTANCE = make_byte_acceptance();
+
+// Checked on every seventh first byte here, within the compilers' bounds,
+// and on every pair by the tests.
+constexpr bool acceptance_matches_pair_checks() {
+  for (unsigned first = FIRST_LEAD_BYTE; first < 256; first += 7) {
+    for (unsigned second = 0; second < 256; second++) {
+      if ((BYTE_ACCEPTANCE.first[first] & BYTE_ACCEPTANCE.second[second]) != acceptance(first, second))
+        return false;
+    }
+  }
+  return true;
+}
+static_assert(acceptance_matches_pair_checks());
+
+using FreqField = double Listing::*;
+
+// Gives the code of `entry` its frequency in the field of its charset,
+// opening a listing for the code if it has none yet.
+constexpr void list_code(PairTable &table, const zh_weight &entry, FreqField field) {
+  uint16_t &slot = table.entry[pair_code(entry.name[0], entry.name[1])];
+  size_t listing = (slot & LISTING_OFFSET_BITS) / sizeof(Listing);
+  if (listing == 0) {
+    listing = table.listings++;
+    slot |= static_cast<uint16_t>(listing * sizeof(Listing));
+  }
+  table.listing[listing].*field = entry.freq;
+}
+
+constexpr PairTable make_pair_table() {
+  PairTable table{};
+  for (unsigned first = FIRST_LEAD_BYTE; first < 256; first++)
+    for (unsigned second = 0; second < 256; second++)
+      table.entry[pair_code(first, second)] =
+          static_cast<uint16_t>(BYTE_ACCEPTANCE.first[first] & BYTE_ACCEPTANCE.second[second]);
+  table.listings = 1;  // the empty listing
+  for (const zh_weight &entry : GBK_WORDLIST) list_code(table, entry, &Listing::gbk_freq);
+  for (const zh_weight &entry : BIG5_WORDLIST) list_code(table, entry, &Listing::big5_freq);
+  return table;
+}
+
+constexpr PairTable PAIR_TABLE = make_pair_table();
+static_assert(PAIR_TABLE.listings <= MAX_LISTINGS);
+static_assert(PAIR_TABLE.listing[0].gbk_freq == 0.0 && PAIR_TABLE.listing[0].big5_freq == 0.0);
+
+// The running scores of the sample.  Kept apart from the analyser's
+// ratings so that the sums stay in registers.  A charset's sum goes on
+// after a pair that it refuses; its rating is then -1 whatever the sum.
+// Pairs that a charset does not list add +0.0, which leaves a sum that
+// starts at +0.0 exactly as it was: the sums are those of the listed
+// frequencies, added in sample order.
+struct Scores {
+  double gbk = 0.0;
+  double big5 = 0.0;
+  uint16_t accepted = GBK_ACCEPTS | BIG5_ACCEPTS;
+  bool any_pair = false;
+};
+
+void rate_pair(const unsigned char *pair, Scores &scores) {
+  const uint16_t entry = PAIR_TABLE.entry[pair_code_at(pair)];
+  scores.accepted &= entry;
+  const auto *listings = reinterpret_cast<const unsigned char *>(PAIR_TABLE.listing.data());
+  Listing listing;
+  memcpy(&listing, listings + (entry & LISTING_OFFSET_BITS), sizeof listing);
+  scores.gbk += listing.gbk_freq;
+  scores.big5 += listing.big5_freq;
+}
+
+// ---- where the pairs start ----
+//
+// The sample is read in blocks of 64 bytes.  Within a run of consecutive
+// bytes from FIRST_LEAD_BYTE up, pairs start at the run's first byte and at
+// every second byte after it, since each such byte is either a pair's
+// second byte or, after one, the next lead byte; a byte below
+// FIRST_LEAD_BYTE is passed over or completes a pair, so the byte after it
+// is read afresh.  The one exception is a run that begins with the second
+// byte of a pair started at the end of the block before.  So the lead
+// bytes of a block follow from its 8-bit bytes with a few word
+// operations, and the pairs are visited lowest bit first, in sample order.
+
+constexpr size_t BLOCK_BYTES = 64;
+using Bits = uint64_t;
+constexpr Bits EVEN_POSITIONS = 0x5555555555555555;
+constexpr Bits ODD_POSITIONS = ~EVEN_POSITIONS;
+
+// Bit i set where byte i of the block is FIRST_LEAD_BYTE or more.
+Bits eight_bit_bytes_portable(const unsigned char *block) {
+  Bits bits = 0;
+  for (size_t i = 0; i < BLOCK_BYTES; i += sizeof(uint64_t)) {
+    uint64_t word;
+    memcpy(&word, block + i, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    // The top bit of each byte moved to the bottom and gathered, byte k
+    // to bit k, by one multiplication (no two products overlap).
+    const uint64_t tops = (word >> 7) & 0x0101010101010101;
+    bits |= ((tops * 0x0102040810204080) >> 56) << i;
+  }
+  return bits;
+}
+
+#if ZUVA_HAVE_SSE2
+// The same from the top bits of four vectors.
+Bits eight_bit_bytes_sse2(const unsigned char *block) {
+  Bits bits = 0;
+  for (size_t i = 0; i < BLOCK_BYTES; i += sizeof(__m128i)) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + i));
+    bits |= Bits{static_cast<uint16_t>(_mm_movemask_epi8(bytes))} << i;
+  }
+  return bits;
+}
+#endif
+
+template <LoopKind LOOP>
+Bits eight_bit_bytes(const unsigned char *block) {
+#if ZUVA_HAVE_SSE2
+  if constexpr (LOOP == LoopKind::VECTOR) return eight_bit_bytes_sse2(block);
+#endif
+  return eight_bit_bytes_portable(block);
+}
+
+// The lead bytes of a block of 8-bit bytes `eight_bit`; `continued` is 1
+// when the block's first byte is the second byte of a pair begun before.
+Bits lead_bytes(Bits eight_bit, Bits continued) {
+  const Bits run_starts = eight_bit & ~((eight_bit << 1) | continued);
+  // Adding a run's first bit carries through the run, clearing it: what the
+  // addition clears is the runs that start at an even position.
+  const Bits even_runs = eight_bit & ~(eight_bit + (run_starts & EVEN_POSITIONS));
+  const Bits odd_runs = eight_bit & ~even_runs;
+  return (even_runs & EVEN_POSITIONS) | (odd_runs & ODD_POSITIONS);
+}
+
+void rate_pairs_at(const unsigned char *block, Bits leads, Scores &scores) {
+  if (leads != 0) scores.any_pair = true;
+  for (; leads != 0; leads &= leads - 1)
+    rate_pair(block + static_cast<uint32_t>(std::countr_zero(leads)), scores);
+}
+
+// Whole blocks are taken a chunk at a time: first the lead bytes of all
+// the chunk's blocks are found, then their pairs are rated.  The loop over
+// a block's pairs ends at an unforeseeable point, and the mispredicted
+// branch would otherwise leave the next block's lead bytes still to be
+// worked out while the additions wait.
+constexpr size_t CHUNK_BLOCKS = 64;
+using ChunkLeads = std::array<Bits, CHUNK_BLOCKS>;
+
+// Rates the pairs of `blocks` whole blocks from `chunk`; the byte after the
+// last block completes a pair that starts at its end.  Returns the
+// carry into the next block.
+template <LoopKind LOOP>
+Bits rate_chunk(const unsigned char *chunk, size_t blocks, Bits continued, Scores &scores) {
+  ChunkLeads leads;
+  for (size_t b = 0; b < blocks; b++) {
+    leads[b] = lead_bytes(eight_bit_bytes<LOOP>(chunk + b * BLOCK_BYTES), continued);
+    continued = leads[b] >> (BLOCK_BYTES - 1);
+  }
+  for (size_t b = 0; b < blocks; b++) rate_pairs_at(chunk + b * BLOCK_BYTES, leads[b], scores);
+  return continued;
+}
+
+// What the pairs of the sample say, and whether it ends with a lead byte
+// whose pair never completes.
+struct SampleScores {
+  Scores scores;
+  bool dangling_lead_byte;
+};
+
+template <LoopKind LOOP>
+SampleScores rate_sample(const unsigned char *buffer, uint32_t size) {
+  SampleScores result{};
+  Bits continued = 0;
+  size_t at = 0;
+  // Whole blocks with at least one byte after them, which completes a
+  // pair that starts at a block's last byte.
+  while (size - at > BLOCK_BYTES) {
+    const size_t blocks = std::min(CHUNK_BLOCKS, (size - at - 1) / BLOCK_BYTES);
+    continued = rate_chunk<LOOP>(buffer + at, blocks, continued, result.scores);
+    at += blocks * BLOCK_BYTES;
+  }
+  // The last 1 to 64 bytes, in a block padded with zeros.
+  const size_t rest = size - at;
+  if (rest == 0) return result;
+  unsigned char last[BLOCK_BYTES + 1] = {};
+  memcpy(last, buffer + at, rest);
+  Bits leads = lead_bytes(eight_bit_bytes<LOOP>(last), continued);
+  const Bits last_byte = Bits{1} << (rest - 1);
+  result.dangling_lead_byte = (leads & last_byte) != 0;
+  leads &= last_byte - 1;
+  rate_pairs_at(last, leads, result.scores);
+  return result;
 }
 
 }  // namespace
 
-int32_t calc_rating(ZuvaAnalyserState *analyser) {
+int32_t calc_rating(ZuvaAnalyserState *analyser) { return calc_rating_with(analyser, LoopKind::VECTOR); }
+
+int32_t calc_rating_with(ZuvaAnalyserState *analyser, LoopKind loop) {
   // The condition is the text of the failure message: kept as written.
   // clang-format off
   zuva_assert(analyser->ncharsets == NCHARSETS && sizeof(rate_calc_table)/sizeof(RateFunc*) == NCHARSETS && sizeof(validity_check_table)/sizeof(ValidityFunc*) == NCHARSETS);
   // clang-format on
-  Scores scores{};
-
-  // A byte from FIRST_LEAD_BYTE up starts a pair, and the next byte,
-  // whatever it is, completes it; other bytes outside pairs are skipped.
-  const unsigned char *p = analyser->buffer;
-  const unsigned char *const end = p + analyser->size;
-  while (p < end) {
-    if (*p < FIRST_LEAD_BYTE) {
-      p++;
-    } else if (end - p < 2) {
-      break;
-    } else {
-      rate_pair(p, scores, std::make_index_sequence<NCHARSETS>{});
-      p += 2;
-    }
-  }
+  // Any vector kind takes the SSE2 loop, the widest that this step has.
+  const SampleScores sample = loop == LoopKind::PORTABLE
+                                  ? rate_sample<LoopKind::PORTABLE>(analyser->buffer, analyser->size)
+                                  : rate_sample<LoopKind::VECTOR>(analyser->buffer, analyser->size);
+  const Scores &scores = sample.scores;
 
   // A sample cut inside its last character proves nothing for any charset.
-  const bool dangling_lead_byte = p != end;
-  const bool void_sample = dangling_lead_byte && analyser->options.termination_strictness != 0;
-  for (uint32_t j = 0; j < NCHARSETS; j++) {
-    const Score &score = scores[j];
-    analyser->ratings[j] = void_sample ? 0.0 : score.possible ? score.sum : IMPOSSIBLE_RATING;
+  double *ratings = analyser->ratings;
+  if (sample.dangling_lead_byte && analyser->options.termination_strictness != 0) {
+    std::fill_n(ratings, NCHARSETS, 0.0);
+    return 1;
   }
+  ratings[GBK] = (scores.accepted & GBK_ACCEPTS) != 0 ? scores.gbk : IMPOSSIBLE_RATING;
+  ratings[BIG5] = (scores.accepted & BIG5_ACCEPTS) != 0 ? scores.big5 : IMPOSSIBLE_RATING;
+  // HZ, being 7-bit, refuses every pair.
+  ratings[HZ] = scores.any_pair ? IMPOSSIBLE_RATING : 0.0;
   return 1;
 }
 

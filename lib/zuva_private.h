@@ -732,6 +732,10 @@ const zh_weight *in_big5(const unsigned char *pair);
 int32_t calc_rating(ZuvaAnalyserState *analyser);
 int32_t hook(ZuvaAnalyserState *analyser);
 
+// calc_rating with the loop that finds the pairs chosen: the vector form
+// where the compiler targets it, or the portable one; both rate alike.
+int32_t calc_rating_with(ZuvaAnalyserState *analyser, LoopKind loop);
+
 }  // namespace lang_zh
 
 #endif  // ZUVA_PRIVATE_H

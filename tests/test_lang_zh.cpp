@@ -361,6 +361,140 @@ TEST_P(ChineseDanglingLeadByte, CountsOnlyUnderStrictTermination) {
 
 INSTANTIATE_TEST_SUITE_P(Strictness, ChineseDanglingLeadByte, testing::Values(1, 0));
 
+// ---- the block-wise reading against a pair-by-pair one ----
+
+// The ratings as a plain walk over the pairs gives them, through the
+// module's own checks and lookups: a charset drops out at its first
+// refused pair and adds the frequency of every listed pair before it.
+std::vector<double> pair_by_pair_ratings(const std::vector<unsigned char> &sample, bool strict) {
+  using Check = int32_t (*)(const unsigned char *);
+  using FrequencyLookup = const zh_weight *(*)(const unsigned char *);
+  const Check checks[] = {lang_zh::is_gbk, lang_zh::is_big5, lang_zh::is_hz};
+  const FrequencyLookup lookups[] = {lang_zh::in_gbk, lang_zh::in_big5, nullptr};
+  std::vector<double> ratings(3, 0.0);
+  size_t i = 0;
+  while (i < sample.size()) {
+    if (sample[i] < 0x80) {
+      i++;
+      continue;
+    }
+    if (i + 1 == sample.size()) return strict ? std::vector<double>(3, 0.0) : ratings;
+    for (size_t j = 0; j < 3; j++) {
+      if (ratings[j] < 0.0) continue;
+      if (checks[j](&sample[i]) == 0) {
+        ratings[j] = -1.0;
+      } else if (lookups[j] != nullptr) {
+        if (const zh_weight *entry = lookups[j](&sample[i])) ratings[j] += entry->freq;
+      }
+    }
+    i += 2;
+  }
+  return ratings;
+}
+
+// Samples that exercise the reading: listed characters of both tables,
+// other valid pairs, bytes that each charset refuses, ASCII between them,
+// and long runs of 8-bit bytes across the 64-byte blocks.
+std::vector<unsigned char> mixed_sample(uint32_t seed, size_t length) {
+  uint32_t state = seed * 2654435761u + 1;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  std::vector<unsigned char> sample;
+  while (sample.size() < length) {
+    const uint32_t kind = next() % 8;
+    const uint32_t r = next();
+    if (kind < 3) {
+      const auto &list = kind == 0 ? lang_zh::BIG5_WORDLIST : lang_zh::GBK_WORDLIST;
+      const zh_weight &entry = list[r % list.size()];
+      sample.insert(sample.end(), entry.name, entry.name + 2);
+    } else if (kind < 5) {
+      sample.push_back(static_cast<unsigned char>(0x80 | r));  // any 8-bit byte
+    } else if (kind == 5) {
+      sample.push_back(static_cast<unsigned char>(0x20 + r % 0x5F));
+    } else if (kind == 6) {
+      sample.push_back(static_cast<unsigned char>(r));
+    } else {
+      sample.insert(sample.end(), 1 + r % 70, static_cast<unsigned char>(0xB0 + r % 0x40));
+    }
+  }
+  sample.resize(length);
+  return sample;
+}
+
+// Exact equality: the sums must be the same additions in the same order.
+TEST_F(ChineseRating, BlockwiseReadingEqualsPairByPairReading) {
+  const size_t lengths[] = {0,   1,   2,   3,    63,   64,   65,   66,   127,
+                            128, 129, 200, 4095, 4096, 4097, 4160, 4161, 20000};
+  for (const int32_t strict : {1, 0}) {
+    zuva_set_termination_strictness(analyser_.get(), strict);
+    for (uint32_t seed = 0; seed < 40; seed++) {
+      for (const size_t length : lengths) {
+        const std::vector<unsigned char> sample = mixed_sample(seed, length);
+        const std::vector<double> expected = pair_by_pair_ratings(sample, strict != 0);
+        for (const LoopKind loop : {LoopKind::PORTABLE, LoopKind::VECTOR}) {
+          SCOPED_TRACE(testing::Message() << "seed " << seed << ", length " << length << ", strict " << strict
+                                          << ", vector " << (loop == LoopKind::VECTOR));
+          sample_ = sample;
+          analyser_->buffer = sample_.data();
+          analyser_->size = static_cast<uint32_t>(sample_.size());
+          lang_zh::calc_rating_with(analyser_.get(), loop);
+          EXPECT_EQ(rating(gbk_), expected[0]);
+          EXPECT_EQ(rating(big5_), expected[1]);
+          EXPECT_EQ(rating(hz_), expected[2]);
+        }
+      }
+    }
+  }
+}
+
+// Every pair on its own: the rating must follow the module's checks and
+// lookups for each of the 32,768 pairs that start with an 8-bit byte.
+TEST_F(ChineseRating, EveryPairAloneIsRatedAsItsChecksAndLookupsSay) {
+  for (unsigned first = 0x80; first < 256; first++) {
+    for (unsigned second = 0; second < 256; second++) {
+      const std::vector<unsigned char> sample = {static_cast<unsigned char>(first),
+                                                 static_cast<unsigned char>(second)};
+      const std::vector<double> expected = pair_by_pair_ratings(sample, true);
+      sample_ = sample;
+      analyser_->buffer = sample_.data();
+      analyser_->size = 2;
+      lang_zh::calc_rating(analyser_.get());
+      if (rating(gbk_) != expected[0] || rating(big5_) != expected[1] || rating(hz_) != expected[2]) {
+        ADD_FAILURE() << std::hex << "pair " << first << " " << second << ": " << rating(gbk_) << " "
+                      << rating(big5_) << " " << rating(hz_);
+        return;
+      }
+    }
+  }
+}
+
+// Where the pairs fall decides everything: a run of 8-bit bytes read from
+// its first byte pairs up differently from one read from its second, at
+// every offset from a block's edge.
+TEST_F(ChineseRating, PairsAcrossBlockEdgesAreReadFromTheirLeadByte) {
+  for (size_t prefix = 0; prefix < 130; prefix++) {
+    for (const size_t run : {1u, 2u, 3u, 64u, 65u, 127u, 128u, 129u}) {
+      SCOPED_TRACE(testing::Message() << "prefix " << prefix << ", run " << run);
+      // ASCII, then 的 (B5 C4) over and over, cut to `run` bytes, then ASCII.
+      std::vector<unsigned char> sample(prefix, 'a');
+      for (size_t k = 0; k < run; k++) sample.push_back(k % 2 == 0 ? 0xB5 : 0xC4);
+      sample.insert(sample.end(), 3, 'z');
+      const std::vector<double> expected = pair_by_pair_ratings(sample, true);
+      sample_ = sample;
+      analyser_->buffer = sample_.data();
+      analyser_->size = static_cast<uint32_t>(sample_.size());
+      for (const LoopKind loop : {LoopKind::PORTABLE, LoopKind::VECTOR}) {
+        lang_zh::calc_rating_with(analyser_.get(), loop);
+        EXPECT_EQ(rating(gbk_), expected[0]);
+        EXPECT_EQ(rating(big5_), expected[1]);
+        EXPECT_EQ(rating(hz_), expected[2]);
+      }
+    }
+  }
+}
+
 struct HookCase {
   const char *name;
   std::vector<double> before;  // gbk, big5, hz
