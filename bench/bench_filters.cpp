@@ -1,13 +1,16 @@
 // The box-drawing filter and the pair analysis, the two steps that every
 // 8-bit Russian sample goes through: 1 MiB of Russian text in windows-1251
-// and in KOI8-R.  A Russian analyser filters twice (the KOI8-R and the
-// IBM866 rows); in KOI8-R text most lower-case letters are IBM866 line
-// characters, which is the harder case for the vertical pass.
+// and in KOI8-R (and, for the filter, of Czech text in ISO-8859-2).  A
+// Russian analyser filters twice (the KOI8-R and the IBM866 rows); in
+// KOI8-R text most lower-case letters are IBM866 line characters, which is
+// the harder case for the vertical pass.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench_inputs.h"
@@ -49,6 +52,48 @@ void BM_FilterBoxdraw(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sample.size()));
 }
 BENCHMARK(BM_FilterBoxdraw)->Arg(0)->Arg(1);
+
+// The filter as the analysis runs it on a constant sample: one sweep for
+// all of the language's rows, and the private copy that the first blank
+// takes (released after each pass, as the analysis releases it), with
+// each loop of the sweep.
+struct FilterInput {
+  const char *language;
+  const char *label;
+};
+const FilterInput FILTER_INPUTS[] = {{"ru", "ru-cp1251"}, {"ru", "ru-koi8r"}, {"cs", "cs-latin2"}};
+const LoopKind LOOPS[] = {LoopKind::PORTABLE, LoopKind::VECTOR, LoopKind::AVX2};
+const char *const LOOP_NAMES[] = {"portable", "sse2", "avx2"};
+
+void BM_FilterStage(benchmark::State &state) {
+  const FilterInput &input = FILTER_INPUTS[state.range(0)];
+  const LoopKind loop = LOOPS[state.range(1)];
+  if (loop == LoopKind::AVX2 && !has_avx2()) {
+    state.SkipWithError("the processor has no AVX2");
+    return;
+  }
+  const std::vector<unsigned char> sample = zuva_bench::bench_sample(
+      ZUVA_SOURCE_DIR, zuva_bench::BENCH_INPUTS[zuva_bench::input_index(input.label)], SAMPLE_SIZE);
+  Analyser analyser(zuva_analyser_alloc(input.language));
+  uint32_t blanked = 0;
+  for (auto _ : state) {
+    analyser->buffer = const_cast<unsigned char *>(sample.data());
+    analyser->size = static_cast<uint32_t>(sample.size());
+    analyser->buffer2 = nullptr;
+    CountChanges changes{};
+    blanked = filter_boxdraw_counted(analyser.get(), ' ', SampleWrites::COPY_ON_WRITE, loop, changes);
+    benchmark::DoNotOptimize(changes);
+    if (analyser->buffer2 != nullptr) {
+      free(analyser->buffer);
+      analyser->buffer = analyser->buffer2;
+      analyser->buffer2 = nullptr;
+    }
+  }
+  state.SetLabel(std::string(input.label) + " " + LOOP_NAMES[state.range(1)] + " blanked " +
+                 std::to_string(blanked));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sample.size()));
+}
+BENCHMARK(BM_FilterStage)->ArgsProduct({{0, 1, 2}, {0, 1, 2}});
 
 // The pair table is built on the first call; the loop times the analysis
 // of a sample with the table in place, as every later sample finds it.

@@ -13,6 +13,9 @@
 #if ZUVA_HAVE_SSE2
 #include <emmintrin.h>
 #endif
+#if ZUVA_HAVE_AVX2
+#include <immintrin.h>
+#endif
 
 // ------------------------------------------------------------------
 // Hook engines
@@ -460,23 +463,395 @@ uint32_t filter_boxdraw_row(unsigned char *buffer, uint32_t size, const ZuvaBoxD
   return horizontal + blank_lone_verticals(buffer, size, row.isvbox, fill_char, loop);
 }
 
-extern "C" {
+bool has_avx2() {
+#if ZUVA_HAVE_AVX2
+  // Asked once: the answer cannot change while the process runs.
+  static const bool avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return avx2;
+#else
+  return false;
+#endif
+}
 
-ZUVA_API uint32_t zuva_filter_boxdraw(ZuvaAnalyserState *analyser, unsigned char fill_char) {
+LoopKind fastest_loop() { return has_avx2() ? LoopKind::AVX2 : LoopKind::VECTOR; }
+
+// ------------------------------------------------------------------
+// The sweep: every row at once, only where a row can change a byte
+// ------------------------------------------------------------------
+//
+// Running each row's two passes over the whole sample reads it four times
+// for two rows, although box drawing is rare.  Both passes decide each byte
+// by its neighbours alone (a run is a stretch of two or more equal
+// horizontal bytes; a vertical one goes when white space surrounds it), and
+// they only ever blank 8-bit bytes.  So a byte can change only within a
+// stretch of 8-bit bytes that holds a seed: a horizontal byte of a row
+// equal to the byte after it, or an 8-bit byte between two low bytes.
+// Whichever byte of a stretch a row changes first, it does so on the bytes
+// of the sample as they were, which makes it one of these.  The 7-bit
+// bytes around a stretch never change and end its runs, so the rows, in
+// their order, give on the stretch and those two bytes exactly what they
+// give on the whole sample.  One sweep finds the seeds, and only their
+// stretches meet the rows.
+
+namespace {
+
+constexpr unsigned char FIRST_8BIT = 0x80;
+
+// Every row's horizontal bytes fit the slots that the sweep compares with.
+constexpr size_t HORIZONTAL_SLOTS = 4;
+
+consteval size_t distinct_horizontal_bytes() {
+  ByteSet seen{};
+  size_t distinct = 0;
+  for (const ZuvaBoxDraw &row : BOXDRAW) {
+    for (const unsigned char h : {row.h1, row.h2}) {
+      if (seen[h] != 0) continue;
+      seen[h] = 1;
+      distinct++;
+    }
+  }
+  return distinct;
+}
+static_assert(distinct_horizontal_bytes() <= HORIZONTAL_SLOTS);
+
+// A horizontal byte never stands in a stretch's 7-bit border.
+consteval bool every_horizontal_is_8bit() {
+  for (const ZuvaBoxDraw &row : BOXDRAW)
+    if (row.h1 < FIRST_8BIT || row.h2 < FIRST_8BIT) return false;
+  return true;
+}
+static_assert(every_horizontal_is_8bit());
+
+// The rows of one sweep, in the order of the analyser's charsets, and what
+// the sweep needs of them.
+struct RowSet {
+  std::array<const ZuvaBoxDraw *, NUMBER_OF_BOXDRAW_ROWS> rows{};
+  size_t count = 0;
+  // The rows' distinct horizontal bytes, the first repeated into the slots
+  // that are left over.
+  std::array<unsigned char, HORIZONTAL_SLOTS> horizontals{};
+  size_t distinct_horizontals = 0;
+  ByteSet vertical{};  // nonzero for a vertical character of any row
+  // The horizontal and the vertical bytes, all 8-bit, for a nibble lookup:
+  // bit h - 8 of entry l stands for byte 0xhl.
+  std::array<uint8_t, 16> horizontal_by_low_nibble{};
+  std::array<uint8_t, 16> vertical_by_low_nibble{};
+};
+
+void add_to_nibble_table(std::array<uint8_t, 16> &table, unsigned b) {
+  table[b & 0x0F] |= static_cast<uint8_t>(1u << ((b >> 4) - 8));
+}
+
+void add_horizontal(RowSet &set, unsigned char h) {
+  for (size_t k = 0; k < set.distinct_horizontals; k++)
+    if (set.horizontals[k] == h) return;
+  set.horizontals[set.distinct_horizontals++] = h;
+  for (size_t k = set.distinct_horizontals; k < HORIZONTAL_SLOTS; k++)
+    set.horizontals[k] = set.horizontals[0];
+}
+
+void add_row(RowSet &set, const ZuvaBoxDraw &row) {
+  set.rows[set.count++] = &row;
+  for (const unsigned char h : {row.h1, row.h2}) {
+    add_horizontal(set, h);
+    add_to_nibble_table(set.horizontal_by_low_nibble, h);
+  }
+  for (unsigned b = FIRST_8BIT; b < 256; b++) {
+    if (row.isvbox[b] == 0) continue;
+    set.vertical[b] = 1;
+    add_to_nibble_table(set.vertical_by_low_nibble, b);
+  }
+}
+
+bool is_listed_horizontal(const RowSet &set, unsigned char b) {
+  return std::find(set.horizontals.begin(), set.horizontals.end(), b) != set.horizontals.end();
+}
+
+// Where the blanks of one filtering go: into the analyser's sample, which
+// is made writable at the first one.
+struct Blanks {
+  ZuvaAnalyserState *analyser;
+  SampleWrites writes;
+  unsigned char fill_char;
+  CountChanges &changes;
+  unsigned char *out = nullptr;  // null until the first blank
+  uint32_t count = 0;
+};
+
+void blank(Blanks &blanks, uint32_t position, unsigned char was) {
+  if (blanks.out == nullptr)
+    blanks.out =
+        blanks.writes == SampleWrites::IN_PLACE ? blanks.analyser->buffer : writable_sample(blanks.analyser);
+  blanks.out[position] = blanks.fill_char;
+  blanks.changes[was]--;
+  blanks.changes[blanks.fill_char]++;
+  blanks.count++;
+}
+
+// Stretches up to this long are filtered in a block on the stack.
+constexpr uint32_t SHORT_STRETCH = 256;
+
+struct Sweep {
+  // The sample as it was before this sweep: the blanks go elsewhere or
+  // only into stretches that the sweep has left behind.
+  const unsigned char *sample;
+  uint32_t size;
+  const RowSet &rows;
+  Blanks &blanks;
+  uint32_t resume = 0;  // the first position after the stretches filtered so far
+};
+
+bool is_low(unsigned char b) { return b <= LAST_SPACE; }
+
+// Is position `q` a seed?  Beyond either end of the sample counts as low.
+bool is_seed(const Sweep &sweep, uint32_t q) {
+  const unsigned char *s = sweep.sample;
+  const unsigned char b = s[q];
+  if (b < FIRST_8BIT) return false;
+  const bool last = q + 1 == sweep.size;
+  if (!last && s[q + 1] == b && is_listed_horizontal(sweep.rows, b)) return true;
+  return (q == 0 || is_low(s[q - 1])) && (last || is_low(s[q + 1]));
+}
+
+// A stretch of one byte holds no run: it goes when one row has it for a
+// vertical character and white space (or an end) surrounds it.
+void filter_lone_byte(Sweep &sweep, uint32_t q) {
+  const unsigned char *s = sweep.sample;
+  const bool space_before = q == 0 || zuva_isspace(s[q - 1]);
+  const bool space_after = q + 1 == sweep.size || zuva_isspace(s[q + 1]);
+  if (sweep.rows.vertical[s[q]] != 0 && space_before && space_after) blank(sweep.blanks, q, s[q]);
+}
+
+// Runs the rows on a copy of the stretch [start, end) and its 7-bit
+// neighbours, and blanks what they blanked.
+void filter_long_stretch(Sweep &sweep, uint32_t start, uint32_t end) {
+  const unsigned char *s = sweep.sample;
+  const uint32_t from = start > 0 ? start - 1 : 0;
+  const uint32_t length = (end < sweep.size ? end + 1 : sweep.size) - from;
+  std::array<unsigned char, SHORT_STRETCH> local;
+  unsigned char *copy = length <= SHORT_STRETCH ? local.data() : zuva_new_array<unsigned char>(length);
+  memcpy(copy, s + from, length);
+  for (size_t k = 0; k < sweep.rows.count; k++)
+    filter_boxdraw_row(copy, length, *sweep.rows.rows[k], sweep.blanks.fill_char, LoopKind::VECTOR);
+  for (uint32_t i = start; i < end; i++)
+    if (copy[i - from] != s[i]) blank(sweep.blanks, i, s[i]);
+  if (copy != local.data()) free(copy);
+}
+
+// Filters the stretch of the seed at `q` unless one already covered it.
+void visit_seed(Sweep &sweep, uint32_t q) {
+  if (q < sweep.resume) return;
+  const unsigned char *s = sweep.sample;
+  uint32_t start = q;
+  while (start > 0 && s[start - 1] >= FIRST_8BIT) start--;
+  uint32_t end = q + 1;
+  while (end < sweep.size && s[end] >= FIRST_8BIT) end++;
+  if (end - start == 1)
+    filter_lone_byte(sweep, q);
+  else
+    filter_long_stretch(sweep, start, end);
+  sweep.resume = end;
+}
+
+// The seeds of the eight positions from `p` on, as the high bit of their
+// bytes.  Reads p - 1 to p + 8.
+Word seed_bytes(const unsigned char *p, const std::array<Word, HORIZONTAL_SLOTS> &h) {
+  const Word before = load_word(p - 1);
+  const Word here = load_word(p);
+  const Word after = load_word(p + 1);
+  const Word horizontal =
+      zero_bytes(here ^ h[0]) | zero_bytes(here ^ h[1]) | zero_bytes(here ^ h[2]) | zero_bytes(here ^ h[3]);
+  const Word runs = zero_bytes(here ^ after) & horizontal;
+  const Word lone = low_bytes(before) & low_bytes(after) & here & HIGH_BITS;
+  return runs | lone;
+}
+
+// The loops below go on where the stretches have left the sweep, and
+// return where they stop.
+uint32_t sweep_words(Sweep &sweep, uint32_t p) {
+  std::array<Word, HORIZONTAL_SLOTS> h;
+  for (size_t k = 0; k < HORIZONTAL_SLOTS; k++) h[k] = sweep.rows.horizontals[k] * ONES;
+  while (sweep.size - p > WORD_BYTES) {
+    for (Word seeds = seed_bytes(sweep.sample + p, h); seeds != 0; seeds &= seeds - 1)
+      visit_seed(sweep, p + static_cast<uint32_t>(std::countr_zero(seeds)) / 8);
+    p = std::max(p + WORD_BYTES, sweep.resume);
+  }
+  return p;
+}
+
+#if ZUVA_HAVE_SSE2
+
+// The seeds of the sixteen positions from `p` on.  Reads p - 1 to p + 16.
+unsigned seed_lanes(const unsigned char *p, const __m128i (&h)[HORIZONTAL_SLOTS]) {
+  const __m128i here = load_vector(p);
+  const __m128i after = load_vector(p + 1);
+  const __m128i horizontal =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(here, h[0]), _mm_cmpeq_epi8(here, h[1])),
+                   _mm_or_si128(_mm_cmpeq_epi8(here, h[2]), _mm_cmpeq_epi8(here, h[3])));
+  const __m128i runs = _mm_and_si128(_mm_cmpeq_epi8(here, after), horizontal);
+  const __m128i between = _mm_and_si128(low_lanes(load_vector(p - 1)), low_lanes(after));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(runs, _mm_and_si128(between, here))));
+}
+
+uint32_t sweep_sse2(Sweep &sweep, uint32_t p) {
+  __m128i h[HORIZONTAL_SLOTS];
+  for (size_t k = 0; k < HORIZONTAL_SLOTS; k++) h[k] = splat(sweep.rows.horizontals[k]);
+  while (sweep.size - p > VECTOR_BYTES) {
+    for (unsigned seeds = seed_lanes(sweep.sample + p, h); seeds != 0; seeds &= seeds - 1)
+      visit_seed(sweep, p + static_cast<uint32_t>(std::countr_zero(seeds)));
+    p = std::max(p + VECTOR_BYTES, sweep.resume);
+  }
+  return p;
+}
+
+#endif  // ZUVA_HAVE_SSE2
+
+#if ZUVA_HAVE_AVX2
+
+constexpr uint32_t WIDE_VECTOR_BYTES = sizeof(__m256i);
+
+__attribute__((target("avx2"))) __m256i load_wide(const unsigned char *p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+__attribute__((target("avx2"))) __m256i low_wide_lanes(__m256i bytes) {
+  return _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(static_cast<char>(LAST_SPACE))), bytes);
+}
+
+// Bit h - 8 at entry h from 8 up: the column of a high nibble in the
+// nibble tables of RowSet.
+constexpr std::array<uint8_t, 16> HIGH_NIBBLE_BITS = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, 128};
+
+// What the AVX2 sweep looks bytes up in, each table in both halves of a
+// register.
+struct WideRowSet {
+  __m256i horizontal_by_low_nibble;
+  __m256i vertical_by_low_nibble;
+  __m256i high_nibble_bits;
+};
+
+__attribute__((target("avx2"))) __m256i both_halves(const std::array<uint8_t, 16> &table) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(table.data())));
+}
+
+// The lanes of `bytes` that are not in the set of 8-bit bytes whose nibble
+// table is `by_low_nibble`, for the column bits `high` of their high
+// nibbles.
+__attribute__((target("avx2"))) __m256i outside_wide_lanes(__m256i by_low_nibble, __m256i low, __m256i high) {
+  return _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(by_low_nibble, low), high),
+                           _mm256_setzero_si256());
+}
+
+// The seeds of the 32 positions from `p` on, where the lone bytes are only
+// those that some row has for a vertical character: the others cannot
+// change.  Reads p - 1 to p + 32.
+struct WideSeeds {
+  uint64_t runs;  // where a run may start
+  uint64_t lone;  // where a lone vertical character may stand
+};
+
+__attribute__((target("avx2"))) WideSeeds seed_wide_lanes(const unsigned char *p, const WideRowSet &rows) {
+  const __m256i here = load_wide(p);
+  const __m256i after = load_wide(p + 1);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i low = _mm256_and_si256(here, nibble);
+  const __m256i high =
+      _mm256_shuffle_epi8(rows.high_nibble_bits, _mm256_and_si256(_mm256_srli_epi16(here, 4), nibble));
+  const __m256i runs = _mm256_andnot_si256(outside_wide_lanes(rows.horizontal_by_low_nibble, low, high),
+                                           _mm256_cmpeq_epi8(here, after));
+  const __m256i between = low_wide_lanes(_mm256_max_epu8(load_wide(p - 1), after));
+  const __m256i lone =
+      _mm256_andnot_si256(outside_wide_lanes(rows.vertical_by_low_nibble, low, high), between);
+  return {static_cast<uint32_t>(_mm256_movemask_epi8(runs)),
+          static_cast<uint32_t>(_mm256_movemask_epi8(lone))};
+}
+
+__attribute__((target("avx2"))) uint32_t sweep_avx2(Sweep &sweep, uint32_t p) {
+  WideRowSet rows;
+  rows.horizontal_by_low_nibble = both_halves(sweep.rows.horizontal_by_low_nibble);
+  rows.vertical_by_low_nibble = both_halves(sweep.rows.vertical_by_low_nibble);
+  rows.high_nibble_bits = both_halves(HIGH_NIBBLE_BITS);
+  // Two registers a step: seeds are rare, and the test of the step's mask
+  // is what the loop mostly waits on.
+  while (sweep.size - p > 2 * WIDE_VECTOR_BYTES) {
+    const WideSeeds first = seed_wide_lanes(sweep.sample + p, rows);
+    const WideSeeds second = seed_wide_lanes(sweep.sample + p + WIDE_VECTOR_BYTES, rows);
+    const uint64_t runs = first.runs | second.runs << WIDE_VECTOR_BYTES;
+    const uint64_t lone = first.lone | second.lone << WIDE_VECTOR_BYTES;
+    if (runs != 0) {
+      for (uint64_t seeds = runs | lone; seeds != 0; seeds &= seeds - 1)
+        visit_seed(sweep, p + static_cast<uint32_t>(std::countr_zero(seeds)));
+    } else {
+      // A lone byte is a stretch of its own, past the stretches before.
+      for (uint64_t seeds = lone; seeds != 0; seeds &= seeds - 1)
+        filter_lone_byte(sweep, p + static_cast<uint32_t>(std::countr_zero(seeds)));
+    }
+    p = std::max(p + 2 * WIDE_VECTOR_BYTES, sweep.resume);
+  }
+  while (sweep.size - p > WIDE_VECTOR_BYTES) {
+    const WideSeeds seeds = seed_wide_lanes(sweep.sample + p, rows);
+    for (uint64_t all = seeds.runs | seeds.lone; all != 0; all &= all - 1)
+      visit_seed(sweep, p + static_cast<uint32_t>(std::countr_zero(all)));
+    p = std::max(p + WIDE_VECTOR_BYTES, sweep.resume);
+  }
+  return p;
+}
+
+#endif  // ZUVA_HAVE_AVX2
+
+// Filters the analyser's sample, at least two bytes, with the rows.
+void sweep_rows(ZuvaAnalyserState *analyser, const RowSet &rows, Blanks &blanks, LoopKind loop) {
+  Sweep sweep{analyser->buffer, analyser->size, rows, blanks};
+  if (is_seed(sweep, 0)) visit_seed(sweep, 0);
+  uint32_t p = 1;
+#if ZUVA_HAVE_AVX2
+  if (loop == LoopKind::AVX2 && has_avx2()) p = sweep_avx2(sweep, p);
+#endif
+#if ZUVA_HAVE_SSE2
+  if (loop != LoopKind::PORTABLE) p = sweep_sse2(sweep, p);
+#endif
+  p = sweep_words(sweep, p);
+  for (; p < sweep.size; p++)
+    if (is_seed(sweep, p)) visit_seed(sweep, p);
+}
+
+}  // namespace
+
+uint32_t filter_boxdraw_counted(ZuvaAnalyserState *analyser, unsigned char fill_char, SampleWrites writes,
+                                LoopKind loop, CountChanges &changes) {
   zuva_assert(analyser != NULL);
   if (analyser->ncharsets == 0) return 0;
   zuva_assert(zuva_isspace(fill_char));
-
-  // Each charset with a row filters the result of the ones before it.  A
-  // sample shorter than two bytes has no run and no neighbours; an empty
+  // A sample shorter than two bytes has no run and no neighbours; an empty
   // one may come without a buffer.
-  uint32_t total = 0;
+  if (analyser->size < 2) return 0;
+
+  // Each charset with a row filters the result of the ones before it.  The
+  // set holds every distinct row; only a charset listed twice can fill it,
+  // and the sweep of a full set comes before the rows after it.
+  Blanks blanks{analyser, writes, fill_char, changes};
+  RowSet rows;
   for (uint32_t i = 0; i < analyser->ncharsets; i++) {
     const ZuvaBoxDraw *row = boxdraw_row(analyser->charsets[i]);
-    if (row == nullptr || analyser->size < 2) continue;
-    total += filter_boxdraw_row(analyser->buffer, analyser->size, *row, fill_char, LoopKind::VECTOR);
+    if (row == nullptr) continue;
+    if (rows.count == rows.rows.size()) {
+      sweep_rows(analyser, rows, blanks, loop);
+      rows = RowSet{};
+    }
+    add_row(rows, *row);
   }
-  return total;
+  if (rows.count > 0) sweep_rows(analyser, rows, blanks, loop);
+  return blanks.count;
+}
+
+extern "C" {
+
+ZUVA_API uint32_t zuva_filter_boxdraw(ZuvaAnalyserState *analyser, unsigned char fill_char) {
+  CountChanges changes{};
+  return filter_boxdraw_counted(analyser, fill_char, SampleWrites::IN_PLACE, fastest_loop(), changes);
 }
 
 }  // extern "C"

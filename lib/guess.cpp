@@ -222,13 +222,15 @@ void count_characters(ZuvaAnalyserState *analyser) {
 // Each occurrence of byte b is shared among the charsets in proportion to
 // their weights for b; bytes that no charset weights count for none.  A
 // byte value that the sample lacks would add exactly 0 to a sum that is
-// never negative, so only those present are visited, in the same order:
-// a short sample holds few of the 256 values, and each costs a division.
+// never negative, and so would a byte below 0x80, which every language
+// leaves unweighted (its module checks that while it compiles); so only
+// the 8-bit values present are visited, in the same order: a short sample
+// holds few of them, and each costs a division.
 void compute_ratings(ZuvaAnalyserState *analyser) {
   const ZuvaLanguageInfo *lang = analyser->lang;
   std::array<uint8_t, NUMBER_OF_BYTE_VALUES> present;
   size_t npresent = 0;
-  for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++)
+  for (unsigned b = 0x80; b < NUMBER_OF_BYTE_VALUES; b++)
     if (analyser->counts[b] != 0) present[npresent++] = static_cast<uint8_t>(b);
   for (uint32_t c = 0; c < analyser->ncharsets; c++) {
     const uint16_t *weights = lang->weights[c];
@@ -472,61 +474,62 @@ bool try_quoted_printable(ZuvaAnalyserState *analyser) {
 
 // Blanks binary bytes and what surrounds them up to the next run of
 // TEXT_RUN text bytes; returns the number of bytes left blank.
-uint32_t blank_binary_noise(unsigned char *buffer, uint32_t size) {
+uint32_t blank_binary_noise(unsigned char *buffer, uint32_t size, CountChanges &changes) {
   uint32_t removed = 0;
   unsigned countdown = 0;
   unsigned char saved[TEXT_RUN - 1];
   unsigned nsaved = 0;
+  const auto blank = [&](uint32_t i, unsigned char c) {
+    buffer[i] = BLANK;
+    changes[c]--;
+    changes[BLANK]++;
+    removed++;
+  };
   for (uint32_t i = 0; i < size; i++) {
     const unsigned char c = buffer[i];
     if (zuva_isbinary(c)) {
-      buffer[i] = BLANK;
+      blank(i, c);
       countdown = TEXT_RUN;
       nsaved = 0;
-      removed++;
     } else if (countdown == 0) {
       continue;
     } else if (zuva_istext(c)) {
       if (--countdown == 0) {
         // A whole run of text: the bytes blanked so far come back.
         memcpy(buffer + i - nsaved, saved, nsaved);
+        for (unsigned k = 0; k < nsaved; k++) {
+          changes[saved[k]]++;
+          changes[BLANK]--;
+        }
         removed -= nsaved;
         nsaved = 0;
       } else {
         saved[nsaved++] = c;
-        buffer[i] = BLANK;
-        removed++;
+        blank(i, c);
       }
     } else {
-      buffer[i] = BLANK;
+      blank(i, c);
       countdown = TEXT_RUN;
       nsaved = 0;
-      removed++;
     }
   }
   return removed;
 }
 
+unsigned char *writable_sample(ZuvaAnalyserState *analyser) {
+  if (analyser->options.const_buffer != 0 && analyser->buffer2 == nullptr)
+    make_private_copy(analyser, analyser->size, true);
+  return analyser->buffer;
+}
+
 namespace {
 
-// The counts of the filtered sample, from those of the sample `before` the
-// filters, which only overwrite bytes: words that the filters left alone
-// need no second look, so this costs a comparison where a new count would
-// cost a histogram.
-void count_filtered(ZuvaAnalyserState *analyser, const unsigned char *before) {
+// The counts of the filtered sample: those from before the filters with
+// the changes that the filters reported, which saves counting it anew.
+void apply_count_changes(ZuvaAnalyserState *analyser, const CountChanges &changes) {
   uint32_t *counts = analyser->counts;
-  const unsigned char *after = analyser->buffer;
-  const uint32_t size = analyser->size;
-  for (uint32_t i = 0; i < size;) {
-    if (size - i >= WORD_BYTES && memcmp(before + i, after + i, WORD_BYTES) == 0) {
-      i += WORD_BYTES;
-      continue;
-    }
-    for (const uint32_t stop = std::min<uint32_t>(size, i + WORD_BYTES); i < stop; i++) {
-      counts[before[i]]--;
-      counts[after[i]]++;
-    }
-  }
+  for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++)
+    counts[b] = static_cast<uint32_t>(counts[b] + changes[b]);
   sum_classes(analyser);
 }
 
@@ -589,26 +592,22 @@ ZuvaErrno rate_charsets(ZuvaAnalyserState *analyser) {
 // language's own charsets.
 ZuvaErrno analyse_eight_bit(ZuvaAnalyserState *analyser) {
   const ZuvaAnalyserOptions &options = analyser->options;
-  // A copy made here leaves the counted sample in the caller's buffer.
-  const bool copied_for_filters =
-      options.filtering != 0 && options.const_buffer != 0 && analyser->buffer2 == nullptr;
-  if (copied_for_filters) make_private_copy(analyser, analyser->size, true);
-
+  // The filters write the sample only where they blank bytes, first taking
+  // a private copy where the caller's buffer must stay as it is: most
+  // samples hold nothing to blank, and need no copy.
+  CountChanges changes{};
   uint32_t removed = 0;
   if (options.filtering != 0) {
-    if (analyser->bin > 0) removed = blank_binary_noise(analyser->buffer, analyser->size);
+    if (analyser->bin > 0) removed = blank_binary_noise(writable_sample(analyser), analyser->size, changes);
     if (removed > 0) analyser->result.surface |= ZUVA_SURFACE_EOL_BIN;
-    removed += zuva_filter_boxdraw(analyser, BLANK);
+    removed += filter_boxdraw_counted(analyser, BLANK, SampleWrites::COPY_ON_WRITE, fastest_loop(), changes);
   }
   if (too_little_left(analyser->size, removed)) return ZUVA_EFILTERED;
 
   // The counts from before the filters decide the line ends.
   analyser->result.surface |= zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts);
   if (removed > 0) {
-    if (copied_for_filters)
-      count_filtered(analyser, analyser->buffer2);
-    else
-      count_characters(analyser);
+    apply_count_changes(analyser, changes);
     if (analyser->up == 0) {
       analyser->result.charset = ascii_charset();
       analyser->result.surface |= ZUVA_SURFACE_EOL_BIN;

@@ -2,6 +2,7 @@
 // of a language with pair statistics and kept for the analyser's life.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -27,10 +28,6 @@ constexpr unsigned char BOUNDARY = static_cast<unsigned char>(WORD_END);
 // rises with the threshold.
 constexpr double SHARE_STEEPNESS = 3.0;
 
-// Masks are counted into several histograms in turn, so that a run of
-// pairs with one mask does not make each increment wait for the last.
-constexpr size_t PARTIAL_HISTOGRAMS = 8;
-
 void build_pair_table(ZuvaAnalyserState *analyser) {
   zuva_assert(analyser->ncharsets <= 8);
   const ZuvaLanguageInfo *lang = analyser->lang;
@@ -45,93 +42,145 @@ void build_pair_table(ZuvaAnalyserState *analyser) {
     for (unsigned first = 0; first < 256; first++) {
       if (letters[first] == UNCLASSIFIED_LETTER) continue;
       for (const char *s = followers[letters[first]]; *s != '\0'; s++)
-        pair2bits[first * 256 + static_cast<unsigned char>(*s)] |= bit;
+        pair2bits[pair_index(static_cast<unsigned char>(first), static_cast<unsigned char>(*s))] |= bit;
     }
   }
   analyser->pair2bits = pair2bits;
-  analyser->bitcounts = zuva_new_array<uint32_t>(1U << analyser->ncharsets);
+  analyser->bitcounts = zuva_new_array<uint32_t>(analyser->ncharsets);
 }
 
 constexpr uint32_t is_8bit_pair(unsigned char first, unsigned char second) {
   return static_cast<uint32_t>((first | second) >> 7);
 }
 
-// The pair2bits index of the pair at `p`, first byte high, from one
-// 16-bit load.
-uint32_t pair_index(const unsigned char *p) {
-  uint16_t two;
-  memcpy(&two, p, sizeof two);
-  if constexpr (std::endian::native == std::endian::little) two = __builtin_bswap16(two);
-  return two;
+// Eight counters of up to 255 in the bytes of a word, added to all at once.
+using ByteCounters = uint64_t;
+constexpr ByteCounters HIGH_BITS = 0x8080808080808080;
+constexpr ByteCounters EVEN_BYTES = 0x00FF00FF00FF00FF;
+constexpr uint64_t HALFWORD_ONES = 0x0001000100010001;
+
+// Each mask spread over the bytes of a word, bit i into byte i: adding the
+// spread masks of pairs counts each charset's known pairs in a byte of its
+// own, with no histogram to clear and sum.
+constexpr std::array<ByteCounters, NUMBER_OF_MASKS> SPREAD_MASKS = [] {
+  std::array<ByteCounters, NUMBER_OF_MASKS> spread{};
+  for (uint32_t mask = 0; mask < NUMBER_OF_MASKS; mask++)
+    for (uint32_t bit = 0; bit < 8; bit++)
+      if ((mask >> bit & 1U) != 0) spread[mask] |= ByteCounters{1} << (8 * bit);
+  return spread;
+}();
+
+ByteCounters spread_mask(const PairMask *pair2bits, uint32_t index) { return SPREAD_MASKS[pair2bits[index]]; }
+
+// The 8 bytes at `p` as a little-endian word, byte 0 lowest.
+uint64_t load_little_endian(const unsigned char *p) {
+  uint64_t word;
+  memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
 }
 
-using Word = uint64_t;
-constexpr Word HIGH_BITS = 0x8080808080808080;
-constexpr Word ONES = 0x0101010101010101;
+// The pairs inside the sample go in blocks of eight, read from two words
+// that overlap by seven bytes: the even pairs are the 16-bit windows of
+// the word at the block, the odd ones those of the word one byte on.
+constexpr uint32_t PAIRS_PER_BLOCK = 8;
 
-// How many of the PARTIAL_HISTOGRAMS pairs from `p` on hold an 8-bit byte:
-// the pairs' first bytes are the word at p, their second bytes the word at
-// p + 1.  Reads p to p + 8.
-uint32_t eight_bit_pairs_at(const unsigned char *p) {
-  Word firsts;
-  Word seconds;
-  memcpy(&firsts, p, sizeof firsts);
-  memcpy(&seconds, p + 1, sizeof seconds);
-  // One bit per byte, moved to the bottom of its byte and summed into the
-  // top byte by the multiplication (at most 8, so no byte overflows).
-  const Word flags = ((firsts | seconds) & HIGH_BITS) >> 7;
-  return static_cast<uint32_t>((flags * ONES) >> 56);
+// The counters of a run of blocks.  A block adds to each of the four
+// words of known pairs twice, so that four chains of additions run side by
+// side, and to the counter of the 8-bit pairs at each position once; a run
+// of at most MAX_BLOCKS_PER_RUN blocks keeps every byte counter below 256.
+struct RunCounters {
+  ByteCounters known[4] = {};
+  ByteCounters eight_bit = 0;
+};
+constexpr uint32_t MAX_BLOCKS_PER_RUN = 127;
+
+void count_block(const PairMask *pair2bits, const unsigned char *p, RunCounters &run) {
+  const uint64_t even = load_little_endian(p);
+  const uint64_t odd = load_little_endian(p + 1);
+  // A pair's first byte is a byte of `even`, its second the same byte of
+  // `odd`.
+  run.eight_bit += ((even | odd) & HIGH_BITS) >> 7;
+  run.known[0] += spread_mask(pair2bits, even & 0xFFFF);
+  run.known[1] += spread_mask(pair2bits, odd & 0xFFFF);
+  run.known[2] += spread_mask(pair2bits, even >> 16 & 0xFFFF);
+  run.known[3] += spread_mask(pair2bits, odd >> 16 & 0xFFFF);
+  run.known[0] += spread_mask(pair2bits, even >> 32 & 0xFFFF);
+  run.known[1] += spread_mask(pair2bits, odd >> 32 & 0xFFFF);
+  run.known[2] += spread_mask(pair2bits, static_cast<uint32_t>(even >> 48));
+  run.known[3] += spread_mask(pair2bits, static_cast<uint32_t>(odd >> 48));
 }
 
-static_assert(PARTIAL_HISTOGRAMS == sizeof(Word), "one pair per byte of the word");
+// Adds the byte counters of the first `ncharsets` bytes to `known`.
+void add_counters(ByteCounters counters, uint32_t ncharsets, uint32_t *known) {
+  for (uint32_t i = 0; i < ncharsets; i++) known[i] += static_cast<uint32_t>(counters >> (8 * i) & 0xFF);
+}
 
-// Counts the masks of the sample's pairs into bitcounts (2^ncharsets
-// counters) and returns how many pairs hold an 8-bit byte.  Both come from
-// one walk over the pair sequence, which includes the pairs with the
-// boundary before and after the sample (an empty sample has just the pair
-// of two boundaries).  The pairs are one more than the bytes, 2^32 for the
-// longest sample, so their number takes 64 bits.
-uint64_t count_pairs(const PairMask *pair2bits, const unsigned char *buffer, uint32_t size,
-                     uint32_t *bitcounts, uint32_t nmasks) {
-  uint32_t partial[PARTIAL_HISTOGRAMS][NUMBER_OF_MASKS];
-  for (auto &histogram : partial) std::fill_n(histogram, nmasks, 0u);
+// The sum of the eight byte counters: the bytes summed in pairs first, so
+// that no sum outgrows its 16 bits.
+uint32_t sum_of_counters(ByteCounters counters) {
+  const uint64_t pair_sums = (counters & EVEN_BYTES) + (counters >> 8 & EVEN_BYTES);
+  return static_cast<uint32_t>((pair_sums * HALFWORD_ONES) >> 48);
+}
+
+// The pairs with the boundary before and after the sample (an empty sample
+// has just the pair of two boundaries) and the at most seven after the
+// last block: the byte counters that their masks add up to, and how many
+// of them hold an 8-bit byte.
+struct EdgeCounts {
+  ByteCounters known = 0;
+  uint32_t eight_bit = 0;
+};
+
+EdgeCounts count_edge_pairs(const PairMask *pair2bits, const unsigned char *buffer, uint32_t size,
+                            uint32_t tail_start) {
+  EdgeCounts edges;
   if (size == 0) {
-    partial[0][pair2bits[BOUNDARY * 256 + BOUNDARY]]++;
-  } else {
-    partial[0][pair2bits[BOUNDARY * 256 + buffer[0]]]++;
-    partial[0][pair2bits[buffer[size - 1] * 256 + BOUNDARY]]++;
+    edges.known = spread_mask(pair2bits, pair_index(BOUNDARY, BOUNDARY));
+    return edges;
   }
-  uint64_t eight_bit =
-      size == 0 ? 0 : is_8bit_pair(BOUNDARY, buffer[0]) + is_8bit_pair(buffer[size - 1], BOUNDARY);
-
-  // The pairs inside the sample: the one at i is buffer[i], buffer[i + 1].
-  uint32_t i = 0;
-  for (; size > PARTIAL_HISTOGRAMS && i < size - PARTIAL_HISTOGRAMS; i += PARTIAL_HISTOGRAMS) {
-    const unsigned char *p = buffer + i;
-    for (size_t k = 0; k < PARTIAL_HISTOGRAMS; k++) partial[k][pair2bits[pair_index(p + k)]]++;
-    eight_bit += eight_bit_pairs_at(p);
+  edges.known = spread_mask(pair2bits, pair_index(BOUNDARY, buffer[0])) +
+                spread_mask(pair2bits, pair_index(buffer[size - 1], BOUNDARY));
+  edges.eight_bit = is_8bit_pair(BOUNDARY, buffer[0]) + is_8bit_pair(buffer[size - 1], BOUNDARY);
+  for (uint32_t i = tail_start; i + 1 < size; i++) {
+    edges.known += spread_mask(pair2bits, pair_index(buffer[i], buffer[i + 1]));
+    edges.eight_bit += is_8bit_pair(buffer[i], buffer[i + 1]);
   }
-  for (; i + 1 < size; i++) {
-    partial[0][pair2bits[pair_index(buffer + i)]]++;
-    eight_bit += is_8bit_pair(buffer[i], buffer[i + 1]);
-  }
-
-  for (uint32_t m = 0; m < nmasks; m++) {
-    uint32_t total = 0;
-    for (const auto &histogram : partial) total += histogram[m];
-    bitcounts[m] = total;
-  }
-  return eight_bit;
+  return edges;
 }
 
-// The number of pairs that are common pairs in each charset.
-void rate_charsets(const uint32_t *bitcounts, uint32_t ncharsets, uint32_t *ratings) {
-  const uint32_t nmasks = 1U << ncharsets;
-  for (uint32_t i = 0; i < ncharsets; i++) {
-    ratings[i] = 0;
-    for (uint32_t m = 0; m < nmasks; m++)
-      if ((m >> i & 1U) != 0) ratings[i] += bitcounts[m];
+}  // namespace
+
+// Counts the pairs of each charset in blocks of eight, in runs short
+// enough for byte counters.  The pairs are one more than the bytes, 2^32
+// for the longest sample, so their number takes 64 bits; the counts of
+// known pairs wrap at 2^32 like every 32-bit counter of the library.
+uint64_t count_pairs(const unsigned char *pair2bits, const unsigned char *buffer, uint32_t size,
+                     uint32_t ncharsets, uint32_t *known) {
+  std::fill_n(known, ncharsets, 0u);
+  uint64_t eight_bit = 0;
+  // The pair at i is buffer[i], buffer[i + 1]: size - 1 of them.
+  uint32_t blocks = size == 0 ? 0 : (size - 1) / PAIRS_PER_BLOCK;
+  const unsigned char *p = buffer;
+  while (blocks > 0) {
+    const uint32_t run_blocks = std::min(blocks, MAX_BLOCKS_PER_RUN);
+    RunCounters run;
+    for (uint32_t b = 0; b < run_blocks; b++, p += PAIRS_PER_BLOCK) count_block(pair2bits, p, run);
+    for (const ByteCounters counters : run.known) add_counters(counters, ncharsets, known);
+    eight_bit += sum_of_counters(run.eight_bit);
+    blocks -= run_blocks;
   }
+  const EdgeCounts edges = count_edge_pairs(pair2bits, buffer, size, static_cast<uint32_t>(p - buffer));
+  add_counters(edges.known, ncharsets, known);
+  return eight_bit + edges.eight_bit;
+}
+
+namespace {
+
+// A charset's rating is the number of pairs that it knows: the count of
+// its bit.
+void rate_charsets(const uint32_t *bitcounts, uint32_t ncharsets, uint32_t *ratings) {
+  std::copy_n(bitcounts, ncharsets, ratings);
 }
 
 // The charset with the most known pairs, the earliest among equals.
@@ -180,9 +229,8 @@ ZUVA_API int32_t zuva_pair_analyse(ZuvaAnalyserState *analyser) {
   zuva_assert(bitcounts);
   zuva_assert(ratings);
 
-  // The counters are overwritten whole, so they need no clearing first.
   const uint64_t eight_bit_pairs =
-      count_pairs(pair2bits, analyser->buffer, analyser->size, bitcounts, 1U << ncharsets);
+      count_pairs(pair2bits, analyser->buffer, analyser->size, ncharsets, bitcounts);
   rate_charsets(bitcounts, ncharsets, ratings);
   const uint32_t best = best_charset(ratings, ncharsets);
 

@@ -42,8 +42,25 @@ T *zuva_new_array(uint32_t count) {
 #define ZUVA_HAVE_SSE2 0
 #endif
 
-// Which loop a step with a vector twin runs: its tests call both.
-enum class LoopKind { PORTABLE, VECTOR };
+// The AVX2 loops are compiled for a target of their own and run only where
+// the processor reports AVX2 (has_avx2), so that the library still runs
+// on every x86-64 processor.
+#if ZUVA_HAVE_SSE2 && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define ZUVA_HAVE_AVX2 1
+#else
+#define ZUVA_HAVE_AVX2 0
+#endif
+
+// Which loop a step with a vector twin runs: its tests call each.  VECTOR
+// is the SSE2 loop; AVX2 is the 32-byte loop of a step that has one, and
+// the SSE2 loop of a step that has none.  A kind that the build or the
+// processor lacks falls back to the next narrower one.
+enum class LoopKind { PORTABLE, VECTOR, AVX2 };
+
+// Whether this processor runs the AVX2 loops.
+bool has_avx2();
+// The widest loop that this processor runs.
+LoopKind fastest_loop();
 
 // ------------------------------------------------------------------
 // Character classes (module ctype)
@@ -573,8 +590,8 @@ struct ZuvaAnalyserState {
   unsigned char *buffer2;  // the caller's buffer while a private copy is used
   ZuvaUTFCheckData *utfch;
   int32_t *utfbuf;
-  unsigned char *pair2bits;
-  uint32_t *bitcounts;
+  unsigned char *pair2bits;  // 65536 masks, at pair_index(first, second)
+  uint32_t *bitcounts;       // ncharsets counts of known pairs
   uint32_t *pairratings;
   uint32_t *lcbits;  // reserved, never filled
   uint32_t *ucbits;  // reserved, never filled
@@ -603,9 +620,18 @@ bool is_close_competitor(const ZuvaAnalyserState *analyser, uint32_t charset_ind
 // Are the sample's 8-bit bytes too rare in the charset order[0]?
 bool is_garbage(const ZuvaAnalyserState *analyser);
 
+// What a filter did to the byte counts of the sample that it changed: the
+// occurrences that each byte value gained (above 0) or lost (below 0).
+using CountChanges = std::array<int64_t, 256>;
+
 // Blanks binary bytes and the noise around them, up to the next run of
-// five text bytes, in place; returns the number of bytes left blank.
-uint32_t blank_binary_noise(unsigned char *buffer, uint32_t size);
+// five text bytes, in place; returns the number of bytes left blank and
+// adds to `changes` what that did to the counts.
+uint32_t blank_binary_noise(unsigned char *buffer, uint32_t size, CountChanges &changes);
+
+// The analyser's sample, ready to be written: first given a private copy
+// where the caller's buffer must stay as it is.
+unsigned char *writable_sample(ZuvaAnalyserState *analyser);
 
 // ------------------------------------------------------------------
 // Multibyte tests (module multibyte)
@@ -682,10 +708,40 @@ extern const std::array<ZuvaBoxDraw, NUMBER_OF_BOXDRAW_ROWS> BOXDRAW;
 
 // One row's two passes over `size` (at least 2) bytes: the runs of
 // horizontal line bytes, then the lone vertical characters; returns how
-// many bytes they blanked.  LoopKind::VECTOR uses the SSE2 loops where
-// they exist, the portable ones elsewhere.
+// many bytes they blanked.  LoopKind::VECTOR and AVX2 use the SSE2 loops
+// where they exist, the portable ones elsewhere.
 uint32_t filter_boxdraw_row(unsigned char *buffer, uint32_t size, const ZuvaBoxDraw &row,
                             unsigned char fill_char, LoopKind loop);
+
+// How the box-drawing filter may write the analyser's sample.
+enum class SampleWrites {
+  IN_PLACE,      // into analyser->buffer
+  COPY_ON_WRITE  // into writable_sample(analyser), taken at the first blank
+};
+
+// zuva_filter_boxdraw with the sweep's loop chosen and the sample written
+// as `writes` says, only where a byte is blanked; adds to `changes` what
+// the blanks did to the counts and returns how many bytes it blanked.
+uint32_t filter_boxdraw_counted(ZuvaAnalyserState *analyser, unsigned char fill_char, SampleWrites writes,
+                                LoopKind loop, CountChanges &changes);
+
+// ------------------------------------------------------------------
+// Pair analysis (module pair)
+// ------------------------------------------------------------------
+
+// Where a pair's mask stands in pair2bits: the second byte high, so that
+// the pairs inside a little-endian word are its 16-bit windows, taken
+// without a swap.
+constexpr uint32_t pair_index(unsigned char first, unsigned char second) {
+  return first | static_cast<uint32_t>(second) << 8;
+}
+
+// Counts into known[0..ncharsets) the pairs of neighbouring bytes that
+// each charset's statistics know, by the pair table of the analyser's
+// language, and returns how many pairs hold an 8-bit byte.  The pairs
+// include those with the boundary before and after the sample.
+uint64_t count_pairs(const unsigned char *pair2bits, const unsigned char *buffer, uint32_t size,
+                     uint32_t ncharsets, uint32_t *known);
 
 // ------------------------------------------------------------------
 // Double-UTF-8 detection (module utf8_double)

@@ -69,6 +69,17 @@ inline void load_sample(ZuvaAnalyserState *analyser, std::string &bytes) {
   count_characters(analyser);
 }
 
+// What turning `before` into `after` did to the byte counts: the count of
+// each byte value in `after` less its count in `before`, which is what a
+// filter must report.
+template <typename Text>
+CountChanges count_changes_between(const Text &before, const Text &after) {
+  CountChanges changes{};
+  for (const auto c : before) changes[static_cast<unsigned char>(c)]--;
+  for (const auto c : after) changes[static_cast<unsigned char>(c)]++;
+  return changes;
+}
+
 }  // namespace zuva_test
 
 #endif  // ZUVA_TESTS_SAMPLE_TEXT_H

@@ -16,11 +16,13 @@
 #include <gtest/gtest.h>
 
 #include "fixture_samples.h"
+#include "sample_text.h"
 #include "zuva_private.h"
 
 namespace {
 
 using zuva_test::Bytes;
+using zuva_test::count_changes_between;
 using zuva_test::decode_utf8;
 using zuva_test::encode_code_page;
 using zuva_test::read_fixture;
@@ -528,8 +530,11 @@ TEST(BinaryNoise, BlanksUpToAWholeRunOfText) {
   };
   for (const Case &c : cases) {
     Bytes buffer(c.in.begin(), c.in.end());
-    EXPECT_EQ(blank_binary_noise(buffer.data(), static_cast<uint32_t>(buffer.size())), c.removed) << c.in;
+    CountChanges changes{};
+    EXPECT_EQ(blank_binary_noise(buffer.data(), static_cast<uint32_t>(buffer.size()), changes), c.removed)
+        << c.in;
     EXPECT_EQ(std::string(buffer.begin(), buffer.end()), c.out) << c.in;
+    EXPECT_EQ(changes, count_changes_between(c.in, c.out)) << c.in;
   }
 }
 

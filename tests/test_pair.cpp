@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -238,6 +240,53 @@ TEST(PairSequence, WorkspacesAreKeptBetweenSamples) {
   EXPECT_EQ(toy.analyse(repeated(A_LETTER, 5)), 1);
   EXPECT_EQ(toy.state.pair2bits, table);
   EXPECT_EQ(toy.state.pairratings[0], 6u);
+}
+
+// The count of known pairs, word by word in byte counters, against the
+// plain count of each pair's mask: random tables of up to eight charsets,
+// samples of every length around the block and run sizes, and a long run
+// of pairs that every charset knows, which fills each byte counter to the
+// top before it is emptied.
+TEST(PairCount, BlocksCountWhatThePairsOneByOneGive) {
+  std::mt19937 random(5);
+  std::vector<unsigned char> table(65536);
+  const auto reference = [&](const std::vector<unsigned char> &sample, uint32_t ncharsets,
+                             std::vector<uint32_t> &known) {
+    known.assign(ncharsets, 0);
+    uint64_t eight_bit = 0;
+    std::vector<unsigned char> pairs_of = {static_cast<unsigned char>(WORD_END)};
+    pairs_of.insert(pairs_of.end(), sample.begin(), sample.end());
+    pairs_of.push_back(static_cast<unsigned char>(WORD_END));
+    for (size_t i = 0; i + 1 < pairs_of.size(); i++) {
+      const unsigned char x = pairs_of[i];
+      const unsigned char y = pairs_of[i + 1];
+      for (uint32_t c = 0; c < ncharsets; c++) known[c] += table[pair_index(x, y)] >> c & 1U;
+      eight_bit += (x | y) >> 7;
+    }
+    return eight_bit;
+  };
+  const auto check = [&](const std::vector<unsigned char> &sample, uint32_t ncharsets) {
+    std::vector<uint32_t> expected;
+    const uint64_t expected_eight_bit = reference(sample, ncharsets, expected);
+    std::vector<uint32_t> known(ncharsets, 12345);
+    EXPECT_EQ(count_pairs(table.data(), sample.data(), static_cast<uint32_t>(sample.size()), ncharsets,
+                          known.data()),
+              expected_eight_bit);
+    EXPECT_EQ(known, expected);
+  };
+  std::uniform_int_distribution<unsigned> any_byte(0, 255);
+  for (const uint32_t ncharsets : {1u, 3u, 7u, 8u}) {
+    for (auto &mask : table) mask = static_cast<unsigned char>(any_byte(random) & ((1U << ncharsets) - 1));
+    for (size_t size = 0; size < 2100; size += size < 40 ? 1 : 61) {
+      SCOPED_TRACE(testing::Message() << ncharsets << " charsets, " << size << " bytes");
+      std::vector<unsigned char> sample(size);
+      for (auto &b : sample) b = static_cast<unsigned char>(any_byte(random));
+      check(sample, ncharsets);
+    }
+  }
+  std::fill(table.begin(), table.end(), static_cast<unsigned char>(0xFF));
+  SCOPED_TRACE("every pair known");
+  check(std::vector<unsigned char>(70000, 0xE0), 8);
 }
 
 TEST(PairSequenceDeathTest, AtMostEightCharsets) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -166,6 +168,112 @@ TEST(BoxdrawRow, VectorLoopsBlankWhatThePortableOnesBlank) {
       blanked += words;
     }
     EXPECT_GT(blanked, 100u) << row.csname << ": the text must give the passes work";
+  }
+}
+
+// ---- the box-drawing filter of a whole language ----
+
+// The rows of the language's charsets, in the order of its charsets.
+std::vector<const ZuvaBoxDraw *> language_rows(const ZuvaAnalyserState &analyser) {
+  std::vector<const ZuvaBoxDraw *> rows;
+  for (uint32_t i = 0; i < analyser.ncharsets; i++)
+    for (const ZuvaBoxDraw &row : BOXDRAW)
+      if (zuva_name_to_charset(row.csname) == analyser.charsets[i]) rows.push_back(&row);
+  return rows;
+}
+
+// Text that gives every row of a language work, and its neighbours a
+// chance to spoil it: runs of each row's horizontals, lone verticals
+// between white space or control bytes, stretches of 8-bit bytes of every
+// length (some longer than any buffer the filter keeps on its stack) and
+// 7-bit letters and spaces.
+Bytes language_boxy_text(std::mt19937 &random, size_t size, const std::vector<const ZuvaBoxDraw *> &rows) {
+  Bytes horizontals;
+  Bytes verticals;
+  for (const ZuvaBoxDraw *row : rows) {
+    horizontals.push_back(row->h1);
+    horizontals.push_back(row->h2);
+    for (unsigned b = 0; b < 256; b++)
+      if (row->isvbox[b] != 0) verticals.push_back(static_cast<unsigned char>(b));
+  }
+  const unsigned char around[] = {' ', '\n', '\t', '\r', 0x0C, 0x01, 0x1F, 'a', 0xC4};
+  std::uniform_int_distribution<unsigned> any(0, 999);
+  Bytes out;
+  while (out.size() < size) {
+    const unsigned pick = any(random);
+    if (pick < 150) {
+      out.insert(out.end(), 1 + pick % 5, horizontals[any(random) % horizontals.size()]);
+    } else if (pick < 300) {
+      out.push_back(around[any(random) % std::size(around)]);
+      out.push_back(verticals[any(random) % verticals.size()]);
+      out.push_back(around[any(random) % std::size(around)]);
+    } else if (pick < 310) {
+      const size_t length = 100 + any(random) % 400;
+      for (size_t k = 0; k < length && out.size() < size; k++)
+        out.push_back(k % 37 == 0 ? horizontals[k % horizontals.size()]
+                                  : static_cast<unsigned char>(0x80 + any(random) % 128));
+    } else if (pick < 600) {
+      out.push_back(static_cast<unsigned char>(0x80 + any(random) % 128));
+    } else if (pick < 800) {
+      out.push_back(' ');
+    } else {
+      out.push_back(static_cast<unsigned char>('a' + pick % 26));
+    }
+  }
+  out.resize(size);
+  return out;
+}
+
+// The filter of a language, however it runs (its loops, in place or on a
+// copy taken at the first blank), blanks what the rows' own passes blank
+// one after the other over the whole sample, and reports the byte counts
+// that its blanks changed.
+TEST(BoxdrawFilter, OneSweepBlanksWhatEachRowInTurnBlanks) {
+  const LoopKind loops[] = {LoopKind::PORTABLE, LoopKind::VECTOR, LoopKind::AVX2};
+  std::mt19937 random(7);
+  for (const char *lang : {"ru", "uk", "be", "bg", "cs", "sk", "pl", "lt", "lv", "hu"}) {
+    auto analyser = zuva_test::make_analyser(lang);
+    const std::vector<const ZuvaBoxDraw *> rows = language_rows(*analyser);
+    if (rows.empty()) continue;
+    uint32_t blanked = 0;
+    for (size_t size = 2; size < 3000; size += size < 300 ? 1 : 97) {
+      const Bytes original = language_boxy_text(random, size, rows);
+      const uint32_t n = static_cast<uint32_t>(size);
+      Bytes expected = original;
+      uint32_t expected_count = 0;
+      for (const ZuvaBoxDraw *row : rows)
+        expected_count += filter_boxdraw_row(expected.data(), n, *row, ' ', LoopKind::PORTABLE);
+      const CountChanges expected_changes = zuva_test::count_changes_between(original, expected);
+      blanked += expected_count;
+      for (const LoopKind loop : loops) {
+        for (const SampleWrites writes : {SampleWrites::IN_PLACE, SampleWrites::COPY_ON_WRITE}) {
+          SCOPED_TRACE(testing::Message() << lang << " size " << size << " loop " << static_cast<int>(loop)
+                                          << (writes == SampleWrites::IN_PLACE ? " in place" : " on a copy"));
+          Bytes sample = original;
+          analyser->buffer = sample.data();
+          analyser->size = n;
+          analyser->buffer2 = nullptr;
+          analyser->options.const_buffer = writes == SampleWrites::COPY_ON_WRITE ? 1 : 0;
+          CountChanges changes{};
+          EXPECT_EQ(filter_boxdraw_counted(analyser.get(), ' ', writes, loop, changes), expected_count);
+          EXPECT_EQ(changes, expected_changes);
+          EXPECT_EQ(Bytes(analyser->buffer, analyser->buffer + n), expected);
+          if (analyser->buffer2 != nullptr) {
+            // The copy was taken only because something was blanked, and
+            // the caller's sample is as it was.
+            EXPECT_GT(expected_count, 0u);
+            EXPECT_EQ(sample, original);
+            free(analyser->buffer);
+          } else if (writes == SampleWrites::COPY_ON_WRITE) {
+            EXPECT_EQ(expected_count, 0u);
+          }
+          analyser->buffer = nullptr;
+          analyser->buffer2 = nullptr;
+          analyser->size = 0;
+        }
+      }
+    }
+    EXPECT_GT(blanked, 1000u) << lang << ": the text must give the rows work";
   }
 }
 
