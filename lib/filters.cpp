@@ -525,6 +525,19 @@ consteval bool every_horizontal_is_8bit() {
 }
 static_assert(every_horizontal_is_8bit());
 
+// The 8-bit bytes of a set, one bit each, for a test without a branch
+// on a table of 256 entries.
+struct UpperByteBits {
+  std::array<uint64_t, 2> words{};
+
+  // Bytes 0x80 to 0xBF are in the first word, 0xC0 to 0xFF in the second.
+  static constexpr size_t word_of(unsigned char b) { return (b >> 6) & 1U; }
+  constexpr void add(unsigned char b) { words[word_of(b)] |= uint64_t{1} << (b % 64); }
+  constexpr bool has(unsigned char b) const {
+    return b >= FIRST_8BIT && (words[word_of(b)] >> (b % 64) & 1U) != 0;
+  }
+};
+
 // The rows of one sweep, in the order of the analyser's charsets, and what
 // the sweep needs of them.
 struct RowSet {
@@ -534,18 +547,18 @@ struct RowSet {
   // that are left over.
   std::array<unsigned char, HORIZONTAL_SLOTS> horizontals{};
   size_t distinct_horizontals = 0;
-  ByteSet vertical{};  // nonzero for a vertical character of any row
+  UpperByteBits vertical;  // the vertical characters of any row
   // The horizontal and the vertical bytes, all 8-bit, for a nibble lookup:
   // bit h - 8 of entry l stands for byte 0xhl.
   std::array<uint8_t, 16> horizontal_by_low_nibble{};
   std::array<uint8_t, 16> vertical_by_low_nibble{};
 };
 
-void add_to_nibble_table(std::array<uint8_t, 16> &table, unsigned b) {
+constexpr void add_to_nibble_table(std::array<uint8_t, 16> &table, unsigned b) {
   table[b & 0x0F] |= static_cast<uint8_t>(1u << ((b >> 4) - 8));
 }
 
-void add_horizontal(RowSet &set, unsigned char h) {
+constexpr void add_horizontal(RowSet &set, unsigned char h) {
   for (size_t k = 0; k < set.distinct_horizontals; k++)
     if (set.horizontals[k] == h) return;
   set.horizontals[set.distinct_horizontals++] = h;
@@ -553,7 +566,9 @@ void add_horizontal(RowSet &set, unsigned char h) {
     set.horizontals[k] = set.horizontals[0];
 }
 
-void add_row(RowSet &set, const ZuvaBoxDraw &row) {
+// The set of one row alone.
+constexpr RowSet single_row_set(const ZuvaBoxDraw &row) {
+  RowSet set;
   set.rows[set.count++] = &row;
   for (const unsigned char h : {row.h1, row.h2}) {
     add_horizontal(set, h);
@@ -561,8 +576,29 @@ void add_row(RowSet &set, const ZuvaBoxDraw &row) {
   }
   for (unsigned b = FIRST_8BIT; b < 256; b++) {
     if (row.isvbox[b] == 0) continue;
-    set.vertical[b] = 1;
+    set.vertical.add(static_cast<unsigned char>(b));
     add_to_nibble_table(set.vertical_by_low_nibble, b);
+  }
+  return set;
+}
+
+// Each row's set, made while the library compiles: a language's sweep
+// joins those of its rows.
+constexpr std::array<RowSet, NUMBER_OF_BOXDRAW_ROWS> SINGLE_ROW_SETS = [] {
+  std::array<RowSet, NUMBER_OF_BOXDRAW_ROWS> sets{};
+  for (size_t i = 0; i < BOXDRAW.size(); i++) sets[i] = single_row_set(BOXDRAW[i]);
+  return sets;
+}();
+
+// Adds the row BOXDRAW[index] to `set`.
+void add_row(RowSet &set, size_t index) {
+  const RowSet &row = SINGLE_ROW_SETS[index];
+  set.rows[set.count++] = row.rows[0];
+  for (size_t k = 0; k < row.distinct_horizontals; k++) add_horizontal(set, row.horizontals[k]);
+  for (size_t w = 0; w < set.vertical.words.size(); w++) set.vertical.words[w] |= row.vertical.words[w];
+  for (size_t l = 0; l < 16; l++) {
+    set.horizontal_by_low_nibble[l] |= row.horizontal_by_low_nibble[l];
+    set.vertical_by_low_nibble[l] |= row.vertical_by_low_nibble[l];
   }
 }
 
@@ -622,7 +658,7 @@ void filter_lone_byte(Sweep &sweep, uint32_t q) {
   const unsigned char *s = sweep.sample;
   const bool space_before = q == 0 || zuva_isspace(s[q - 1]);
   const bool space_after = q + 1 == sweep.size || zuva_isspace(s[q + 1]);
-  if (sweep.rows.vertical[s[q]] != 0 && space_before && space_after) blank(sweep.blanks, q, s[q]);
+  if (sweep.rows.vertical.has(s[q]) && space_before && space_after) blank(sweep.blanks, q, s[q]);
 }
 
 // Runs the rows on a copy of the stretch [start, end) and its 7-bit
@@ -841,7 +877,7 @@ uint32_t filter_boxdraw_counted(ZuvaAnalyserState *analyser, unsigned char fill_
       sweep_rows(analyser, rows, blanks, loop);
       rows = RowSet{};
     }
-    add_row(rows, *row);
+    add_row(rows, static_cast<size_t>(row - BOXDRAW.data()));
   }
   if (rows.count > 0) sweep_rows(analyser, rows, blanks, loop);
   return blanks.count;

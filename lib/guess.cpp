@@ -174,6 +174,20 @@ constexpr double GARBAGE_MEAN_FACTOR = 0.0078125;
 
 bool is_binary_byte(unsigned b) { return zuva_isbinary(static_cast<unsigned char>(b)); }
 
+// All ones at the binary bytes, which are all 7-bit: the count of binary
+// bytes is a masked sum, with no branch per byte value.
+constexpr std::array<uint32_t, 0x80> BINARY_BYTE_MASK = [] {
+  std::array<uint32_t, 0x80> mask{};
+  for (unsigned b = 0; b < mask.size(); b++)
+    mask[b] = zuva_isbinary(static_cast<unsigned char>(b)) ? ~0u : 0u;
+  return mask;
+}();
+static_assert([] {
+  for (unsigned b = 0x80; b < NUMBER_OF_BYTE_VALUES; b++)
+    if (zuva_isbinary(static_cast<unsigned char>(b))) return false;
+  return true;
+}());
+
 }  // namespace
 
 void count_bytes(const unsigned char *buffer, uint32_t size, uint32_t *counts) {
@@ -205,8 +219,7 @@ void sum_classes(ZuvaAnalyserState *analyser) {
   const uint32_t *counts = analyser->counts;
   uint32_t bin = 0;
   uint32_t up = 0;
-  for (unsigned b = 0; b < 0x80; b++)
-    if (is_binary_byte(b)) bin += counts[b];
+  for (unsigned b = 0; b < 0x80; b++) bin += counts[b] & BINARY_BYTE_MASK[b];
   for (unsigned b = 0x80; b < NUMBER_OF_BYTE_VALUES; b++) up += counts[b];
   analyser->bin = bin;
   analyser->up = up;
@@ -542,8 +555,10 @@ bool too_little_left(uint32_t size, uint32_t removed) {
 // Number of the sample's bytes that the language counts as significant.
 uint64_t significant_characters(const ZuvaAnalyserState *analyser) {
   uint64_t count = 0;
-  for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++)
-    if (analyser->lang->significant[b] != 0) count += analyser->counts[b];
+  const uint16_t *significant = analyser->lang->significant;
+  const uint32_t *counts = analyser->counts;
+  // Masked rather than tested, so that the loop has no branch to mispredict.
+  for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++) count += counts[b] & (significant[b] != 0 ? ~0u : 0u);
   return count;
 }
 
