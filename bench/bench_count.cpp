@@ -19,16 +19,19 @@ const std::vector<unsigned char> &sample() {
   return data;
 }
 
+// The count of the first range(0) bytes: a short sample takes another
+// path than a long one.
 void BM_CountBytes(benchmark::State &state) {
   const auto &data = sample();
+  const auto size = static_cast<uint32_t>(state.range(0));
   uint32_t counts[256];
   for (auto _ : state) {
-    count_bytes(data.data(), static_cast<uint32_t>(data.size()), counts);
+    count_bytes(data.data(), size, counts);
     benchmark::DoNotOptimize(counts);
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
-BENCHMARK(BM_CountBytes);
+BENCHMARK(BM_CountBytes)->Arg(1 << 10)->Arg(1 << 20);
 
 void BM_PlainOneCounterLoop(benchmark::State &state) {
   const auto &data = sample();

@@ -28,6 +28,21 @@ constexpr unsigned char BOUNDARY = static_cast<unsigned char>(WORD_END);
 // rises with the threshold.
 constexpr double SHARE_STEEPNESS = 3.0;
 
+// Sets `bit` in the pairs that begin with a byte of class 0, the class of
+// every non-letter: most byte values share it, and its followers (the
+// common first letters of words) are many.  The masks of one second byte
+// stand side by side, so each follower ORs one row of 256 masks.
+void add_non_letter_pairs(PairMask *pair2bits, const uint8_t *letters, const char *followers, PairMask bit) {
+  std::array<PairMask, 256> row{};
+  for (unsigned first = 0; first < 256; first++)
+    if (letters[first] == 0) row[first] = bit;
+  static_assert(pair_index(1, 0) == 1 && pair_index(0, 1) == 256, "one row per second byte");
+  for (const char *s = followers; *s != '\0'; s++) {
+    PairMask *masks = pair2bits + pair_index(0, static_cast<unsigned char>(*s));
+    for (unsigned first = 0; first < 256; first++) masks[first] |= row[first];
+  }
+}
+
 void build_pair_table(ZuvaAnalyserState *analyser) {
   zuva_assert(analyser->ncharsets <= 8);
   const ZuvaLanguageInfo *lang = analyser->lang;
@@ -37,11 +52,12 @@ void build_pair_table(ZuvaAnalyserState *analyser) {
     const uint8_t *letters = lang->letters[i];
     const char *const *followers = lang->pairs[i];
     const auto bit = static_cast<PairMask>(1U << i);
-    // Non-letters, class 0, share string 0; a left-out letter starts no
-    // known pair.
+    add_non_letter_pairs(pair2bits, letters, followers[0], bit);
+    // A left-out letter starts no known pair.
     for (unsigned first = 0; first < 256; first++) {
-      if (letters[first] == UNCLASSIFIED_LETTER) continue;
-      for (const char *s = followers[letters[first]]; *s != '\0'; s++)
+      const uint8_t letter = letters[first];
+      if (letter == 0 || letter == UNCLASSIFIED_LETTER) continue;
+      for (const char *s = followers[letter]; *s != '\0'; s++)
         pair2bits[pair_index(static_cast<unsigned char>(first), static_cast<unsigned char>(*s))] |= bit;
     }
   }

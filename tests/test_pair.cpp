@@ -242,6 +242,32 @@ TEST(PairSequence, WorkspacesAreKeptBetweenSamples) {
   EXPECT_EQ(toy.state.pairratings[0], 6u);
 }
 
+// The table of every language with pair statistics holds, for each pair,
+// exactly the charsets in whose follower string of the first byte's class
+// the second byte stands.
+TEST(PairTable, EachPairHasTheCharsetsThatKnowIt) {
+  for (const char *lang : {"be", "bg", "ru", "uk"}) {
+    SCOPED_TRACE(lang);
+    Analyser analyser = make_analyser(lang);
+    std::string sample = "x";
+    load_sample(analyser.get(), sample);
+    zuva_pair_analyse(analyser.get());
+    ASSERT_NE(analyser->pair2bits, nullptr);
+    const ZuvaLanguageInfo *info = analyser->lang;
+    std::vector<unsigned char> expected(65536, 0);
+    for (uint32_t i = 0; i < analyser->ncharsets; i++) {
+      for (unsigned first = 0; first < 256; first++) {
+        const uint8_t letter = info->letters[i][first];
+        if (letter == 255) continue;
+        for (const char *s = info->pairs[i][letter]; *s != '\0'; s++)
+          expected[pair_index(static_cast<unsigned char>(first), static_cast<unsigned char>(*s))] |=
+              static_cast<unsigned char>(1U << i);
+      }
+    }
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), analyser->pair2bits));
+  }
+}
+
 // The count of known pairs, word by word in byte counters, against the
 // plain count of each pair's mask: random tables of up to eight charsets,
 // samples of every length around the block and run sizes, and a long run
