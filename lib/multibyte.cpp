@@ -503,59 +503,150 @@ Utf7Scan scan_utf7(const unsigned char *begin, const unsigned char *end) {
 // UCS-2
 // ------------------------------------------------------------------
 
-struct Ucs2Walk {
-  uint64_t plausible;
-  uint64_t marks;  // byte-order marks after the first pair
-  bool swapped;    // the byte order in force at the end is little-endian
-  ZuvaSurface eol;
+struct Ucs2LineEnds {
+  uint64_t cr_units = 0;
+  uint64_t lf_units = 0;
+  bool every_lf_after_cr = true;
 };
 
+// What a unit that is no byte-order mark adds to the plausibility count:
+// by its high byte from 1 up, by its low byte when the high one is 0.
+constexpr uint8_t UCS2_PLAUSIBLE = 2;
+constexpr uint8_t ucs2_unit_weight(unsigned char high, unsigned char low) {
+  const bool plausible = high == 0 ? is_printable_or_space(low) : high <= HIGHEST_PLAUSIBLE_HIGH_BYTE;
+  return plausible ? UCS2_PLAUSIBLE : 0;
+}
+
+// Both bytes are 0xFE or 0xFF and they differ: a byte-order mark in one
+// order or the other.
+constexpr bool is_either_mark(unsigned char high, unsigned char low) {
+  return (high & low) >= 0xFE && high != low;
+}
+
+constexpr bool is_line_end_unit(unsigned char high, unsigned char low) {
+  return high == 0 && (low == CR || low == LF);
+}
+
+// Every 16-bit unit, high byte first, classed for the walk: its weight, or
+// UCS2_SPECIAL for a mark (of either order) and a CR or LF unit, which
+// need more than a weight.  Four weights sum to at most 8, so a sum of
+// four entries reaches UCS2_SPECIAL exactly when one of them is special.
+constexpr uint8_t UCS2_SPECIAL = 0x40;
+constexpr std::array<uint8_t, 65536> UCS2_UNIT_CLASS = [] {
+  // Only the units below U+0500 weigh anything, and only four are special:
+  // the table is filled from them, the rest stay 0.
+  std::array<uint8_t, 65536> classes{};
+  for (unsigned unit = 0; unit < (HIGHEST_PLAUSIBLE_HIGH_BYTE + 1) << 8; unit++)
+    classes[unit] =
+        ucs2_unit_weight(static_cast<unsigned char>(unit >> 8), static_cast<unsigned char>(unit & 0xFF));
+  for (const unsigned unit : {0xFEFFu, 0xFFFEu, unsigned{CR}, unsigned{LF}}) classes[unit] = UCS2_SPECIAL;
+  return classes;
+}();
+static_assert(4 * UCS2_PLAUSIBLE < UCS2_SPECIAL);
+
+// Walks the pairs from `i` on in byte order ORDER (0 takes the first byte
+// of a pair as the high one, 1 the second) until a mark of the other order
+// switches it; returns where the walk goes on, and whether it switched.
+// The order is fixed inside, so that a pair costs no test of it.
+struct Ucs2Stop {
+  uint32_t next;
+  bool switched;
+};
+
+// One pair, the unit at `i`; returns whether it switched the order.
+template <unsigned ORDER>
+bool step_ucs2_pair(const unsigned char *buffer, uint32_t i, uint32_t bonus, Ucs2Walk &walk,
+                    Ucs2LineEnds &ends) {
+  const unsigned char high = buffer[i + ORDER];
+  const unsigned char low = buffer[i + 1 - ORDER];
+  if (is_either_mark(high, low)) {
+    if (i == 0)
+      walk.plausible += bonus;
+    else
+      walk.marks++;
+    return high == 0xFF;
+  }
+  walk.plausible += ucs2_unit_weight(high, low);
+  if (!is_line_end_unit(high, low)) return false;
+  if (low == CR) {
+    ends.cr_units++;
+    return false;
+  }
+  ends.lf_units++;
+  // The unit before, read in the order now in force.
+  const bool after_cr = i > 0 && buffer[i - 2 + ORDER] == 0 && buffer[i - 1 - ORDER] == CR;
+  if (i > 0 && !after_cr) ends.every_lf_after_cr = false;
+  return false;
+}
+
+// The pairs go four at a time, from one 8-byte load and four lookups in
+// UCS2_UNIT_CLASS, wherever none of them is special; a block that holds a
+// special one is walked pair by pair.
+constexpr uint32_t UCS2_BLOCK = 8;
+
+template <unsigned ORDER>
+uint32_t ucs2_block_sum(const unsigned char *p) {
+  uint64_t word;
+  memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  uint32_t sum = 0;
+  for (unsigned k = 0; k < UCS2_BLOCK / 2; k++) {
+    // The pair's first byte is the low one of the 16-bit window.
+    const auto window = static_cast<uint16_t>(word >> (16 * k));
+    const uint16_t unit = ORDER == 0 ? static_cast<uint16_t>(window >> 8 | window << 8) : window;
+    sum += UCS2_UNIT_CLASS[unit];
+  }
+  return sum;
+}
+
+template <unsigned ORDER>
+Ucs2Stop walk_ucs2_in_order(const unsigned char *buffer, uint32_t size, uint32_t i, uint32_t bonus,
+                            Ucs2Walk &walk, Ucs2LineEnds &ends) {
+  while (size - i >= UCS2_BLOCK) {
+    const uint32_t sum = ucs2_block_sum<ORDER>(buffer + i);
+    if (sum < UCS2_SPECIAL) {
+      walk.plausible += sum;
+      i += UCS2_BLOCK;
+      continue;
+    }
+    for (const uint32_t stop = i + UCS2_BLOCK; i < stop; i += 2)
+      if (step_ucs2_pair<ORDER>(buffer, i, bonus, walk, ends)) return {i + 2, true};
+  }
+  for (; i < size; i += 2)
+    if (step_ucs2_pair<ORDER>(buffer, i, bonus, walk, ends)) return {i + 2, true};
+  return {size, false};
+}
+
+}  // namespace
+
 // Reads the pairs in the byte order in force, which a mark of the other
-// order switches for the rest of the sample.  order 0 takes the first byte
-// of a pair as the high one, order 1 the second.
+// order switches for the rest of the sample.
 Ucs2Walk walk_ucs2(const unsigned char *buffer, uint32_t size, uint32_t bonus) {
   // Without a mark, a first character that reads as printable ASCII in
   // little-endian order decides for that order.
   unsigned order = buffer[1] == 0 && zuva_isprint(buffer[0]) ? 1 : 0;
-  Ucs2Walk walk{0, 0, false, 0};
-  uint64_t cr_units = 0;
-  uint64_t lf_units = 0;
-  bool every_lf_after_cr = true;
-  for (uint32_t i = 0; i < size; i += 2) {
-    const unsigned char high = buffer[i + order];
-    const unsigned char low = buffer[i + 1 - order];
-    const bool mark = high == 0xFE && low == 0xFF;
-    const bool reversed_mark = high == 0xFF && low == 0xFE;
-    if (mark || reversed_mark) {
-      if (reversed_mark) order ^= 1;
-      if (i == 0)
-        walk.plausible += bonus;
-      else
-        walk.marks++;
-    } else if (high == 0) {
-      if (is_printable_or_space(low)) walk.plausible += 2;
-      if (low == CR) cr_units++;
-      if (low == LF) {
-        lf_units++;
-        const bool after_cr = i > 0 && buffer[i - 2 + order] == 0 && buffer[i - 1 - order] == CR;
-        if (i > 0 && !after_cr) every_lf_after_cr = false;
-      }
-    } else if (high <= HIGHEST_PLAUSIBLE_HIGH_BYTE) {
-      walk.plausible += 2;
-    }
+  Ucs2Walk walk;
+  Ucs2LineEnds ends;
+  for (uint32_t i = 0; i < size;) {
+    const Ucs2Stop stop = order == 0 ? walk_ucs2_in_order<0>(buffer, size, i, bonus, walk, ends)
+                                     : walk_ucs2_in_order<1>(buffer, size, i, bonus, walk, ends);
+    if (stop.switched) order ^= 1;
+    i = stop.next;
   }
   walk.swapped = order == 1;
-  walk.eol = unit_eol_surface(cr_units, lf_units, every_lf_after_cr);
+  walk.eol = unit_eol_surface(ends.cr_units, ends.lf_units, ends.every_lf_after_cr);
   return walk;
 }
+
+namespace {
 
 // ------------------------------------------------------------------
 // UCS-4
 // ------------------------------------------------------------------
 
-// The permutation applied to the working buffer after byte order number
-// `step` has been counted, by step mod 2: reversing the four bytes of each
-// unit, then swapping the bytes of each 16-bit half.
+// The permutation that leads from byte order number `step` to the next,
+// by step mod 2: reversing the four bytes of each unit, then swapping the
+// bytes of each 16-bit half.
 constexpr std::array<ZuvaSurface, 2> PERMS = {ZUVA_SURFACE_PERM_4321, ZUVA_SURFACE_PERM_21};
 constexpr size_t UCS4_ORDERS = 4;
 
@@ -578,59 +669,65 @@ static_assert((ORDER_SURFACES[UCS4_ORDERS - 1] ^ PERMS[(UCS4_ORDERS - 1) % PERMS
 
 constexpr uint32_t UCS4_UNIT = 4;
 constexpr uint64_t UCS4_PLAUSIBLE = 4;
-constexpr unsigned char UCS4_MARK[] = {0x00, 0x00, 0xFE, 0xFF};
+constexpr std::array<unsigned char, UCS4_UNIT> UCS4_MARK = {0x00, 0x00, 0xFE, 0xFF};
 
-bool is_plausible_ucs4(const unsigned char *unit) {
-  if (unit[0] != 0 || unit[1] != 0) return false;
-  if (unit[2] == 0) return is_printable_or_space(unit[3]);
-  return unit[2] <= HIGHEST_PLAUSIBLE_HIGH_BYTE;
+// Where byte order k reads the bytes of a stored unit, most significant
+// first.  Order 0 reads the unit as it is stored; each next order is the
+// one before it permuted by PERMS, which reverses the unit or swaps the
+// bytes of its halves.
+using UnitView = std::array<uint8_t, UCS4_UNIT>;
+constexpr std::array<UnitView, UCS4_ORDERS> ORDER_VIEWS = [] {
+  std::array<UnitView, UCS4_ORDERS> views{};
+  views[0] = {0, 1, 2, 3};
+  for (size_t k = 1; k < UCS4_ORDERS; k++) {
+    const UnitView &before = views[k - 1];
+    views[k] = PERMS[(k - 1) % PERMS.size()] == ZUVA_SURFACE_PERM_4321
+                   ? UnitView{before[3], before[2], before[1], before[0]}
+                   : UnitView{before[1], before[0], before[3], before[2]};
+  }
+  return views;
+}();
+static_assert(ORDER_VIEWS[1] == UnitView{3, 2, 1, 0} && ORDER_VIEWS[2] == UnitView{2, 3, 0, 1} &&
+              ORDER_VIEWS[3] == UnitView{1, 0, 3, 2});
+
+// The unit at `unit` as byte order k reads it.
+UnitView read_unit(const unsigned char *unit, size_t order) {
+  const UnitView &view = ORDER_VIEWS[order];
+  return {unit[view[0]], unit[view[1]], unit[view[2]], unit[view[3]]};
 }
 
-bool is_ucs4_char(const unsigned char *unit, unsigned char c) {
+// The two most significant bytes of a plausible unit are 0; the value of
+// the other two is plausible by the last two bytes alone.
+uint64_t plausible_low_half(unsigned char third, unsigned char fourth) {
+  const bool plausible = third == 0 ? is_printable_or_space(fourth) : third <= HIGHEST_PLAUSIBLE_HIGH_BYTE;
+  return plausible ? UCS4_PLAUSIBLE : 0;
+}
+
+uint64_t plausible_unit(const UnitView &unit) {
+  return unit[0] == 0 && unit[1] == 0 ? plausible_low_half(unit[2], unit[3]) : 0;
+}
+
+bool is_ucs4_char(const UnitView &unit, unsigned char c) {
   return unit[0] == 0 && unit[1] == 0 && unit[2] == 0 && unit[3] == c;
 }
 
-ZuvaSurface ucs4_eol_surface(const unsigned char *begin, const unsigned char *end) {
+// The line terminators of the units [begin, end) in byte order `order`.
+ZuvaSurface ucs4_eol_surface(const unsigned char *begin, const unsigned char *end, size_t order) {
   uint64_t cr_units = 0;
   uint64_t lf_units = 0;
   bool every_lf_after_cr = true;
+  bool previous_is_cr = false;
   for (const unsigned char *unit = begin; unit < end; unit += UCS4_UNIT) {
-    if (is_ucs4_char(unit, CR)) cr_units++;
-    if (!is_ucs4_char(unit, LF)) continue;
-    lf_units++;
-    if (unit != begin && !is_ucs4_char(unit - UCS4_UNIT, CR)) every_lf_after_cr = false;
+    const UnitView read = read_unit(unit, order);
+    const bool is_cr = is_ucs4_char(read, CR);
+    if (is_cr) cr_units++;
+    if (is_ucs4_char(read, LF)) {
+      lf_units++;
+      if (unit != begin && !previous_is_cr) every_lf_after_cr = false;
+    }
+    previous_is_cr = is_cr;
   }
   return unit_eol_surface(cr_units, lf_units, every_lf_after_cr);
-}
-
-struct Ucs4Count {
-  uint64_t plausible;
-  ZuvaSurface eol;  // only for a count that could be accepted
-};
-
-// The plausible units of the working buffer read as it lies, big-endian.
-Ucs4Count count_ucs4(const unsigned char *work, uint32_t size, uint32_t significant) {
-  const unsigned char *begin = work;
-  const unsigned char *end = work + size;
-  uint64_t plausible = 0;
-  if (memcmp(work, UCS4_MARK, sizeof UCS4_MARK) == 0) {
-    plausible = mark_bonus(size, UCS4_MARK_DIVISOR);
-    begin += UCS4_UNIT;
-  }
-  for (const unsigned char *unit = begin; unit < end; unit += UCS4_UNIT)
-    if (is_plausible_ucs4(unit)) plausible += UCS4_PLAUSIBLE;
-  // An order whose count is below the minimum can never be accepted, so
-  // its line terminators are not worth a pass.
-  if (plausible / UCS4_PLAUSIBLE < significant) return {plausible, 0};
-  return {plausible, ucs4_eol_surface(begin, end)};
-}
-
-void permute(unsigned char *work, uint32_t size, ZuvaSurface permutation) {
-  if (permutation == ZUVA_SURFACE_PERM_4321) {
-    for (uint32_t i = 0; i < size; i += UCS4_UNIT) std::reverse(work + i, work + i + UCS4_UNIT);
-  } else {
-    for (uint32_t i = 0; i < size; i += 2) std::swap(work[i], work[i + 1]);
-  }
 }
 
 struct Ucs4Verdict {
@@ -639,24 +736,49 @@ struct Ucs4Verdict {
   ZuvaSurface eol;
 };
 
-// Counts the four byte orders on one buffer, permuting it in place between
-// them; the last permutation restores the buffer.
-Ucs4Verdict evaluate_ucs4_orders(unsigned char *work, uint32_t size, uint32_t significant) {
-  Ucs4Verdict verdict{0, 0, 0};
-  uint64_t best = 0;
-  uint64_t total = 0;
-  for (size_t step = 0; step < UCS4_ORDERS; step++) {
-    const Ucs4Count count = count_ucs4(work, size, significant);
-    total += count.plausible;
-    // Strictly more: on a tie the order counted first stays best.
-    if (step == 0 || count.plausible > best) {
-      best = count.plausible;
-      verdict.best_order = step;
-      verdict.eol = count.eol;
-    }
-    permute(work, size, PERMS[step % PERMS.size()]);
+// Counts the plausible units of all four byte orders in one read of the
+// sample, which stays as it is.  A unit can be plausible only in the orders
+// that read two of its zero bytes first: orders 0 and 3 take bytes 0 and 1
+// as the most significant, orders 1 and 2 bytes 3 and 2, so each half of
+// the unit is tested once for zero and most units of other text are passed
+// over at that test.  A byte-order mark read in an order at the start
+// earns that order the mark bonus instead, and leaves the first unit out
+// of its range.
+Ucs4Verdict evaluate_ucs4_orders(const unsigned char *sample, uint32_t size, uint32_t significant) {
+  std::array<uint64_t, UCS4_ORDERS> counts{};
+  std::array<bool, UCS4_ORDERS> marked{};
+  for (size_t k = 0; k < UCS4_ORDERS; k++) {
+    const UnitView first = read_unit(sample, k);
+    marked[k] = first == UCS4_MARK;
+    counts[k] = marked[k] ? mark_bonus(size, UCS4_MARK_DIVISOR) : plausible_unit(first);
   }
-  verdict.net = 2 * static_cast<int64_t>(best) - static_cast<int64_t>(total);
+  for (uint32_t i = UCS4_UNIT; i < size; i += UCS4_UNIT) {
+    const unsigned char *u = sample + i;
+    if ((u[0] | u[1]) == 0) {
+      counts[0] += plausible_low_half(u[2], u[3]);
+      counts[3] += plausible_low_half(u[3], u[2]);
+    }
+    if ((u[2] | u[3]) == 0) {
+      counts[1] += plausible_low_half(u[1], u[0]);
+      counts[2] += plausible_low_half(u[0], u[1]);
+    }
+  }
+
+  Ucs4Verdict verdict{0, 0, 0};
+  uint64_t total = 0;
+  for (size_t k = 0; k < UCS4_ORDERS; k++) {
+    total += counts[k];
+    // Strictly more: on a tie the order counted first stays best.
+    if (counts[k] > counts[verdict.best_order]) verdict.best_order = k;
+  }
+  const size_t best = verdict.best_order;
+  verdict.net = 2 * static_cast<int64_t>(counts[best]) - static_cast<int64_t>(total);
+  // Only the best order's line terminators can be reported, and only when
+  // its count reaches the minimum: below it the sample is turned away.
+  if (counts[best] / UCS4_PLAUSIBLE >= significant) {
+    const unsigned char *begin = sample + (marked[best] ? UCS4_UNIT : 0);
+    verdict.eol = ucs4_eol_surface(begin, sample + size, best);
+  }
   return verdict;
 }
 
@@ -910,16 +1032,7 @@ int32_t looks_like_ucs4(ZuvaAnalyserState *analyser) {
   fill_cache(ucs4, "ucs-4");
   zuva_assert(ucs4 != ZUVA_CS_UNKNOWN);
 
-  // The orders are counted by permuting the working buffer in place; a
-  // constant sample is permuted in a copy instead.
-  const bool copy = analyser->options.const_buffer != 0;
-  unsigned char *work = analyser->buffer;
-  if (copy) {
-    work = static_cast<unsigned char *>(zuva_malloc(size));
-    memcpy(work, analyser->buffer, size);
-  }
-  const Ucs4Verdict verdict = evaluate_ucs4_orders(work, size, analyser->options.significant);
-  if (copy) free(work);
+  const Ucs4Verdict verdict = evaluate_ucs4_orders(analyser->buffer, size, analyser->options.significant);
 
   if (level > static_cast<double>(verdict.net) / size) return 0;
   if (verdict.net / static_cast<int64_t>(UCS4_PLAUSIBLE) <

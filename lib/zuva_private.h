@@ -647,6 +647,18 @@ int32_t looks_like_ucs4(ZuvaAnalyserState *analyser);
 int32_t looks_like_TeX(ZuvaAnalyserState *analyser);
 int32_t looks_like_hz(ZuvaAnalyserState *analyser);
 
+// The walk of the UCS-2 test over the pairs of a sample of `size` bytes
+// (even, at least 2): the plausibility count (the first pair's mark
+// counting `bonus`), the marks after the first pair, the byte order in
+// force at the end and the line terminators.
+struct Ucs2Walk {
+  uint64_t plausible = 0;
+  uint64_t marks = 0;
+  bool swapped = false;  // the order at the end is little-endian
+  ZuvaSurface eol = 0;
+};
+Ucs2Walk walk_ucs2(const unsigned char *buffer, uint32_t size, uint32_t bonus);
+
 // The structure check of the strict UTF-8 test: whether every continuation
 // byte of [begin, end) follows a lead byte that announces it and every
 // lead byte that is not cut off by `end` has all that it announces, with

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <latch>
 #include <memory>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -643,6 +645,99 @@ TEST_F(Ucs2Test, RejectsOddLengthImplausibleUnitsAndTooFewCharacters) {
   const Outcome ucs2_lf = {charset("ucs-2"), ZUVA_SURFACE_EOL_LF};
   EXPECT_EQ(run(looks_like_ucs2, ucs2(U"Wikipedia!", Endian::BIG, false)), ucs2_lf);
   EXPECT_EQ(run(looks_like_ucs2, ucs2(U"Wikipedia", Endian::BIG, false)), NOT_RECOGNISED);
+}
+
+// The walk, which takes four pairs at a time where it can, against the
+// rule pair by pair: random units of every kind (ASCII, white space, CR
+// and LF, Cyrillic, implausible ones, marks of both orders) put anywhere
+// relative to the blocks, in both orders.
+Ucs2Walk walk_pair_by_pair(const Bytes &sample, uint32_t bonus) {
+  Ucs2Walk walk;
+  size_t order = sample[1] == 0 && sample[0] >= 0x20 && sample[0] <= 0x7E ? 1 : 0;
+  uint64_t cr = 0;
+  uint64_t lf = 0;
+  bool every_lf_after_cr = true;
+  for (size_t i = 0; i < sample.size(); i += 2) {
+    const unsigned char high = sample[i + order];
+    const unsigned char low = sample[i + 1 - order];
+    if ((high == 0xFE && low == 0xFF) || (high == 0xFF && low == 0xFE)) {
+      if (high == 0xFF) order ^= 1;
+      if (i == 0)
+        walk.plausible += bonus;
+      else
+        walk.marks++;
+    } else if (high == 0) {
+      const bool printable_or_space =
+          (low >= 0x20 && low <= 0x7E) || low == 0x09 || low == 0x0A || low == 0x0C || low == 0x0D;
+      if (printable_or_space) walk.plausible += 2;
+      if (low == 0x0D) cr++;
+      if (low == 0x0A) {
+        lf++;
+        if (i > 0 && !(sample[i - 2 + order] == 0 && sample[i - 1 - order] == 0x0D))
+          every_lf_after_cr = false;
+      }
+    } else if (high <= 4) {
+      walk.plausible += 2;
+    }
+  }
+  walk.swapped = order == 1;
+  walk.eol = cr == 0             ? ZUVA_SURFACE_EOL_LF
+             : lf == 0           ? ZUVA_SURFACE_EOL_CR
+             : every_lf_after_cr ? ZUVA_SURFACE_EOL_CRLF
+                                 : ZUVA_SURFACE_EOL_MIX;
+  return walk;
+}
+
+// Each of the 65536 units, four times over (one block), in both orders.
+TEST(Ucs2Walk, EveryUnitWeighsWhatTheRuleSays) {
+  for (uint32_t unit = 0; unit < 65536; unit++) {
+    for (const bool little_endian : {false, true}) {
+      const auto high = static_cast<unsigned char>(unit >> 8);
+      const auto low = static_cast<unsigned char>(unit & 0xFF);
+      Bytes sample;
+      for (int k = 0; k < 4; k++) {
+        sample.push_back(little_endian ? low : high);
+        sample.push_back(little_endian ? high : low);
+      }
+      const Ucs2Walk expected = walk_pair_by_pair(sample, 1000);
+      const Ucs2Walk walk = walk_ucs2(sample.data(), static_cast<uint32_t>(sample.size()), 1000);
+      ASSERT_EQ(walk.plausible, expected.plausible) << std::hex << unit << " little-endian " << little_endian;
+      ASSERT_EQ(walk.marks, expected.marks) << std::hex << unit;
+      ASSERT_EQ(walk.swapped, expected.swapped) << std::hex << unit;
+      ASSERT_EQ(walk.eol, expected.eol) << std::hex << unit;
+    }
+  }
+}
+
+TEST(Ucs2Walk, FourPairsAtATimeCountAsOneByOne) {
+  const uint16_t units[] = {0x0041, 0x0020, 0x0009, 0x000D, 0x000A, 0x000D, 0x000A, 0x0430,
+                            0x044F, 0x0101, 0x00E9, 0x0007, 0x4E2D, 0xFEFF, 0xFFFE, 0x0000};
+  std::mt19937 random(11);
+  std::uniform_int_distribution<size_t> pick(0, std::size(units) - 1);
+  std::uniform_int_distribution<unsigned> percent(0, 99);
+  for (size_t pairs = 1; pairs < 120; pairs++) {
+    for (int round = 0; round < 20; round++) {
+      Bytes sample;
+      const bool little_endian = round % 2 == 1;
+      for (size_t k = 0; k < pairs; k++) {
+        // Mostly text, so that whole blocks without special units occur.
+        const uint16_t unit =
+            percent(random) < 70 ? units[percent(random) % 2 == 0 ? 0 : 7] : units[pick(random)];
+        const auto high = static_cast<unsigned char>(unit >> 8);
+        const auto low = static_cast<unsigned char>(unit & 0xFF);
+        sample.push_back(little_endian ? low : high);
+        sample.push_back(little_endian ? high : low);
+      }
+      const auto size = static_cast<uint32_t>(sample.size());
+      const Ucs2Walk expected = walk_pair_by_pair(sample, 1000);
+      const Ucs2Walk walk = walk_ucs2(sample.data(), size, 1000);
+      SCOPED_TRACE(testing::Message() << pairs << " pairs, round " << round);
+      EXPECT_EQ(walk.plausible, expected.plausible);
+      EXPECT_EQ(walk.marks, expected.marks);
+      EXPECT_EQ(walk.swapped, expected.swapped);
+      EXPECT_EQ(walk.eol, expected.eol);
+    }
+  }
 }
 
 // ------------------------------------------------------------------
