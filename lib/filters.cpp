@@ -617,11 +617,16 @@ struct Blanks {
   uint32_t count = 0;
 };
 
-void blank(Blanks &blanks, uint32_t position, unsigned char was) {
+// The sample that the blanks go into, made writable at the first call.
+unsigned char *blank_target(Blanks &blanks) {
   if (blanks.out == nullptr)
     blanks.out =
         blanks.writes == SampleWrites::IN_PLACE ? blanks.analyser->buffer : writable_sample(blanks.analyser);
-  blanks.out[position] = blanks.fill_char;
+  return blanks.out;
+}
+
+void blank(Blanks &blanks, uint32_t position, unsigned char was) {
+  blank_target(blanks)[position] = blanks.fill_char;
   blanks.changes[was]--;
   blanks.changes[blanks.fill_char]++;
   blanks.count++;
@@ -661,20 +666,35 @@ void filter_lone_byte(Sweep &sweep, uint32_t q) {
   if (sweep.rows.vertical.has(s[q]) && space_before && space_after) blank(sweep.blanks, q, s[q]);
 }
 
-// Runs the rows on a copy of the stretch [start, end) and its 7-bit
-// neighbours, and blanks what they blanked.
-void filter_long_stretch(Sweep &sweep, uint32_t start, uint32_t end) {
+// Runs the rows on the stretch [start, end) and its 7-bit neighbours.  A
+// short stretch is filtered in a copy on the stack, and what the rows
+// blanked there is blanked in the sample.  A long one is filtered where
+// the blanks go, made writable first, with its byte counts taken before
+// and after: no stretch costs an allocation, and the only copy of the
+// sample stays the private one.  That part of the target holds the
+// sample's own bytes, since stretches do not overlap and their borders
+// never change.
+void filter_stretch(Sweep &sweep, uint32_t start, uint32_t end) {
   const unsigned char *s = sweep.sample;
   const uint32_t from = start > 0 ? start - 1 : 0;
   const uint32_t length = (end < sweep.size ? end + 1 : sweep.size) - from;
-  std::array<unsigned char, SHORT_STRETCH> local;
-  unsigned char *copy = length <= SHORT_STRETCH ? local.data() : zuva_new_array<unsigned char>(length);
-  memcpy(copy, s + from, length);
+  const unsigned char fill_char = sweep.blanks.fill_char;
+  if (length <= SHORT_STRETCH) {
+    std::array<unsigned char, SHORT_STRETCH> copy;
+    memcpy(copy.data(), s + from, length);
+    for (size_t k = 0; k < sweep.rows.count; k++)
+      filter_boxdraw_row(copy.data(), length, *sweep.rows.rows[k], fill_char, LoopKind::VECTOR);
+    for (uint32_t i = start; i < end; i++)
+      if (copy[i - from] != s[i]) blank(sweep.blanks, i, s[i]);
+    return;
+  }
+  unsigned char *target = blank_target(sweep.blanks);
+  CountChanges &changes = sweep.blanks.changes;
+  for (uint32_t i = start; i < end; i++) changes[target[i]]--;
   for (size_t k = 0; k < sweep.rows.count; k++)
-    filter_boxdraw_row(copy, length, *sweep.rows.rows[k], sweep.blanks.fill_char, LoopKind::VECTOR);
-  for (uint32_t i = start; i < end; i++)
-    if (copy[i - from] != s[i]) blank(sweep.blanks, i, s[i]);
-  if (copy != local.data()) free(copy);
+    sweep.blanks.count +=
+        filter_boxdraw_row(target + from, length, *sweep.rows.rows[k], fill_char, LoopKind::VECTOR);
+  for (uint32_t i = start; i < end; i++) changes[target[i]]++;
 }
 
 // Filters the stretch of the seed at `q` unless one already covered it.
@@ -688,7 +708,7 @@ void visit_seed(Sweep &sweep, uint32_t q) {
   if (end - start == 1)
     filter_lone_byte(sweep, q);
   else
-    filter_long_stretch(sweep, start, end);
+    filter_stretch(sweep, start, end);
   sweep.resume = end;
 }
 

@@ -487,6 +487,29 @@ bool try_quoted_printable(ZuvaAnalyserState *analyser) {
 
 // Blanks binary bytes and what surrounds them up to the next run of
 // TEXT_RUN text bytes; returns the number of bytes left blank.
+namespace {
+
+// Where a binary byte may stand, from `i` on: the words that hold no
+// control character and no DEL, and so no binary byte, are passed over
+// eight bytes at a time.  The tests are exact for "some byte of the word":
+// a borrow can spread only above a byte that already passes.
+uint32_t next_possible_binary(const unsigned char *buffer, uint32_t size, uint32_t i) {
+  constexpr uint64_t ONES = 0x0101010101010101;
+  constexpr uint64_t HIGH_BITS = 0x8080808080808080;
+  constexpr uint64_t FIRST_PRINTABLE = 0x20;
+  constexpr uint64_t DEL = 0x7F;
+  for (; size - i >= WORD_BYTES; i += WORD_BYTES) {
+    uint64_t word;
+    memcpy(&word, buffer + i, sizeof word);
+    const uint64_t control = (word - FIRST_PRINTABLE * ONES) & ~word & HIGH_BITS;
+    const uint64_t del = ((word ^ DEL * ONES) - ONES) & ~(word ^ DEL * ONES) & HIGH_BITS;
+    if ((control | del) != 0) break;
+  }
+  return i;
+}
+
+}  // namespace
+
 uint32_t blank_binary_noise(unsigned char *buffer, uint32_t size, CountChanges &changes) {
   uint32_t removed = 0;
   unsigned countdown = 0;
@@ -499,6 +522,11 @@ uint32_t blank_binary_noise(unsigned char *buffer, uint32_t size, CountChanges &
     removed++;
   };
   for (uint32_t i = 0; i < size; i++) {
+    if (countdown == 0) {
+      // Until a binary byte, every byte stays as it is.
+      i = next_possible_binary(buffer, size, i);
+      if (i == size) break;
+    }
     const unsigned char c = buffer[i];
     if (zuva_isbinary(c)) {
       blank(i, c);

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -535,6 +537,58 @@ TEST(BinaryNoise, BlanksUpToAWholeRunOfText) {
         << c.in;
     EXPECT_EQ(std::string(buffer.begin(), buffer.end()), c.out) << c.in;
     EXPECT_EQ(changes, count_changes_between(c.in, c.out)) << c.in;
+  }
+}
+
+// The blanking, which passes over words that cannot hold a binary byte,
+// against the rule byte by byte: text with now and then a binary byte,
+// DEL or a line end, at every offset from a word boundary.
+TEST(BinaryNoise, WordSkipsBlankWhatTheRuleBlanks) {
+  const auto blank_by_rule = [](Bytes &bytes) {
+    uint32_t removed = 0;
+    unsigned countdown = 0;
+    Bytes saved;
+    for (size_t i = 0; i < bytes.size(); i++) {
+      const unsigned char c = bytes[i];
+      const bool binary = c <= 0x08 || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F;
+      const bool text = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
+      if (binary || (countdown > 0 && !text)) {
+        bytes[i] = ' ';
+        removed++;
+        countdown = 5;
+        saved.clear();
+      } else if (countdown > 0 && --countdown == 0) {
+        for (size_t k = 0; k < saved.size(); k++) bytes[i - saved.size() + k] = saved[k];
+        removed -= static_cast<uint32_t>(saved.size());
+        saved.clear();
+      } else if (countdown > 0) {
+        saved.push_back(c);
+        bytes[i] = ' ';
+        removed++;
+      }
+    }
+    return removed;
+  };
+  std::mt19937 random(3);
+  std::uniform_int_distribution<unsigned> percent(0, 99);
+  const unsigned char rare[] = {0x00, 0x01, 0x0B, 0x1F, 0x7F, '\n', '\t', '\r', '7', '.'};
+  for (size_t size = 1; size < 400; size++) {
+    Bytes in;
+    for (size_t i = 0; i < size; i++) {
+      const unsigned p = percent(random);
+      const unsigned byte = p < 6    ? rare[percent(random) % std::size(rare)]
+                            : p < 20 ? ' '
+                            : p < 60 ? 'a' + p % 26
+                                     : 0x80 + p;
+      in.push_back(static_cast<unsigned char>(byte));
+    }
+    Bytes expected = in;
+    const uint32_t expected_removed = blank_by_rule(expected);
+    Bytes out = in;
+    CountChanges changes{};
+    EXPECT_EQ(blank_binary_noise(out.data(), static_cast<uint32_t>(size), changes), expected_removed) << size;
+    EXPECT_EQ(out, expected) << size;
+    EXPECT_EQ(changes, count_changes_between(in, out)) << size;
   }
 }
 

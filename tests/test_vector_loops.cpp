@@ -259,12 +259,12 @@ TEST(BoxdrawFilter, OneSweepBlanksWhatEachRowInTurnBlanks) {
           EXPECT_EQ(changes, expected_changes);
           EXPECT_EQ(Bytes(analyser->buffer, analyser->buffer + n), expected);
           if (analyser->buffer2 != nullptr) {
-            // The copy was taken only because something was blanked, and
-            // the caller's sample is as it was.
-            EXPECT_GT(expected_count, 0u);
+            // The blanks went into a private copy: the caller's sample is
+            // as it was.
             EXPECT_EQ(sample, original);
             free(analyser->buffer);
           } else if (writes == SampleWrites::COPY_ON_WRITE) {
+            // Without a copy nothing may have been blanked.
             EXPECT_EQ(expected_count, 0u);
           }
           analyser->buffer = nullptr;
