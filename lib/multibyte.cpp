@@ -22,6 +22,9 @@
 #if ZUVA_HAVE_SSE2
 #include <emmintrin.h>
 #endif
+#if ZUVA_HAVE_AVX2
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -323,7 +326,57 @@ bool utf8_structure_valid_sse2(const unsigned char *begin, const unsigned char *
 
 #endif  // ZUVA_HAVE_SSE2
 
+#if ZUVA_HAVE_AVX2
+
+namespace {
+
+constexpr ptrdiff_t WIDE_VECTOR_BYTES = sizeof(__m256i);
+
+__attribute__((target("avx2"))) __m256i load_wide(const unsigned char *p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+__attribute__((target("avx2"))) __m256i splat_wide(unsigned char byte) {
+  return _mm256_set1_epi8(static_cast<char>(byte));
+}
+
+}  // namespace
+
+// The SSE2 loop's test on 32 positions at a time, for processors that
+// have AVX2.
+__attribute__((target("avx2"))) bool utf8_structure_valid_avx2(const unsigned char *begin,
+                                                               const unsigned char *end) {
+  if (end - begin < 2 * WIDE_VECTOR_BYTES) return utf8_structure_valid_portable(begin, begin, end);
+  // The first vector's look-back would reach before the range.
+  if (!utf8_structure_valid_portable(begin, begin, begin + WIDE_VECTOR_BYTES)) return false;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i continuation_bits = splat_wide(0xC0);
+  const __m256i continuation = splat_wide(0x80);
+  const __m256i never_valid = splat_wide(0xFE);
+  const __m256i below_lead[LONGEST_ANNOUNCEMENT] = {splat_wide(0xBF), splat_wide(0xDF), splat_wide(0xEF),
+                                                    splat_wide(0xF7), splat_wide(0xFB)};
+  const unsigned char *p = begin + WIDE_VECTOR_BYTES;
+  for (; end - p >= WIDE_VECTOR_BYTES; p += WIDE_VECTOR_BYTES) {
+    const __m256i bytes = load_wide(p);
+    if (_mm256_movemask_epi8(_mm256_or_si256(bytes, load_wide(p - LONGEST_ANNOUNCEMENT))) == 0) continue;
+    __m256i required = zero;
+    for (unsigned k = 0; k < LONGEST_ANNOUNCEMENT; k++)
+      required = _mm256_or_si256(required, _mm256_subs_epu8(load_wide(p - k - 1), below_lead[k]));
+    const __m256i free_lanes = _mm256_cmpeq_epi8(required, zero);
+    const __m256i continuations = _mm256_cmpeq_epi8(_mm256_and_si256(bytes, continuation_bits), continuation);
+    const __m256i wrong = _mm256_or_si256(_mm256_cmpeq_epi8(continuations, free_lanes),
+                                          _mm256_cmpeq_epi8(_mm256_max_epu8(bytes, never_valid), bytes));
+    if (_mm256_movemask_epi8(wrong) != 0) return false;
+  }
+  return utf8_structure_valid_portable(begin, p, end);
+}
+
+#endif  // ZUVA_HAVE_AVX2
+
 bool utf8_structure_valid(const unsigned char *begin, const unsigned char *end) {
+#if ZUVA_HAVE_AVX2
+  if (has_avx2()) return utf8_structure_valid_avx2(begin, end);
+#endif
 #if ZUVA_HAVE_SSE2
   return utf8_structure_valid_sse2(begin, end);
 #else

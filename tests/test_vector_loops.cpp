@@ -73,6 +73,12 @@ TEST(Utf8Structure, LoopsAgreeWithTheWalk) {
         EXPECT_EQ(utf8_structure_valid_sse2(bytes.data(), bytes.data() + bytes.size()), expected)
             << "size " << size << " damage " << damage;
 #endif
+#if ZUVA_HAVE_AVX2
+        if (has_avx2()) {
+          EXPECT_EQ(utf8_structure_valid_avx2(bytes.data(), bytes.data() + bytes.size()), expected)
+              << "size " << size << " damage " << damage;
+        }
+#endif
         EXPECT_EQ(utf8_structure_valid(bytes.data(), bytes.data() + bytes.size()), expected);
       }
     }
@@ -97,7 +103,7 @@ TEST(Utf8Structure, EveryFaultAtEveryPosition) {
   // Two-byte letters between ASCII: every position is a lead, a
   // continuation or ASCII.
   Bytes text;
-  while (text.size() < 100) {
+  while (text.size() < 200) {
     const unsigned char letter[] = {0xD0, 0xB6, 'a', 0xD1, 0x8F, ' ', 0xE2, 0x80, 0x94};
     text.insert(text.end(), std::begin(letter), std::end(letter));
   }
@@ -111,6 +117,12 @@ TEST(Utf8Structure, EveryFaultAtEveryPosition) {
 #if ZUVA_HAVE_SSE2
       EXPECT_EQ(utf8_structure_valid_sse2(damaged.data(), damaged.data() + damaged.size()), expected)
           << fault.what << " at " << at;
+#endif
+#if ZUVA_HAVE_AVX2
+      if (has_avx2()) {
+        EXPECT_EQ(utf8_structure_valid_avx2(damaged.data(), damaged.data() + damaged.size()), expected)
+            << fault.what << " at " << at;
+      }
 #endif
     }
   }
