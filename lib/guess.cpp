@@ -485,8 +485,6 @@ bool try_quoted_printable(ZuvaAnalyserState *analyser) {
 
 }  // namespace
 
-// Blanks binary bytes and what surrounds them up to the next run of
-// TEXT_RUN text bytes; returns the number of bytes left blank.
 namespace {
 
 // Where a binary byte may stand, from `i` on: the words that hold no
@@ -510,6 +508,8 @@ uint32_t next_possible_binary(const unsigned char *buffer, uint32_t size, uint32
 
 }  // namespace
 
+// Blanks binary bytes and what surrounds them up to the next run of
+// TEXT_RUN text bytes; returns the number of bytes left blank.
 uint32_t blank_binary_noise(unsigned char *buffer, uint32_t size, CountChanges &changes) {
   uint32_t removed = 0;
   unsigned countdown = 0;
