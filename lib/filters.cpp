@@ -10,13 +10,6 @@
 
 #include "zuva_private.h"
 
-#if ZUVA_HAVE_SSE2
-#include <emmintrin.h>
-#endif
-#if ZUVA_HAVE_AVX2
-#include <immintrin.h>
-#endif
-
 // ------------------------------------------------------------------
 // Hook engines
 // ------------------------------------------------------------------
@@ -276,33 +269,16 @@ const ZuvaBoxDraw *boxdraw_row(int32_t charset) {
 
 // Both passes skip eight positions at a time where a word-wide test shows
 // that none of them can be touched, and test single bytes only where one
-// might.  The tests below are exact per byte: no carry or borrow crosses
-// from one byte of the word into the next.
-using Word = uint64_t;
-constexpr Word ONES = 0x0101010101010101;
-constexpr Word HIGH_BITS = 0x8080808080808080;
-constexpr Word LOW_BITS = 0x7F7F7F7F7F7F7F7F;
+// might.  Bit positions in the word are positions in the sample.
 constexpr uint32_t WORD_BYTES = sizeof(Word);
 // The highest byte of the white-space class.
 constexpr unsigned char LAST_SPACE = 0x20;
 
-Word load_word(const unsigned char *p) {
-  Word word;
-  memcpy(&word, p, sizeof word);
-  return word;
-}
-
-// The high bit of every byte of `word` that is 0.
-constexpr Word zero_bytes(Word word) { return ~(((word & LOW_BITS) + LOW_BITS) | word) & HIGH_BITS; }
+Word load_word(const unsigned char *p) { return load_little_endian(p); }
 
 // The high bit of every byte of `word` that is at most LAST_SPACE, which
 // every white-space byte is.
-constexpr Word low_bytes(Word word) {
-  return ~(((word & LOW_BITS) + (LOW_BITS - LAST_SPACE * ONES)) | word) & HIGH_BITS;
-}
-
-static_assert(zero_bytes(0x00FF0100FF7F8000) == 0x8000008000000080);
-static_assert(low_bytes(0x2021000A0DFFA019) == 0x8000808080000080);
+constexpr Word low_bytes(Word word) { return bytes_at_most(word, LAST_SPACE); }
 constexpr bool no_white_space_above_last_space() {
   for (unsigned b = LAST_SPACE + 1; b < 256; b++)
     if (zuva_isspace(static_cast<unsigned char>(b))) return false;
@@ -351,10 +327,6 @@ bool is_lone_vertical(const unsigned char *p, const uint8_t *isvbox) {
 #if ZUVA_HAVE_SSE2
 
 constexpr uint32_t VECTOR_BYTES = sizeof(__m128i);
-
-__m128i load_vector(const unsigned char *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
-
-__m128i splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
 
 // The positions of the sixteen from `p` on where a run may start: a
 // horizontal line byte equal to the byte after it.  Reads p + 16.
@@ -768,10 +740,6 @@ uint32_t sweep_sse2(Sweep &sweep, uint32_t p) {
 #if ZUVA_HAVE_AVX2
 
 constexpr uint32_t WIDE_VECTOR_BYTES = sizeof(__m256i);
-
-__attribute__((target("avx2"))) __m256i load_wide(const unsigned char *p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-}
 
 __attribute__((target("avx2"))) __m256i low_wide_lanes(__m256i bytes) {
   return _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(static_cast<char>(LAST_SPACE))), bytes);

@@ -489,19 +489,13 @@ namespace {
 
 // Where a binary byte may stand, from `i` on: the words that hold no
 // control character and no DEL, and so no binary byte, are passed over
-// eight bytes at a time.  The tests are exact for "some byte of the word":
-// a borrow can spread only above a byte that already passes.
+// eight bytes at a time.
 uint32_t next_possible_binary(const unsigned char *buffer, uint32_t size, uint32_t i) {
-  constexpr uint64_t ONES = 0x0101010101010101;
-  constexpr uint64_t HIGH_BITS = 0x8080808080808080;
-  constexpr uint64_t FIRST_PRINTABLE = 0x20;
-  constexpr uint64_t DEL = 0x7F;
+  constexpr unsigned char LAST_CONTROL = 0x1F;
+  constexpr unsigned char DEL = 0x7F;
   for (; size - i >= WORD_BYTES; i += WORD_BYTES) {
-    uint64_t word;
-    memcpy(&word, buffer + i, sizeof word);
-    const uint64_t control = (word - FIRST_PRINTABLE * ONES) & ~word & HIGH_BITS;
-    const uint64_t del = ((word ^ DEL * ONES) - ONES) & ~(word ^ DEL * ONES) & HIGH_BITS;
-    if ((control | del) != 0) break;
+    const Word word = load_little_endian(buffer + i);
+    if ((bytes_at_most(word, LAST_CONTROL) | zero_bytes(word ^ DEL * ONES)) != 0) break;
   }
   return i;
 }

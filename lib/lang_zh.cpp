@@ -15,10 +15,6 @@
 
 #include "zuva_private.h"
 
-#if ZUVA_HAVE_SSE2
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // One row of the generated table: a character's codes in both charsets
@@ -381,9 +377,7 @@ constexpr Bits ODD_POSITIONS = ~EVEN_POSITIONS;
 Bits eight_bit_bytes_portable(const unsigned char *block) {
   Bits bits = 0;
   for (size_t i = 0; i < BLOCK_BYTES; i += sizeof(uint64_t)) {
-    uint64_t word;
-    memcpy(&word, block + i, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    const Word word = load_little_endian(block + i);
     // The top bit of each byte moved to the bottom and gathered, byte k
     // to bit k, by one multiplication (no two products overlap).
     const uint64_t tops = (word >> 7) & 0x0101010101010101;
@@ -397,7 +391,7 @@ Bits eight_bit_bytes_portable(const unsigned char *block) {
 Bits eight_bit_bytes_sse2(const unsigned char *block) {
   Bits bits = 0;
   for (size_t i = 0; i < BLOCK_BYTES; i += sizeof(__m128i)) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + i));
+    const __m128i bytes = load_vector(block + i);
     bits |= Bits{static_cast<uint16_t>(_mm_movemask_epi8(bytes))} << i;
   }
   return bits;

@@ -19,13 +19,6 @@
 
 #include "zuva_private.h"
 
-#if ZUVA_HAVE_SSE2
-#include <emmintrin.h>
-#endif
-#if ZUVA_HAVE_AVX2
-#include <immintrin.h>
-#endif
-
 namespace {
 
 using ByteTable = std::array<uint8_t, 256>;
@@ -75,6 +68,13 @@ constexpr bool is_printable_or_space(unsigned char c) {
 // Byte values 0x00..0x04: the high bytes of the UCS-2 units of U+0000 to
 // U+04FF, where nearly all text of the supported languages lies.
 constexpr unsigned HIGHEST_PLAUSIBLE_HIGH_BYTE = 0x04;
+
+// Is the 16-bit value high, low a plausible character: below U+0500 and,
+// below U+0100, printable ASCII or white space?  The unit of either test
+// (a UCS-2 unit, the low half of a UCS-4 one) is plausible by this.
+constexpr bool is_plausible_value(unsigned char high, unsigned char low) {
+  return high == 0 ? is_printable_or_space(low) : high <= HIGHEST_PLAUSIBLE_HIGH_BYTE;
+}
 
 uint64_t count_low_bytes(const uint32_t *counts) {
   uint64_t low = 0;
@@ -140,7 +140,6 @@ constexpr unsigned char UTF8_MARK[] = {0xEF, 0xBB, 0xBF};
 
 // Every sample with 8-bit bytes meets the strict test first, and most
 // text is long runs of ASCII: those are skipped 16 bytes at a time.
-constexpr uint64_t HIGH_BITS = 0x8080808080808080;
 constexpr ptrdiff_t WORD_BYTES = sizeof(uint64_t);
 
 const unsigned char *skip_ascii(const unsigned char *p, const unsigned char *end) {
@@ -192,8 +191,7 @@ ZuvaSurface range_eol_surface(const ZuvaAnalyserState *analyser, const unsigned 
 
 namespace {
 
-using Word = uint64_t;
-constexpr Word LANE_HIGH_BITS = 0x8080808080808080;
+constexpr Word LANE_HIGH_BITS = HIGH_BITS;
 constexpr unsigned LANE_BITS = 8;
 constexpr unsigned LANES = sizeof(Word);
 // Lead bytes announce up to this many continuation bytes.
@@ -284,10 +282,6 @@ namespace {
 
 constexpr ptrdiff_t VECTOR_BYTES = sizeof(__m128i);
 
-__m128i load_vector(const unsigned char *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
-
-__m128i splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
-
 }  // namespace
 
 // Sixteen positions at a time.  The lead bytes that may require a
@@ -331,14 +325,6 @@ bool utf8_structure_valid_sse2(const unsigned char *begin, const unsigned char *
 namespace {
 
 constexpr ptrdiff_t WIDE_VECTOR_BYTES = sizeof(__m256i);
-
-__attribute__((target("avx2"))) __m256i load_wide(const unsigned char *p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-}
-
-__attribute__((target("avx2"))) __m256i splat_wide(unsigned char byte) {
-  return _mm256_set1_epi8(static_cast<char>(byte));
-}
 
 }  // namespace
 
@@ -566,8 +552,7 @@ struct Ucs2LineEnds {
 // by its high byte from 1 up, by its low byte when the high one is 0.
 constexpr uint8_t UCS2_PLAUSIBLE = 2;
 constexpr uint8_t ucs2_unit_weight(unsigned char high, unsigned char low) {
-  const bool plausible = high == 0 ? is_printable_or_space(low) : high <= HIGHEST_PLAUSIBLE_HIGH_BYTE;
-  return plausible ? UCS2_PLAUSIBLE : 0;
+  return is_plausible_value(high, low) ? UCS2_PLAUSIBLE : 0;
 }
 
 // Both bytes are 0xFE or 0xFF and they differ: a byte-order mark in one
@@ -639,9 +624,7 @@ constexpr uint32_t UCS2_BLOCK = 8;
 
 template <unsigned ORDER>
 uint32_t ucs2_block_sum(const unsigned char *p) {
-  uint64_t word;
-  memcpy(&word, p, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  const Word word = load_little_endian(p);
   uint32_t sum = 0;
   for (unsigned k = 0; k < UCS2_BLOCK / 2; k++) {
     // The pair's first byte is the low one of the 16-bit window.
@@ -752,8 +735,7 @@ UnitView read_unit(const unsigned char *unit, size_t order) {
 // The two most significant bytes of a plausible unit are 0; the value of
 // the other two is plausible by the last two bytes alone.
 uint64_t plausible_low_half(unsigned char third, unsigned char fourth) {
-  const bool plausible = third == 0 ? is_printable_or_space(fourth) : third <= HIGHEST_PLAUSIBLE_HIGH_BYTE;
-  return plausible ? UCS4_PLAUSIBLE : 0;
+  return is_plausible_value(third, fourth) ? UCS4_PLAUSIBLE : 0;
 }
 
 uint64_t plausible_unit(const UnitView &unit) {

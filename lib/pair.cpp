@@ -71,7 +71,6 @@ constexpr uint32_t is_8bit_pair(unsigned char first, unsigned char second) {
 
 // Eight counters of up to 255 in the bytes of a word, added to all at once.
 using ByteCounters = uint64_t;
-constexpr ByteCounters HIGH_BITS = 0x8080808080808080;
 constexpr ByteCounters EVEN_BYTES = 0x00FF00FF00FF00FF;
 constexpr uint64_t HALFWORD_ONES = 0x0001000100010001;
 
@@ -87,14 +86,6 @@ constexpr std::array<ByteCounters, NUMBER_OF_MASKS> SPREAD_MASKS = [] {
 }();
 
 ByteCounters spread_mask(const PairMask *pair2bits, uint32_t index) { return SPREAD_MASKS[pair2bits[index]]; }
-
-// The 8 bytes at `p` as a little-endian word, byte 0 lowest.
-uint64_t load_little_endian(const unsigned char *p) {
-  uint64_t word;
-  memcpy(&word, p, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
 
 // The pairs inside the sample go in blocks of eight, read from two words
 // that overlap by seven bytes: the even pairs are the 16-bit windows of

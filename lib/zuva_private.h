@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <span>
 
@@ -38,6 +40,7 @@ T *zuva_new_array(uint32_t count) {
 // the same result, and the tests run both.
 #if defined(__SSE2__)
 #define ZUVA_HAVE_SSE2 1
+#include <emmintrin.h>
 #else
 #define ZUVA_HAVE_SSE2 0
 #endif
@@ -47,6 +50,7 @@ T *zuva_new_array(uint32_t count) {
 // on every x86-64 processor.
 #if ZUVA_HAVE_SSE2 && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define ZUVA_HAVE_AVX2 1
+#include <immintrin.h>
 #else
 #define ZUVA_HAVE_AVX2 0
 #endif
@@ -61,6 +65,49 @@ enum class LoopKind { PORTABLE, VECTOR, AVX2 };
 bool has_avx2();
 // The widest loop that this processor runs.
 LoopKind fastest_loop();
+
+// Eight bytes at a time.  The tests below are exact per byte: no carry or
+// borrow crosses from one byte of the word into the next.
+using Word = uint64_t;
+inline constexpr Word ONES = 0x0101010101010101;
+inline constexpr Word HIGH_BITS = 0x8080808080808080;
+inline constexpr Word LOW_BITS = 0x7F7F7F7F7F7F7F7F;
+
+// The 8 bytes at `p` as a word, byte 0 lowest on every processor.
+inline Word load_little_endian(const unsigned char *p) {
+  Word word;
+  memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The high bit of every byte of `word` that is 0.
+constexpr Word zero_bytes(Word word) { return ~(((word & LOW_BITS) + LOW_BITS) | word) & HIGH_BITS; }
+
+// The high bit of every byte of `word` that is at most `limit`, a 7-bit
+// value.
+constexpr Word bytes_at_most(Word word, unsigned char limit) {
+  return ~(((word & LOW_BITS) + (LOW_BITS - limit * ONES)) | word) & HIGH_BITS;
+}
+
+static_assert(zero_bytes(0x00FF0100FF7F8000) == 0x8000008000000080);
+static_assert(bytes_at_most(0x2021000A0DFFA019, 0x20) == 0x8000808080000080);
+
+#if ZUVA_HAVE_SSE2
+inline __m128i load_vector(const unsigned char *p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+inline __m128i splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
+#endif
+
+#if ZUVA_HAVE_AVX2
+__attribute__((target("avx2"))) inline __m256i load_wide(const unsigned char *p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+__attribute__((target("avx2"))) inline __m256i splat_wide(unsigned char byte) {
+  return _mm256_set1_epi8(static_cast<char>(byte));
+}
+#endif
 
 // ------------------------------------------------------------------
 // Character classes (module ctype)
