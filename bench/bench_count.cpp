@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench_inputs.h"
+#include "statistics.h"
 #include "zuva_private.h"
 
 namespace {

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "bench_inputs.h"
+#include "filters.h"
+#include "statistics.h"
 #include "zuva_private.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "lang_zh.h"
 #include "zuva_private.h"
 
 namespace {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "multibyte.h"
+#include "statistics.h"
 #include "zuva_private.h"
 
 namespace {

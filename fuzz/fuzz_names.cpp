@@ -8,6 +8,7 @@
 #include <bit>
 #include <string>
 
+#include "encnames.h"
 #include "fuzz_support.h"
 #include "zuva_private.h"
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "encnames.h"
 #include "zuva_private.h"
 
 namespace {

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "filters.h"
+#include "statistics.h"
+#include "unicode_map_tables.h"
 #include "zuva_private.h"
 
 // ------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lang.h"
 #include "zuva_private.h"
 
 namespace {

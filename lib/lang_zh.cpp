@@ -13,6 +13,7 @@
 #include <iterator>
 #include <utility>
 
+#include "lang_zh.h"
 #include "zuva_private.h"
 
 namespace {

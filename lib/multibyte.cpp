@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "multibyte.h"
 #include "zuva_private.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pair.h"
 #include "zuva_private.h"
 
 namespace {

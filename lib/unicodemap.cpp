@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+#include "unicode_map_tables.h"
+#include "unicodemap.h"
 #include "zuva_private.h"
 
 namespace {

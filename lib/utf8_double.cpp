@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "unicodemap.h"
+#include "utf8_double.h"
 #include "zuva_private.h"
 
 namespace {

@@ -1,5 +1,8 @@
-// Records and helpers shared between the library's modules.  Nothing here
-// is part of the public interface; tests reach module internals through it.
+// The records and helpers that the library's modules share: the fatal
+// assertion, the character classes, the language record and the analyser.
+// What only one module and its tests need is in that module's own header
+// (encnames.h, statistics.h, multibyte.h, filters.h ...).  Nothing here is
+// part of the public interface.
 #ifndef ZUVA_PRIVATE_H
 #define ZUVA_PRIVATE_H
 
@@ -192,99 +195,6 @@ constexpr bool zuva_isbinary(unsigned char c) { return zuva_ctype_test(c, CTYPE_
 constexpr bool zuva_istext(unsigned char c) { return zuva_ctype_test(c, CTYPE_TEXT); }
 
 // ------------------------------------------------------------------
-// Charset catalogue (module encnames)
-// ------------------------------------------------------------------
-
-// Three-way comparison of two charset or surface names by their ASCII
-// letters and digits alone, case ignored.  Null sorts before everything.
-// Only the sign of the result is meaningful.
-constexpr int squeeze_compare(const char *x, const char *y) {
-  if (x == nullptr || y == nullptr) return (x == nullptr ? 0 : 1) - (y == nullptr ? 0 : 1);
-  for (;;) {
-    while (*x != '\0' && !zuva_isalnum(static_cast<unsigned char>(*x))) x++;
-    while (*y != '\0' && !zuva_isalnum(static_cast<unsigned char>(*y))) y++;
-    int cx = static_cast<unsigned char>(*x);
-    int cy = static_cast<unsigned char>(*y);
-    if (zuva_isupper(static_cast<unsigned char>(cx))) cx += 32;
-    if (zuva_isupper(static_cast<unsigned char>(cy))) cy += 32;
-    if (cx != cy) return cx - cy;
-    if (cx == 0) return 0;
-    x++;
-    y++;
-  }
-}
-
-struct ZuvaCharsetInfo {
-  int32_t zuva;     // ALIAS_LIST position of the library's own name
-  int32_t rfc1345;  // ALIAS_LIST position of the RFC 1345 name
-  int32_t cstocs;   // ALIAS_LIST position, or -1
-  int32_t iconv;    // ALIAS_LIST position, or -1
-  int32_t mime;     // ALIAS_LIST position, or -1
-  const char *human;
-  uint32_t flags;     // ZuvaCharsetFlags
-  uint32_t nsurface;  // ZuvaSurface
-};
-
-struct ZuvaSurfaceInfo {
-  const char *zuva;  // short name, or null where the surface has none
-  const char *human;
-  ZuvaSurface bit;
-};
-
-inline constexpr int32_t NUMBER_OF_CHARSETS = 32;
-inline constexpr int32_t NUMBER_OF_ALIASES = 208;
-inline constexpr size_t NUMBER_OF_SURFACES = 10;
-
-// ALIAS_LIST is sorted under squeeze_compare (ties in byte order);
-// INDEX_LIST[i] is the charset that ALIAS_LIST[i] names.
-extern const std::array<ZuvaCharsetInfo, NUMBER_OF_CHARSETS> CHARSET_INFO;
-extern const std::array<const char *, NUMBER_OF_ALIASES> ALIAS_LIST;
-extern const std::array<int32_t, NUMBER_OF_ALIASES> INDEX_LIST;
-extern const std::array<ZuvaSurfaceInfo, NUMBER_OF_SURFACES> SURFACE_INFO;
-
-// ------------------------------------------------------------------
-// Unicode maps (module unicodemap)
-// ------------------------------------------------------------------
-
-// One ordinary 8-bit charset's map to UCS-2: byte b < tstart stands for
-// code point b, byte b >= tstart for map[b - tstart].  0xFFFF marks a byte
-// that stands for no character.
-struct ZuvaUnicodeMap {
-  const char *name;  // resolved with zuva_name_to_charset
-  uint32_t tstart;
-  const uint16_t *map;
-};
-
-inline constexpr uint16_t UNMAPPED = 0xFFFF;
-
-// The generated maps: unicode_map_<name> tables, UNICODE_MAP (23 rows)
-// and UNICODE_LETTERS (the code points of the maps that are letters).
-#include "generated/unicode_maps.h"
-
-// The code point of `byte` in `umap`, usable at compile time.
-constexpr uint16_t map_code_point(const ZuvaUnicodeMap &umap, unsigned byte) {
-  return byte < umap.tstart ? static_cast<uint16_t>(byte) : umap.map[byte - umap.tstart];
-}
-
-// The UNICODE_MAP row named exactly `name` (as the language tables name
-// their charsets), for compile-time derivations; fails the build if none.
-consteval const ZuvaUnicodeMap &unicode_map_named(const char *name) {
-  for (const ZuvaUnicodeMap &row : UNICODE_MAP) {
-    const char *a = row.name;
-    const char *b = name;
-    while (*a != '\0' && *a == *b) {
-      a++;
-      b++;
-    }
-    if (*a == *b) return row;
-  }
-  throw "no Unicode map of that name";
-}
-
-// The UNICODE_MAP row of a charset identifier, or null.
-const ZuvaUnicodeMap *find_charset_map(int32_t charset);
-
-// ------------------------------------------------------------------
 // Languages (modules lang and lang_*)
 // ------------------------------------------------------------------
 
@@ -307,12 +217,8 @@ struct ZuvaLanguageInfo {
   ZuvaHookProc ratinghook;          // rates a language without weight tables
 };
 
-// Number of languages in LANGUAGE_LIST, the pseudo-language "__" last.
-inline constexpr size_t NUMBER_OF_LANGUAGES = 15;
-
-// The identifiers of lang's charsets (zuva_malloc'ed), or null if it has
-// none.
-int32_t *language_charsets_ids(const ZuvaLanguageInfo *lang);
+// The table derivation reads the charsets' Unicode maps.
+#include "unicode_map_tables.h"
 
 // ------------------------------------------------------------------
 // Language table derivation (modules lang_*)
@@ -645,84 +551,10 @@ struct ZuvaAnalyserState {
   ZuvaAnalyserOptions options;
 };
 
-// ------------------------------------------------------------------
-// Statistics and ranking (module guess)
-// ------------------------------------------------------------------
-
 // Added to divisors and thresholds of the floating-point decisions: keeps
 // a division by a zero rating or significance finite, and makes a ratio
 // that equals the threshold count as reaching it.
 inline constexpr double MARGIN = 0.000001;
-
-// counts[256] = occurrences of each byte value in buffer[0..size).
-void count_bytes(const unsigned char *buffer, uint32_t size, uint32_t *counts);
-// Fills counts, bin and up from the analyser's buffer and size.
-void count_characters(ZuvaAnalyserState *analyser);
-// Rates every charset of a language with weight tables.
-void compute_ratings(ZuvaAnalyserState *analyser);
-// After zuva_find_max_sec: does order[0] beat order[1] by the threshold?
-bool is_clear_winner(const ZuvaAnalyserState *analyser);
-// Does charset index `charset_index` come within the threshold of order[0]?
-bool is_close_competitor(const ZuvaAnalyserState *analyser, uint32_t charset_index);
-// Are the sample's 8-bit bytes too rare in the charset order[0]?
-bool is_garbage(const ZuvaAnalyserState *analyser);
-
-// What a filter did to the byte counts of the sample that it changed: the
-// occurrences that each byte value gained (above 0) or lost (below 0).
-using CountChanges = std::array<int64_t, 256>;
-
-// Blanks binary bytes and the noise around them, up to the next run of
-// five text bytes, in place; returns the number of bytes left blank and
-// adds to `changes` what that did to the counts.
-uint32_t blank_binary_noise(unsigned char *buffer, uint32_t size, CountChanges &changes);
-
-// The analyser's sample, ready to be written: first given a private copy
-// where the caller's buffer must stay as it is.
-unsigned char *writable_sample(ZuvaAnalyserState *analyser);
-
-// ------------------------------------------------------------------
-// Multibyte tests (module multibyte)
-// ------------------------------------------------------------------
-
-// The members of the ZUVA_MULTIBYTE_TESTS_* lists, each a ZuvaMultibyteTest:
-// strict and tolerant UTF-8, UTF-7, UCS-2, UCS-4, TeX accents and HZ.
-int32_t is_valid_utf8(ZuvaAnalyserState *analyser);
-int32_t looks_like_utf8(ZuvaAnalyserState *analyser);
-int32_t is_valid_utf7(ZuvaAnalyserState *analyser);
-int32_t looks_like_ucs2(ZuvaAnalyserState *analyser);
-int32_t looks_like_ucs4(ZuvaAnalyserState *analyser);
-int32_t looks_like_TeX(ZuvaAnalyserState *analyser);
-int32_t looks_like_hz(ZuvaAnalyserState *analyser);
-
-// The walk of the UCS-2 test over the pairs of a sample of `size` bytes
-// (even, at least 2): the plausibility count (the first pair's mark
-// counting `bonus`), the marks after the first pair, the byte order in
-// force at the end and the line terminators.
-struct Ucs2Walk {
-  uint64_t plausible = 0;
-  uint64_t marks = 0;
-  bool swapped = false;  // the order at the end is little-endian
-  ZuvaSurface eol = 0;
-};
-Ucs2Walk walk_ucs2(const unsigned char *buffer, uint32_t size, uint32_t bonus);
-
-// The structure check of the strict UTF-8 test: whether every continuation
-// byte of [begin, end) follows a lead byte that announces it and every
-// lead byte that is not cut off by `end` has all that it announces, with
-// no 0xFE or 0xFF byte.  The portable loop examines the positions from
-// `from` on, reading the bytes from `context` to `from` only as the lead
-// bytes before them; the SSE2 loop is used where the compiler targets it,
-// the AVX2 loop where the processor also has AVX2.
-bool utf8_structure_valid(const unsigned char *begin, const unsigned char *end);
-bool utf8_structure_valid_portable(const unsigned char *context, const unsigned char *from,
-                                   const unsigned char *end);
-#if ZUVA_HAVE_SSE2
-bool utf8_structure_valid_sse2(const unsigned char *begin, const unsigned char *end);
-#endif
-#if ZUVA_HAVE_AVX2
-// Only where has_avx2().
-bool utf8_structure_valid_avx2(const unsigned char *begin, const unsigned char *end);
-#endif
 
 // ------------------------------------------------------------------
 // Language hooks (engines in module filters, data in modules lang_*)
@@ -753,109 +585,5 @@ template <size_t N>
 int32_t hook_eol(ZuvaAnalyserState *analyser, ZuvaLanguageHookDataEOL (&hookdata)[N]) {
   return zuva_language_hook_eol(analyser, static_cast<uint32_t>(N), hookdata);
 }
-
-// ------------------------------------------------------------------
-// Box-drawing filter (module filters)
-// ------------------------------------------------------------------
-
-// One charset with box-drawing characters: the bytes that draw vertical
-// lines, corners and junctions, and the two that draw horizontal lines.
-struct ZuvaBoxDraw {
-  const char *csname;
-  const uint8_t *isvbox;  // 256 entries, nonzero for a vertical character
-  unsigned char h1;
-  unsigned char h2;  // may equal h1
-};
-
-inline constexpr size_t NUMBER_OF_BOXDRAW_ROWS = 8;
-extern const std::array<ZuvaBoxDraw, NUMBER_OF_BOXDRAW_ROWS> BOXDRAW;
-
-// One row's two passes over `size` (at least 2) bytes: the runs of
-// horizontal line bytes, then the lone vertical characters; returns how
-// many bytes they blanked.  LoopKind::VECTOR and AVX2 use the SSE2 loops
-// where they exist, the portable ones elsewhere.
-uint32_t filter_boxdraw_row(unsigned char *buffer, uint32_t size, const ZuvaBoxDraw &row,
-                            unsigned char fill_char, LoopKind loop);
-
-// How the box-drawing filter may write the analyser's sample.
-enum class SampleWrites {
-  IN_PLACE,      // into analyser->buffer
-  COPY_ON_WRITE  // into writable_sample(analyser), taken at the first blank
-};
-
-// zuva_filter_boxdraw with the sweep's loop chosen and the sample written
-// as `writes` says, only where a byte is blanked; adds to `changes` what
-// the blanks did to the counts and returns how many bytes it blanked.
-uint32_t filter_boxdraw_counted(ZuvaAnalyserState *analyser, unsigned char fill_char, SampleWrites writes,
-                                LoopKind loop, CountChanges &changes);
-
-// ------------------------------------------------------------------
-// Pair analysis (module pair)
-// ------------------------------------------------------------------
-
-// Where a pair's mask stands in pair2bits: the second byte high, so that
-// the pairs inside a little-endian word are its 16-bit windows, taken
-// without a swap.
-constexpr uint32_t pair_index(unsigned char first, unsigned char second) {
-  return first | static_cast<uint32_t>(second) << 8;
-}
-
-// Counts into known[0..ncharsets) the pairs of neighbouring bytes that
-// each charset's statistics know, by the pair table of the analyser's
-// language, and returns how many pairs hold an 8-bit byte.  The pairs
-// include those with the boundary before and after the sample.
-uint64_t count_pairs(const unsigned char *pair2bits, const unsigned char *buffer, uint32_t size,
-                     uint32_t ncharsets, uint32_t *known);
-
-// ------------------------------------------------------------------
-// Double-UTF-8 detection (module utf8_double)
-// ------------------------------------------------------------------
-
-// Builds utfch and utfbuf, which must both be null, from the language's
-// weights and the charsets' Unicode maps.
-void compute_double_utf8_weights(ZuvaAnalyserState *analyser);
-
-// ------------------------------------------------------------------
-// Chinese (module lang_zh)
-// ------------------------------------------------------------------
-
-// The module's internals, in a namespace of their own so that its `hook`
-// does not collide with the hooks of the other languages.
-namespace lang_zh {
-
-// One character of a frequency table: its two-byte code in the table's
-// charset, first byte first, and its relative frequency in Chinese text.
-struct zh_weight {
-  unsigned char name[2];
-  double freq;
-};
-
-inline constexpr size_t WORDLIST_SIZE = 500;
-
-// The same characters with the same frequencies, in GBK codes (simplified
-// forms) and in Big5 codes (traditional forms), the most frequent first.
-extern const std::array<zh_weight, WORDLIST_SIZE> GBK_WORDLIST;
-extern const std::array<zh_weight, WORDLIST_SIZE> BIG5_WORDLIST;
-
-// Whether the two bytes at `pair` are a valid character of the charset.
-int32_t is_gbk(const unsigned char *pair);
-int32_t is_big5(const unsigned char *pair);
-int32_t is_hz(const unsigned char *pair);
-
-// The frequency-table entry of the character at `pair`, or null when the
-// table does not list it.
-const zh_weight *in_gbk(const unsigned char *pair);
-const zh_weight *in_big5(const unsigned char *pair);
-
-// The language's rating hook and its hook (always 1; 1 when it changed
-// the ratings).
-int32_t calc_rating(ZuvaAnalyserState *analyser);
-int32_t hook(ZuvaAnalyserState *analyser);
-
-// calc_rating with the loop that finds the pairs chosen: the vector form
-// where the compiler targets it, or the portable one; both rate alike.
-int32_t calc_rating_with(ZuvaAnalyserState *analyser, LoopKind loop);
-
-}  // namespace lang_zh
 
 #endif  // ZUVA_PRIVATE_H

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "statistics.h"
 #include "zuva_private.h"
 
 namespace zuva_test {

@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include "fixture_samples.h"
+#include "guess.h"
 #include "sample_text.h"
+#include "statistics.h"
 #include "zuva_private.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "filters.h"
 #include "sample_text.h"
 #include "zuva_private.h"
 

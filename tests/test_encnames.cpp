@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "encnames.h"
 #include "zuva_private.h"
 
 namespace {

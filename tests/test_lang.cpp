@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lang.h"
 #include "zuva_private.h"
 
 namespace {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "lang_zh.h"
+#include "statistics.h"
 #include "zuva_private.h"
 
 namespace {

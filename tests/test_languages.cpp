@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "unicode_map_tables.h"
+#include "unicodemap.h"
 #include "zuva_private.h"
 
 namespace {

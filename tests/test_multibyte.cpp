@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include "multibyte.h"
+#include "statistics.h"
 #include "zuva_private.h"
 
 namespace {

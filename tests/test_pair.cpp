@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pair.h"
 #include "sample_text.h"
 #include "zuva_private.h"
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "statistics.h"
 #include "zuva_private.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST(Ranking, SwapOrderIsExact) {
 
 TEST(RankingDeathTest, NeedsACharset) {
   Workspace w({});
-  EXPECT_DEATH(zuva_find_max_sec(&w.state), "guess:[0-9]+: assertion failed: analyser->ncharsets >= 1");
+  EXPECT_DEATH(zuva_find_max_sec(&w.state), "statistics:[0-9]+: assertion failed: analyser->ncharsets >= 1");
 }
 
 TEST(Winner, ThresholdWithMargins) {

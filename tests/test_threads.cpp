@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture_samples.h"
+#include "statistics.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "unicode_map_tables.h"
+#include "unicodemap.h"
 #include "zuva_private.h"
 
 namespace {

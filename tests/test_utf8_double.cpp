@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "sample_text.h"
+#include "unicode_map_tables.h"
+#include "unicodemap.h"
+#include "utf8_double.h"
 #include "zuva_private.h"
 
 namespace {

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "filters.h"
+#include "multibyte.h"
 #include "sample_text.h"
+#include "statistics.h"
 #include "zuva_private.h"
 
 namespace {

@@ -293,7 +293,7 @@ def render(maps):
     out.append(f"// {len(ROWS)} maps, {entries} table entries, {len(letter_list)} letters in UNICODE_LETTERS")
     out.append("// (general category L*, from Python's unicodedata; U+00B5 excluded).")
     out.append("//")
-    out.append("// Included by zuva_private.h after ZuvaUnicodeMap and UNMAPPED are defined.")
+    out.append("// Included by unicode_map_tables.h after unicodemap.h, which defines ZuvaUnicodeMap.")
     out.append("")
     out.append("#ifndef ZUVA_GENERATED_UNICODE_MAPS_H")
     out.append("#define ZUVA_GENERATED_UNICODE_MAPS_H")

@@ -15,7 +15,7 @@
 // 23 maps, 2816 table entries, 279 letters in UNICODE_LETTERS
 // (general category L*, from Python's unicodedata; U+00B5 excluded).
 //
-// Included by zuva_private.h after ZuvaUnicodeMap and UNMAPPED are defined.
+// Included by unicode_map_tables.h after unicodemap.h, which defines ZuvaUnicodeMap.
 
 #ifndef ZUVA_GENERATED_UNICODE_MAPS_H
 #define ZUVA_GENERATED_UNICODE_MAPS_H

@@ -1,0 +1,205 @@
+// Byte statistics, the ratings of the 8-bit charsets, their ranking and
+// the garbage test; the line-end surface; and the private copy of the
+// sample that the steps which change it write into.
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "statistics.h"
+#include "zuva_private.h"
+
+namespace {
+
+// Bytes are counted into several histograms in turn, so that runs of one
+// byte value do not make every increment wait for the one before it; they
+// are read eight at a time, a word load being cheaper than eight byte
+// loads.  Below SHORT_SAMPLE bytes, clearing and summing the partial
+// histograms would cost more than it saves, and one histogram is used.
+constexpr size_t PARTIAL_HISTOGRAMS = 8;
+constexpr uint32_t SHORT_SAMPLE = 2048;
+constexpr size_t WORD_BYTES = sizeof(uint64_t);
+
+constexpr unsigned char CR = 0x0D;
+constexpr unsigned char LF = 0x0A;
+
+// 1/128: the mean weight of an upper byte value is weight_sum / 128.
+constexpr double GARBAGE_MEAN_FACTOR = 0.0078125;
+
+bool is_binary_byte(unsigned b) { return zuva_isbinary(static_cast<unsigned char>(b)); }
+
+// All ones at the binary bytes, which are all 7-bit: the count of binary
+// bytes is a masked sum, with no branch per byte value.
+constexpr std::array<uint32_t, 0x80> BINARY_BYTE_MASK = [] {
+  std::array<uint32_t, 0x80> mask{};
+  for (unsigned b = 0; b < mask.size(); b++)
+    mask[b] = zuva_isbinary(static_cast<unsigned char>(b)) ? ~0u : 0u;
+  return mask;
+}();
+static_assert([] {
+  for (unsigned b = 0x80; b < NUMBER_OF_BYTE_VALUES; b++)
+    if (zuva_isbinary(static_cast<unsigned char>(b))) return false;
+  return true;
+}());
+
+}  // namespace
+
+void count_bytes(const unsigned char *buffer, uint32_t size, uint32_t *counts) {
+  if (size < SHORT_SAMPLE) {
+    std::fill_n(counts, NUMBER_OF_BYTE_VALUES, 0u);
+    for (uint32_t i = 0; i < size; i++) counts[buffer[i]]++;
+    return;
+  }
+  uint32_t partial[PARTIAL_HISTOGRAMS][NUMBER_OF_BYTE_VALUES] = {};
+  const unsigned char *p = buffer;
+  const unsigned char *end = buffer + size;
+  for (; end - p >= static_cast<ptrdiff_t>(WORD_BYTES); p += WORD_BYTES) {
+    uint64_t word;
+    memcpy(&word, p, sizeof word);
+    for (size_t k = 0; k < PARTIAL_HISTOGRAMS; k++) partial[k][(word >> (8 * k)) & 0xFF]++;
+  }
+  for (; p < end; p++) partial[0][*p]++;
+  for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++) {
+    uint32_t total = 0;
+    for (size_t k = 0; k < PARTIAL_HISTOGRAMS; k++) total += partial[k][b];
+    counts[b] = total;
+  }
+}
+
+namespace {
+
+// bin and up from the counts.
+void sum_classes(ZuvaAnalyserState *analyser) {
+  const uint32_t *counts = analyser->counts;
+  uint32_t bin = 0;
+  uint32_t up = 0;
+  for (unsigned b = 0; b < 0x80; b++) bin += counts[b] & BINARY_BYTE_MASK[b];
+  for (unsigned b = 0x80; b < NUMBER_OF_BYTE_VALUES; b++) up += counts[b];
+  analyser->bin = bin;
+  analyser->up = up;
+}
+
+}  // namespace
+
+void count_characters(ZuvaAnalyserState *analyser) {
+  count_bytes(analyser->buffer, analyser->size, analyser->counts);
+  sum_classes(analyser);
+}
+
+// Each occurrence of byte b is shared among the charsets in proportion to
+// their weights for b; bytes that no charset weights count for none.  A
+// byte value that the sample lacks would add exactly 0 to a sum that is
+// never negative, and so would a byte below 0x80, which every language
+// leaves unweighted (its module checks that while it compiles); so only
+// the 8-bit values present are visited, in the same order: a short sample
+// holds few of them, and each costs a division.
+void compute_ratings(ZuvaAnalyserState *analyser) {
+  const ZuvaLanguageInfo *lang = analyser->lang;
+  std::array<uint8_t, NUMBER_OF_BYTE_VALUES> present;
+  size_t npresent = 0;
+  for (unsigned b = 0x80; b < NUMBER_OF_BYTE_VALUES; b++)
+    if (analyser->counts[b] != 0) present[npresent++] = static_cast<uint8_t>(b);
+  for (uint32_t c = 0; c < analyser->ncharsets; c++) {
+    const uint16_t *weights = lang->weights[c];
+    double rating = 0.0;
+    for (size_t k = 0; k < npresent; k++) {
+      const unsigned b = present[k];
+      rating += weights[b] / (lang->significant[b] + MARGIN) * analyser->counts[b];
+    }
+    analyser->ratings[c] = rating;
+  }
+}
+
+bool is_clear_winner(const ZuvaAnalyserState *analyser) {
+  if (analyser->ncharsets == 1) return true;
+  const double best = analyser->ratings[analyser->order[0]];
+  const double second = analyser->ratings[analyser->order[1]];
+  return best / (second + MARGIN) >= analyser->options.threshold + MARGIN;
+}
+
+bool is_close_competitor(const ZuvaAnalyserState *analyser, uint32_t charset_index) {
+  const double best = analyser->ratings[analyser->order[0]];
+  return best / (analyser->ratings[charset_index] + MARGIN) < analyser->options.threshold + MARGIN;
+}
+
+// The winner's mean weight of the sample's 8-bit bytes is below threshold
+// times the mean weight of an upper byte value.
+bool is_garbage(const ZuvaAnalyserState *analyser) {
+  const ZuvaLanguageInfo *lang = analyser->lang;
+  const uint16_t *weights = lang->weights[analyser->order[0]];
+  const double k = lang->weight_sum * GARBAGE_MEAN_FACTOR * analyser->options.threshold;
+  double g = 0.0;
+  for (unsigned b = 0x80; b < NUMBER_OF_BYTE_VALUES; b++) g += (k - weights[b]) * analyser->counts[b];
+  return g / lang->weight_sum > 0.0;
+}
+
+extern "C" {
+
+ZUVA_API void zuva_find_max_sec(ZuvaAnalyserState *analyser) {
+  zuva_assert(analyser->ncharsets >= 1);
+  const uint32_t n = analyser->ncharsets;
+  uint32_t *order = analyser->order;
+  const double *ratings = analyser->ratings;
+  for (uint32_t i = 0; i < n; i++) order[i] = i;
+  // A selection by swaps, in exactly this order: the hooks and the winner
+  // rule see the order it leaves among equal ratings.
+  for (uint32_t p = 0; p + 1 < n; p++) {
+    double best = ratings[order[p]];
+    for (uint32_t j = p + 1; j < n; j++) {
+      if (ratings[order[j]] > best) {
+        const uint32_t swapped = order[p];
+        order[p] = order[j];
+        order[j] = swapped;
+        best = ratings[order[p]];
+      }
+    }
+  }
+}
+
+ZUVA_API ZuvaSurface zuva_eol_surface(const unsigned char *buffer, uint32_t size, const uint32_t *counts) {
+  for (unsigned b = 0; b < 0x20; b++)
+    if (counts[b] > 0 && is_binary_byte(b)) return ZUVA_SURFACE_EOL_BIN;
+  const uint32_t cr = counts[CR];
+  const uint32_t lf = counts[LF];
+  if (cr == 0) return ZUVA_SURFACE_EOL_LF;
+  if (lf == 0) return ZUVA_SURFACE_EOL_CR;
+  if (cr != lf) return ZUVA_SURFACE_EOL_MIX;
+
+  // Equal numbers: every LF after the first byte must close a CR LF pair.
+  const unsigned char *end = buffer + size;
+  const unsigned char *p = buffer + 1;
+  while (p < end) {
+    const auto *lf_byte = static_cast<const unsigned char *>(memchr(p, LF, static_cast<size_t>(end - p)));
+    if (lf_byte == nullptr) break;
+    if (lf_byte[-1] != CR) return ZUVA_SURFACE_EOL_MIX;
+    p = lf_byte + 1;
+  }
+  return ZUVA_SURFACE_EOL_CRLF;
+}
+
+}  // extern "C"
+
+// ------------------------------------------------------------------
+// The private copy
+// ------------------------------------------------------------------
+
+void make_private_copy(ZuvaAnalyserState *analyser, uint32_t new_size, bool copy_contents) {
+  analyser->buffer2 = analyser->buffer;
+  analyser->size2 = analyser->size;
+  analyser->buffer = static_cast<unsigned char *>(zuva_malloc(new_size));
+  if (copy_contents) memcpy(analyser->buffer, analyser->buffer2, analyser->size);
+}
+
+unsigned char *writable_sample(ZuvaAnalyserState *analyser) {
+  if (analyser->options.const_buffer != 0 && analyser->buffer2 == nullptr)
+    make_private_copy(analyser, analyser->size, true);
+  return analyser->buffer;
+}
+
+void apply_count_changes(ZuvaAnalyserState *analyser, const CountChanges &changes) {
+  uint32_t *counts = analyser->counts;
+  for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++)
+    counts[b] = static_cast<uint32_t>(counts[b] + changes[b]);
+  sum_classes(analyser);
+}

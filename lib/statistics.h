@@ -1,0 +1,44 @@
+// Byte statistics, ratings and ranking, the line-end surface and the
+// analysis's private copy of the sample (module statistics).
+#ifndef ZUVA_STATISTICS_H
+#define ZUVA_STATISTICS_H
+
+#include <array>
+#include <cstdint>
+
+#include "zuva_private.h"
+
+// The number of entries of a byte-count table.
+inline constexpr uint32_t NUMBER_OF_BYTE_VALUES = 256;
+
+// counts[256] = occurrences of each byte value in buffer[0..size).
+void count_bytes(const unsigned char *buffer, uint32_t size, uint32_t *counts);
+// Fills counts, bin and up from the analyser's buffer and size.
+void count_characters(ZuvaAnalyserState *analyser);
+// Rates every charset of a language with weight tables.
+void compute_ratings(ZuvaAnalyserState *analyser);
+// After zuva_find_max_sec: does order[0] beat order[1] by the threshold?
+bool is_clear_winner(const ZuvaAnalyserState *analyser);
+// Does charset index `charset_index` come within the threshold of order[0]?
+bool is_close_competitor(const ZuvaAnalyserState *analyser, uint32_t charset_index);
+// Are the sample's 8-bit bytes too rare in the charset order[0]?
+bool is_garbage(const ZuvaAnalyserState *analyser);
+
+// What a filter did to the byte counts of the sample that it changed: the
+// occurrences that each byte value gained (above 0) or lost (below 0).
+using CountChanges = std::array<int64_t, NUMBER_OF_BYTE_VALUES>;
+
+// The counts of a filtered sample: the analyser's counts with `changes`
+// applied, and bin and up summed anew.
+void apply_count_changes(ZuvaAnalyserState *analyser, const CountChanges &changes);
+
+// Gives the analysis its private copy of the caller's sample: a block of
+// `new_size` bytes, filled with the sample unless decoding will fill it.
+// The caller's buffer waits in buffer2.
+void make_private_copy(ZuvaAnalyserState *analyser, uint32_t new_size, bool copy_contents);
+
+// The analyser's sample, ready to be written: first given a private copy
+// where the caller's buffer must stay as it is.
+unsigned char *writable_sample(ZuvaAnalyserState *analyser);
+
+#endif  // ZUVA_STATISTICS_H

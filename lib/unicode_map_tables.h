@@ -1,0 +1,30 @@
+// The generated Unicode maps and their lookup by name while the library
+// compiles, for the modules whose tables are derived from the maps.
+#ifndef ZUVA_UNICODE_MAP_TABLES_H
+#define ZUVA_UNICODE_MAP_TABLES_H
+
+#include <array>
+#include <cstdint>
+
+#include "unicodemap.h"
+
+// The generated maps: unicode_map_<name> tables, UNICODE_MAP (23 rows)
+// and UNICODE_LETTERS (the code points of the maps that are letters).
+#include "generated/unicode_maps.h"
+
+// The UNICODE_MAP row named exactly `name` (as the language tables name
+// their charsets), for compile-time derivations; fails the build if none.
+consteval const ZuvaUnicodeMap &unicode_map_named(const char *name) {
+  for (const ZuvaUnicodeMap &row : UNICODE_MAP) {
+    const char *a = row.name;
+    const char *b = name;
+    while (*a != '\0' && *a == *b) {
+      a++;
+      b++;
+    }
+    if (*a == *b) return row;
+  }
+  throw "no Unicode map of that name";
+}
+
+#endif  // ZUVA_UNICODE_MAP_TABLES_H
