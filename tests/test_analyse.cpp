@@ -366,7 +366,7 @@ TEST(AnalyseEndToEnd, QuotedPrintableAndTeX) {
 
 // 2,000 bytes of Russian windows-1251 with CR LF line ends, decided by the
 // pair analysis before any rating.
-TEST(AnalyseEndToEnd, RoadOfOneSample) {
+TEST(AnalyseEndToEnd, RussianWindows1251WithCrLfIsDecidedByThePairs) {
   const std::u32string text = with_line_ends(fixture_text("ru"), U"\r\n");
   const int32_t cp1251 = zuva_name_to_charset("cp1251");
   Bytes sample = *encode_code_page(text, cp1251);

@@ -204,7 +204,8 @@ TEST(LineEnds, Surfaces) {
 }
 
 // The pairing walk trusts the counts it is given: after a filter blanked
-// bytes, the counts from before the filter still decide rules 1 to 4.
+// bytes, the counts from before the filter still decide between binary,
+// LF, CR, mixed and paired line ends.
 TEST(LineEnds, TrustsTheCounts) {
   const std::string filtered = "a\r b\r\n";  // an LF was blanked, the CR LF count is still equal
   uint32_t counts[256] = {};

@@ -50,7 +50,7 @@ std::vector<unsigned> unmapped_bytes(int32_t charset) {
 
 }  // namespace
 
-TEST(UnicodeMap, TableRowsInTheSpecsOrder) {
+TEST(UnicodeMap, RowsInTheirFixedOrderWithTheirCharsets) {
   struct Row {
     const char *name;
     uint32_t tstart;
@@ -128,7 +128,7 @@ TEST(UnicodeMap, CharsetWithoutMapLeavesTheBufferAlone) {
   }
 }
 
-TEST(UnicodeMap, SpecExceptionsHold) {
+TEST(UnicodeMap, ExceptionsToThePublishedCodePagesHold) {
   using Bytes = std::vector<unsigned>;
   EXPECT_EQ(unmapped_bytes(id("cp1250")), (Bytes{0x80, 0x81, 0x83, 0x88, 0x90, 0x98}));
   EXPECT_EQ(unmapped_bytes(id("cp1251")), (Bytes{0x98}));

@@ -83,7 +83,9 @@ CORK_CHANGES = {0xD7: 0x0152, 0xDF: 0x0053, 0xF7: 0x0153, 0xFF: 0x00DF}
 # An override is {byte: code point}, UNMAPPED for a byte that the library
 # leaves unmapped.  UNMAPPED_SETS holds the rows for which the library lists
 # every unmapped byte; the generator checks that the result has exactly
-# those.  SPEC_VALUES are further values that the rows must have.
+# those.  REQUIRED_VALUES are further values that the rows must have: the
+# library's own exceptions and a few fixed points that a changed codec would
+# move.
 
 PUBLISHED = {
     "iso88592": (160, "iso8859_2", {}),
@@ -113,7 +115,7 @@ UNMAPPED_SETS = {
     "koi8cs2": [0xA1, 0xA3, 0xA5, 0xA9, 0xAC, 0xC7, 0xDB, 0xDC, 0xE7, 0xFB, 0xFC, 0xFF],
 }
 
-SPEC_VALUES = {
+REQUIRED_VALUES = {
     "cp1251": {0x88: 0x20AC},
     "ibm855": {0xEF: 0x00B4, 0xFD: UNMAPPED},
     "maccyr": {0xA2: 0x0490, 0xB6: 0x0491, 0xFF: 0x20AC},
@@ -232,7 +234,7 @@ def check_maps(maps):
         got = [b for b in range(tstart, 256) if full[b] == UNMAPPED]
         if got != expected:
             fail(f"{name}: unmapped bytes {[hex(b) for b in got]}, expected {[hex(b) for b in expected]}")
-    for name, values in SPEC_VALUES.items():
+    for name, values in REQUIRED_VALUES.items():
         full = maps[name][1]
         for byte, cp in values.items():
             if full[byte] != cp:
