@@ -40,6 +40,8 @@ void BM_FilterBoxdraw(benchmark::State &state) {
   const std::vector<unsigned char> original = russian_text(CHARSETS[state.range(0)], SAMPLE_SIZE);
   std::vector<unsigned char> sample = original;
   Analyser analyser(zuva_analyser_alloc("ru"));
+  // In place, as under zuva_analyse.
+  analyser->options.const_buffer = 0;
   analyser->buffer = sample.data();
   analyser->size = static_cast<uint32_t>(sample.size());
   for (auto _ : state) {

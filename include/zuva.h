@@ -11,7 +11,8 @@
  *
  * Broken preconditions (a null analyser where one is required, for
  * instance) are fatal: the library prints the failed condition, its module
- * and line on stderr and aborts.  An exhausted heap is treated the same way,
+ * and line on stderr and aborts.  No pointer argument may be null unless
+ * its function says what a null means.  An exhausted heap is treated the same way,
  * so no function returns null because memory ran out.  A fatal assertion
  * always means a broken precondition or an exhausted heap, never anything
  * in the bytes of a sample or a name: those give an answer or an error
@@ -25,7 +26,11 @@
  * included: the charset identifiers that they share are looked up once,
  * safely.
  *
- * Sizes are 32-bit: one sample is at most 4 GiB - 1 bytes.
+ * Sizes are 32-bit: one sample is at most 4 GiB - 1 bytes.  C converts a
+ * size_t length to a uint32_t parameter without a word (compilers warn
+ * only under -Wconversion): a length above 4 GiB - 1 is taken modulo
+ * 4 GiB, and only that many leading bytes are looked at.  A caller whose
+ * buffers may be longer passes at most UINT32_MAX, a prefix of the buffer.
  */
 #ifndef ZUVA_H
 #define ZUVA_H
@@ -317,10 +322,11 @@ ZUVA_API int32_t zuva_charsets_subset_identical(int32_t charset1, int32_t charse
 /* Analysis                                                            */
 /* ------------------------------------------------------------------ */
 
-/* Guesses the encoding of `size` bytes at `buffer` (at most 4 GiB - 1),
- * which the analysis may rewrite (quoted-printable decoding, filters).  On
- * failure the charset is ZUVA_CS_UNKNOWN, the surface 0, and zuva_errno()
- * tells why. */
+/* Guesses the encoding of `size` bytes at `buffer` (at most 4 GiB - 1, see
+ * the sizes above; null only with size 0), which the analysis may rewrite
+ * (quoted-printable decoding, filters).  On failure the charset is
+ * ZUVA_CS_UNKNOWN, the surface 0, and zuva_errno() tells why.  The analyser
+ * keeps no reference to the buffer once the call returns. */
 ZUVA_API ZuvaEncoding zuva_analyse(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_t size);
 
 /* The same analysis on a buffer that is never written: a step that must
@@ -339,6 +345,16 @@ ZUVA_API ZuvaSurface zuva_eol_surface(const unsigned char *buffer, uint32_t size
 /* ------------------------------------------------------------------ */
 /* Multibyte tests, language hooks, filters, pairs                     */
 /* ------------------------------------------------------------------ */
+
+/* Steps of the analysis, which a caller has no need to call.  Between
+ * analyses an analyser holds no sample, so a step that reads one (a
+ * multibyte test, zuva_filter_boxdraw(), zuva_pair_analyse()) finds an
+ * empty sample and returns 0 with nothing changed.  The statistics that
+ * the steps read (byte counts, ratings, ranking) are those of the last
+ * analysis; a fresh analyser has those of no sample: zero counts and
+ * ratings, the charsets ranked in the language's order.  While a constant
+ * sample (zuva_analyse_const) is analysed, a step that writes the sample
+ * writes the analysis's private copy, which the analysis releases. */
 
 /* A recogniser of one multibyte encoding: 1 when it recognised the sample
  * (charset set, surface bits added), 0 with nothing changed. */

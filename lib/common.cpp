@@ -90,6 +90,7 @@ ZUVA_API char *zuva_strconcat(const char *str, ...) {
 }
 
 ZUVA_API char *zuva_strappend(char *str, ...) {
+  zuva_assert(str != NULL);
   size_t old_length = strlen(str);
   va_list args;
   va_start(args, str);

@@ -557,6 +557,7 @@ ZUVA_API const char *zuva_charset_name(int32_t charset, ZuvaNameStyle whatname) 
 }
 
 ZUVA_API const char **zuva_get_charset_aliases(int32_t charset, uint32_t *n) {
+  zuva_assert(n != NULL);
   uint32_t count = 0;
   for (int32_t id : INDEX_LIST) count += id == charset ? 1 : 0;
   auto **aliases = static_cast<const char **>(zuva_malloc(count * static_cast<uint32_t>(sizeof(char *))));

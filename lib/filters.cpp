@@ -876,9 +876,14 @@ uint32_t filter_boxdraw_counted(ZuvaAnalyserState *analyser, unsigned char fill_
 
 extern "C" {
 
+// A constant sample is blanked in the analysis's private copy, taken at
+// the first blank, as every step that writes a constant sample does.
 ZUVA_API uint32_t zuva_filter_boxdraw(ZuvaAnalyserState *analyser, unsigned char fill_char) {
+  zuva_assert(analyser != NULL);
+  const SampleWrites writes =
+      analyser->options.const_buffer != 0 ? SampleWrites::COPY_ON_WRITE : SampleWrites::IN_PLACE;
   CountChanges changes{};
-  return filter_boxdraw_counted(analyser, fill_char, SampleWrites::IN_PLACE, fastest_loop(), changes);
+  return filter_boxdraw_counted(analyser, fill_char, writes, fastest_loop(), changes);
 }
 
 }  // extern "C"

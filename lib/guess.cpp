@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 
 #include "filters.h"
 #include "guess.h"
@@ -54,13 +55,21 @@ ZUVA_API void zuva_guess_init(ZuvaAnalyserState *analyser) {
   zuva_assert(analyser != NULL);
   zuva_assert(analyser->lang != NULL);
 
+  // The statistics of no sample at all, so that a step called before the
+  // first analysis reads defined values: zero counts and ratings, and the
+  // charsets ranked as equal ratings rank them, in the language's order.
   analyser->counts = zuva_new_array<uint32_t>(NUMBER_OF_BYTE_VALUES);
+  std::fill_n(analyser->counts, NUMBER_OF_BYTE_VALUES, 0u);
+  analyser->bin = 0;
+  analyser->up = 0;
   if (analyser->ncharsets == 0) {
     analyser->ratings = nullptr;
     analyser->order = nullptr;
   } else {
     analyser->ratings = zuva_new_array<double>(analyser->ncharsets);
+    std::fill_n(analyser->ratings, analyser->ncharsets, 0.0);
     analyser->order = zuva_new_array<uint32_t>(analyser->ncharsets);
+    std::iota(analyser->order, analyser->order + analyser->ncharsets, 0u);
   }
   analyser->options = DEFAULT_OPTIONS;
   analyser->gerrno = ZUVA_EOK;
@@ -493,10 +502,7 @@ ZuvaEncoding analyse(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_
 
   const ZuvaErrno outcome = analyse_counted(analyser);
 
-  if (analyser->buffer2 != nullptr) {
-    free(analyser->buffer);
-    analyser->buffer = nullptr;
-  }
+  release_sample(analyser);
   analyser->gerrno = outcome;
   if (outcome != ZUVA_EOK) analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
   return analyser->result;

@@ -45,6 +45,13 @@ void fill_cache(std::atomic<int32_t> &cache, const char *name) {
 // Shared helpers
 // ------------------------------------------------------------------
 
+// Whether the analyser holds a sample to test.  Between analyses it holds
+// an empty one, in which no test recognises anything.
+bool holds_sample(const ZuvaAnalyserState *analyser) {
+  zuva_assert(analyser != NULL);
+  return analyser->size > 0;
+}
+
 const unsigned char *sample_end(const ZuvaAnalyserState *analyser) {
   return analyser->buffer + analyser->size;
 }
@@ -978,6 +985,7 @@ HzScan scan_hz(const unsigned char *buffer, uint32_t size, size_t p) {
 // ------------------------------------------------------------------
 
 int32_t is_valid_utf8(ZuvaAnalyserState *analyser) {
+  if (!holds_sample(analyser)) return 0;
   if (analyser->counts[0xFE] != 0 || analyser->counts[0xFF] != 0) return 0;
   static std::atomic<int32_t> utf8{ZUVA_CS_UNKNOWN};
   fill_cache(utf8, "utf-8");
@@ -1003,6 +1011,7 @@ constexpr double TOLERANCE_SCALE = 0.5;
 constexpr uint64_t CUT_OFF_FAILURES = 2;
 
 int32_t looks_like_utf8(ZuvaAnalyserState *analyser) {
+  if (!holds_sample(analyser)) return 0;
   static std::atomic<int32_t> utf8{ZUVA_CS_UNKNOWN};
   fill_cache(utf8, "utf-8");
   zuva_assert(utf8 != ZUVA_CS_UNKNOWN);
@@ -1023,6 +1032,7 @@ int32_t looks_like_utf8(ZuvaAnalyserState *analyser) {
 }
 
 int32_t is_valid_utf7(ZuvaAnalyserState *analyser) {
+  if (!holds_sample(analyser)) return 0;
   if (analyser->counts[SHIFT_IN] < analyser->options.significant) return 0;
   static std::atomic<int32_t> utf7{ZUVA_CS_UNKNOWN};
   fill_cache(utf7, "utf-7");
@@ -1036,9 +1046,10 @@ int32_t is_valid_utf7(ZuvaAnalyserState *analyser) {
 }
 
 int32_t looks_like_ucs2(ZuvaAnalyserState *analyser) {
+  // The walk reads the first pair, so an empty sample is turned away first.
+  if (!holds_sample(analyser)) return 0;
   const uint32_t size = analyser->size;
-  // The walk reads the first pair, so an empty sample is turned away too.
-  if (size == 0 || size % 2 != 0) return 0;
+  if (size % 2 != 0) return 0;
   const double level = acceptance_level(analyser);
   const uint32_t bonus = mark_bonus(size, UCS2_MARK_DIVISOR);
   const auto low = static_cast<double>(count_low_bytes(analyser->counts));
@@ -1059,8 +1070,9 @@ int32_t looks_like_ucs2(ZuvaAnalyserState *analyser) {
 }
 
 int32_t looks_like_ucs4(ZuvaAnalyserState *analyser) {
+  if (!holds_sample(analyser)) return 0;
   const uint32_t size = analyser->size;
-  if (size == 0 || size % UCS4_UNIT != 0) return 0;
+  if (size % UCS4_UNIT != 0) return 0;
   const double level = acceptance_level(analyser);
   const auto low = static_cast<double>(count_low_bytes(analyser->counts));
   if (level > (low * 4 / 3) / size) return 0;
@@ -1078,6 +1090,7 @@ int32_t looks_like_ucs4(ZuvaAnalyserState *analyser) {
 }
 
 int32_t looks_like_TeX(ZuvaAnalyserState *analyser) {
+  if (!holds_sample(analyser)) return 0;
   if (analyser->counts[BACKSLASH] < analyser->options.significant) return 0;
   static std::atomic<int32_t> TeX{ZUVA_CS_UNKNOWN};
   fill_cache(TeX, "TeX");
@@ -1088,6 +1101,7 @@ int32_t looks_like_TeX(ZuvaAnalyserState *analyser) {
 }
 
 int32_t looks_like_hz(ZuvaAnalyserState *analyser) {
+  if (!holds_sample(analyser)) return 0;
   static std::atomic<int32_t> hz{ZUVA_CS_UNKNOWN};
   fill_cache(hz, "hz");
   zuva_assert(hz != ZUVA_CS_UNKNOWN);

@@ -137,6 +137,7 @@ bool is_garbage(const ZuvaAnalyserState *analyser) {
 extern "C" {
 
 ZUVA_API void zuva_find_max_sec(ZuvaAnalyserState *analyser) {
+  zuva_assert(analyser != NULL);
   zuva_assert(analyser->ncharsets >= 1);
   const uint32_t n = analyser->ncharsets;
   uint32_t *order = analyser->order;
@@ -158,6 +159,8 @@ ZUVA_API void zuva_find_max_sec(ZuvaAnalyserState *analyser) {
 }
 
 ZUVA_API ZuvaSurface zuva_eol_surface(const unsigned char *buffer, uint32_t size, const uint32_t *counts) {
+  if (size > 0) zuva_assert(buffer != NULL);
+  zuva_assert(counts != NULL);
   for (unsigned b = 0; b < 0x20; b++)
     if (counts[b] > 0 && is_binary_byte(b)) return ZUVA_SURFACE_EOL_BIN;
   const uint32_t cr = counts[CR];
@@ -195,6 +198,14 @@ unsigned char *writable_sample(ZuvaAnalyserState *analyser) {
   if (analyser->options.const_buffer != 0 && analyser->buffer2 == nullptr)
     make_private_copy(analyser, analyser->size, true);
   return analyser->buffer;
+}
+
+void release_sample(ZuvaAnalyserState *analyser) {
+  if (analyser->buffer2 != nullptr) free(analyser->buffer);
+  analyser->buffer = nullptr;
+  analyser->size = 0;
+  analyser->buffer2 = nullptr;
+  analyser->size2 = 0;
 }
 
 void apply_count_changes(ZuvaAnalyserState *analyser, const CountChanges &changes) {

@@ -41,4 +41,11 @@ void make_private_copy(ZuvaAnalyserState *analyser, uint32_t new_size, bool copy
 // where the caller's buffer must stay as it is.
 unsigned char *writable_sample(ZuvaAnalyserState *analyser);
 
+// Ends an analysis's hold on its sample: the private copy is released, and
+// the caller's buffer, which may be freed or changed as soon as the
+// analysis returns, is no longer referred to.  Between analyses the
+// analyser so holds an empty sample, in which the steps that read one find
+// nothing.
+void release_sample(ZuvaAnalyserState *analyser);
+
 #endif  // ZUVA_STATISTICS_H

@@ -45,6 +45,7 @@ const ZuvaUnicodeMap *find_charset_map(int32_t charset) {
 int32_t zuva_charset_has_ucs2_map(int32_t charset) { return find_charset_map(charset) != nullptr ? 1 : 0; }
 
 int32_t zuva_charset_ucs2_map(int32_t charset, uint32_t *buffer) {
+  zuva_assert(buffer != NULL);
   const ZuvaUnicodeMap *umap = find_charset_map(charset);
   if (umap == nullptr) return 0;
   for (unsigned b = 0; b < 256; b++) buffer[b] = map_code_point(*umap, b);
@@ -52,6 +53,7 @@ int32_t zuva_charset_ucs2_map(int32_t charset, uint32_t *buffer) {
 }
 
 int32_t zuva_charsets_subset_identical(int32_t charset1, int32_t charset2, const uint32_t *counts) {
+  zuva_assert(counts != NULL);
   const ZuvaUnicodeMap *umap1 = find_charset_map(charset1);
   const ZuvaUnicodeMap *umap2 = find_charset_map(charset2);
   zuva_assert(umap1 != NULL);

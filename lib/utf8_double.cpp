@@ -273,7 +273,7 @@ ZUVA_API int32_t zuva_double_utf8_check(ZuvaAnalyserState *analyser, const unsig
 }
 
 ZUVA_API int32_t *zuva_double_utf8_get_candidates(ZuvaAnalyserState *analyser) {
-  zuva_assert(analyser);
+  zuva_assert(analyser != NULL);
   if (analyser->utfch == nullptr || analyser->ncharsets == 0) return nullptr;
 
   uint32_t count = 0;

@@ -23,10 +23,12 @@ struct Filtered {
   uint32_t replaced;
 };
 
-// Runs the filter of `analyser` on a copy of `sample`.  Every test checks
-// that the count it returns is the number of bytes it changed.
+// Runs the filter of `analyser` on a copy of `sample`, in place as under
+// zuva_analyse.  Every test checks that the count it returns is the number
+// of bytes it changed.
 Filtered filter(ZuvaAnalyserState *analyser, std::string sample, unsigned char fill = ' ') {
   const std::string before = sample;
+  analyser->options.const_buffer = 0;
   analyser->buffer = reinterpret_cast<unsigned char *>(sample.data());
   analyser->size = static_cast<uint32_t>(sample.size());
   const uint32_t replaced = zuva_filter_boxdraw(analyser, fill);

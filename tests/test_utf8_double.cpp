@@ -542,7 +542,7 @@ TEST(DoubleUtf8DeathTest, NullAnalyserOrBuffer) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const unsigned char byte = 'a';
   EXPECT_DEATH(zuva_double_utf8_check(nullptr, &byte, 1), assertion("analyser != NULL"));
-  EXPECT_DEATH(zuva_double_utf8_get_candidates(nullptr), assertion("analyser"));
+  EXPECT_DEATH(zuva_double_utf8_get_candidates(nullptr), assertion("analyser != NULL"));
   EXPECT_DEATH(compute_double_utf8_weights(nullptr), assertion("analyser != NULL"));
   Analyser analyser = make_analyser("ru");
   EXPECT_DEATH(zuva_double_utf8_check(analyser.get(), nullptr, 1), assertion("buffer != NULL"));
