@@ -12,11 +12,11 @@
  * Broken preconditions (a null analyser where one is required, for
  * instance) are fatal: the library prints the failed condition, its module
  * and line on stderr and aborts.  No pointer argument may be null unless
- * its function says what a null means.  An exhausted heap is treated the same way,
- * so no function returns null because memory ran out.  A fatal assertion
- * always means a broken precondition or an exhausted heap, never anything
- * in the bytes of a sample or a name: those give an answer or an error
- * code, whatever they hold.
+ * its function says what a null means.  An exhausted heap is treated the
+ * same way, so no function returns null because memory ran out.  A fatal
+ * assertion always means a broken precondition or an exhausted heap, never
+ * anything in the bytes of a sample or a name: those give an answer or an
+ * error code, whatever they hold.
  *
  * Threads: the library starts no threads and takes no locks.  Functions
  * that take no analyser may be called from any number of threads at once
