@@ -3,12 +3,14 @@
 #ifndef ZUVA_CLI_H
 #define ZUVA_CLI_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zuva.h"
@@ -88,7 +90,7 @@ std::vector<SurfaceBit> surface_bits(ZuvaSurface surface);
 std::vector<SurfaceBit> described_surface_bits();
 
 // ------------------------------------------------------------------
-// Text and JSON output (escape.cpp, json.cpp)
+// Text and JSON output (escape.cpp)
 // ------------------------------------------------------------------
 
 // `bytes` fit for one line of a terminal: printable UTF-8 passes through;
@@ -141,35 +143,63 @@ inline constexpr uint32_t SIZE_LIMIT = ZUVA_CLI_SIZE_LIMIT;
 inline constexpr uint32_t SIZE_LIMIT = UINT32_MAX;
 #endif
 
-// The bytes of one input, mapped or read into memory, at most SIZE_LIMIT.
-class Input {
- public:
-  Input() = default;
-  Input(const Input &) = delete;
-  Input &operator=(const Input &) = delete;
-  Input(Input &&other) noexcept;
-  Input &operator=(Input &&other) noexcept;
-  ~Input();
+// What is read of an input that has no end the tool can know of (a pipe,
+// a terminal, a device such as /dev/zero): enough text for a sure answer,
+// little enough to be read and analysed in a moment.
+inline constexpr uint32_t DEFAULT_STREAM_LIMIT = std::min<uint32_t>(64u << 20, SIZE_LIMIT);
 
-  const unsigned char *data() const;
-  uint32_t size() const { return size_; }
-  // Whether the input went on beyond SIZE_LIMIT bytes.
-  bool truncated() const { return truncated_; }
-
-  static Input mapped(void *address, uint32_t size, bool truncated);
-  static Input read(std::vector<unsigned char> bytes, bool truncated);
-
- private:
-  void release();
-  void *mapping_ = nullptr;
-  std::vector<unsigned char> bytes_;
-  uint32_t size_ = 0;
-  bool truncated_ = false;
+// How many bytes of an input are read and analysed at most.
+struct ReadLimits {
+  uint32_t regular_file = SIZE_LIMIT;
+  uint32_t stream = DEFAULT_STREAM_LIMIT;
 };
 
-// Reads `path` whole ("-": standard input).  On failure returns nothing and
-// leaves the system's error number in *error.
-std::optional<Input> read_input(const std::string &path, int *error);
+// The bytes of one input, read into one block of memory that the analysis
+// may rewrite.
+class Input {
+ public:
+  Input(Owned<unsigned char> bytes, uint32_t size, bool truncated)
+      : bytes_(std::move(bytes)), size_(size), truncated_(truncated) {}
+
+  unsigned char *data() { return bytes_.get(); }
+  const unsigned char *data() const { return bytes_.get(); }
+  uint32_t size() const { return size_; }
+  // Whether the input went on beyond the bytes read.
+  bool truncated() const { return truncated_; }
+
+ private:
+  Owned<unsigned char> bytes_;
+  uint32_t size_;
+  bool truncated_;
+};
+
+// Reads `path` ("-": standard input) up to its limit.  On failure returns
+// nothing and puts the reason in *failure: the system's, or that the file
+// changed while it was read.
+std::optional<Input> read_input(const std::string &path, const ReadLimits &limits, std::string *failure);
+
+// ------------------------------------------------------------------
+// The language (language.cpp)
+// ------------------------------------------------------------------
+
+// The language without 8-bit charsets: the multibyte encodings only.
+inline constexpr const char *NO_LANGUAGE = "__";
+
+struct LanguageChoice {
+  std::string code;
+  std::string notice;  // empty unless the choice needs saying
+};
+
+// The language code that `text` names as people write it: a code in any
+// case ("RU"), a locale name ("ru_RU.UTF-8", "ru-RU") or the language's
+// English name ("russian"); nothing when it names none.
+std::optional<std::string> resolve_language(std::string_view text);
+
+// The language that the locale names, as programs take it.
+LanguageChoice language_from_locale();
+
+// "be, bg, ..., zh and __": every language code, for messages.
+std::string language_codes_text();
 
 // ------------------------------------------------------------------
 // Analysis and its report (report.cpp)
@@ -184,15 +214,16 @@ struct ReportSettings {
   bool prefix_file_name = false;
 };
 
-// Analyses `input` and writes its line to standard output; returns the
-// exit status it calls for.
+// Analyses `input` in place (its bytes are not the input's afterwards)
+// and writes its line to standard output; returns the exit status it
+// calls for.
 int report_analysis(ZuvaAnalyserState *analyser, const ReportSettings &settings, const std::string &path,
-                    const Input &input);
+                    Input &input);
 
-// Reports a file that could not be read: on standard error, and in JSON
-// output also as the file's line.
+// Reports an input that could not be read, for `reason`: on standard
+// error, and in JSON output also as the file's line.
 void report_unreadable(ZuvaAnalyserState *analyser, const ReportSettings &settings, const std::string &path,
-                       int error);
+                       const std::string &reason);
 
 // ------------------------------------------------------------------
 // Lists (lists.cpp)

@@ -3,12 +3,14 @@
 //   zuva [OPTION]... [FILE]...
 //
 // The options are parsed here and mapped onto the library's analyser;
-// the inputs are read by input.cpp and reported by report.cpp.
+// the language is found by language.cpp, the inputs are read by input.cpp
+// and reported by report.cpp.
 #include <getopt.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -23,28 +25,26 @@ namespace zuva_cli {
 
 namespace {
 
-// The language without 8-bit charsets: the multibyte encodings only.
-inline constexpr const char *NO_LANGUAGE = "__";
-
-// The locale variables that name the language of text, strongest first.
-inline constexpr const char *LOCALE_VARIABLES[] = {"LC_ALL", "LC_CTYPE", "LANG"};
-
-// What ends the language code in a locale name ("cs_CZ.UTF-8").
-inline constexpr const char *LOCALE_CODE_END = "_.@";
-
+// The words in braces are filled in by help_text() from the library and the
+// tool's limits.
 constexpr const char *HELP_TEXT =
     "Usage: zuva [OPTION]... [FILE]...\n"
     "Guess the charset and surface of each FILE, written in a known language.\n"
     "With no FILE, or when FILE is -, read standard input.\n"
     "\n"
-    "  -L, --language=CODE         language of the text (ru, cs, zh, ...); by default\n"
-    "                              from LC_ALL, LC_CTYPE or LANG, else __ (multibyte\n"
-    "                              encodings only)\n"
+    "  -L, --language=LANGUAGE     language of the text: its code in any case (ru,\n"
+    "                              RU), a locale (ru_RU.UTF-8) or its English name\n"
+    "                              (russian); by default from LC_ALL, LC_CTYPE or\n"
+    "                              LANG, else __ (multibyte encodings only)\n"
     "  -n, --name=STYLE            print the charset's name in STYLE and the surface:\n"
     "                              zuva, rfc1345, cstocs, iconv, mime or human\n"
     "      --json                  print one JSON object per file\n"
     "      --double-utf8           for UTF-8 input, also tell whether it looks\n"
     "                              doubly encoded, and from which charsets\n"
+    "      --read-limit=SIZE       read and analyse at most SIZE bytes of each input\n"
+    "                              (suffixes K, M, G); by default all of a regular\n"
+    "                              file up to {size_limit} bytes, and {stream_limit} of a pipe,\n"
+    "                              a terminal or a device\n"
     "\n"
     "Analysis:\n"
     "      --no-multibyte          do not try the multibyte encodings\n"
@@ -56,16 +56,16 @@ constexpr const char *HELP_TEXT =
     "      --no-filter             do not blank binary noise and box drawing\n"
     "      --no-garbage-test       do not reject rare 8-bit characters\n"
     "      --lenient-end           accept multibyte text cut in a character\n"
-    "      --significant=N         minimum number of significant characters (10)\n"
+    "      --significant=N         minimum number of significant characters ({significant})\n"
     "      --threshold=X           minimum ratio of the best rating to the second\n"
-    "                              best, at least 1 (1.4142)\n"
+    "                              best, at least 1 ({threshold})\n"
     "\n"
     "  -l, --list=WHAT             list languages, charsets, aliases or surfaces\n"
     "  -h, --help                  show this help and exit\n"
     "  -V, --version               show the library's version and exit\n"
     "\n"
     "Exit status: 0 when every file was recognised, 1 when one was not, 2 on a\n"
-    "usage error or when a file could not be read.\n";
+    "usage error or when a file could not be read or changed while it was read.\n";
 
 enum LongOnlyOption : int {
   OPTION_JSON = 256,
@@ -78,6 +78,7 @@ enum LongOnlyOption : int {
   OPTION_LENIENT_END,
   OPTION_SIGNIFICANT,
   OPTION_THRESHOLD,
+  OPTION_READ_LIMIT,
 };
 
 // A leading "-" returns the file names in order as option 1, so that
@@ -100,6 +101,7 @@ constexpr option LONG_OPTIONS[] = {
     {"lenient-end", no_argument, nullptr, OPTION_LENIENT_END},
     {"significant", required_argument, nullptr, OPTION_SIGNIFICANT},
     {"threshold", required_argument, nullptr, OPTION_THRESHOLD},
+    {"read-limit", required_argument, nullptr, OPTION_READ_LIMIT},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -121,6 +123,10 @@ struct Options {
   bool help = false;
   bool version = false;
   ReportSettings report;
+  // The option that chose the output format, as it would be written in
+  // full ("--json", "--name=mime"), for messages about conflicts.
+  std::optional<std::string> format_option;
+  std::optional<std::string> read_limit;
   AnalysisOptions analysis;
   std::vector<std::string> files;
 };
@@ -137,14 +143,23 @@ int usage_error(const std::string &message) {
   return EXIT_TROUBLE;
 }
 
-std::optional<UsageError> parse_name_style(const char *value, ReportSettings &report) {
+// Each output option chooses the format; a second one that chooses
+// otherwise would silently undo the first, so it is refused.
+std::optional<UsageError> choose_format(Options &options, OutputFormat format, const std::string &option) {
+  if (options.format_option && *options.format_option != option)
+    return UsageError{"conflicting output options " + *options.format_option + " and " + option};
+  options.format_option = option;
+  options.report.format = format;
+  return std::nullopt;
+}
+
+std::optional<UsageError> parse_name_style(const char *value, Options &options) {
   const std::optional<ZuvaNameStyle> style = find_name_style(value);
   if (!style)
     return UsageError{"unknown naming style '" + printable(value) +
                       "' (zuva, rfc1345, cstocs, iconv, mime or human)"};
-  report.format = OutputFormat::NAME;
-  report.name_style = *style;
-  return std::nullopt;
+  options.report.name_style = *style;
+  return choose_format(options, OutputFormat::NAME, std::string("--name=") + value);
 }
 
 // Applies one option from getopt_long to `options`.
@@ -158,7 +173,7 @@ std::optional<UsageError> apply_option(int option, const char *value, Options &o
       options.language = value;
       break;
     case 'n':
-      return parse_name_style(value, options.report);
+      return parse_name_style(value, options);
     case 'l':
       options.list = value;
       break;
@@ -169,8 +184,7 @@ std::optional<UsageError> apply_option(int option, const char *value, Options &o
       options.version = true;
       break;
     case OPTION_JSON:
-      options.report.format = OutputFormat::JSON;
-      break;
+      return choose_format(options, OutputFormat::JSON, "--json");
     case OPTION_DOUBLE_UTF8:
       options.report.double_utf8 = true;
       break;
@@ -197,6 +211,9 @@ std::optional<UsageError> apply_option(int option, const char *value, Options &o
       break;
     case OPTION_THRESHOLD:
       analysis.threshold = value;
+      break;
+    case OPTION_READ_LIMIT:
+      options.read_limit = value;
       break;
     default:
       return UsageError{};
@@ -255,6 +272,11 @@ std::optional<UsageError> set_significant(ZuvaAnalyserState *analyser, const std
 std::optional<UsageError> set_threshold(ZuvaAnalyserState *analyser, const std::string &text) {
   const std::optional<double> value = parse_number<double>(text);
   if (!value) return UsageError{option_text("threshold", text) + ": not a number"};
+  // An infinite threshold is a ratio that no rating reaches: every 8-bit
+  // sample would come out as "No clear winner".
+  if (!std::isfinite(*value))
+    return UsageError{option_text("threshold", text) + ": " + zuva_strerror(analyser, ZUVA_EINVALUE) +
+                      " (not a finite number)"};
   if (zuva_set_threshold(analyser, *value) != ZUVA_EOK)
     return UsageError{refusal(analyser, "threshold", text)};
   return std::nullopt;
@@ -275,35 +297,91 @@ std::optional<UsageError> configure(ZuvaAnalyserState *analyser, const AnalysisO
 }
 
 // ------------------------------------------------------------------
+// Sizes
+// ------------------------------------------------------------------
+
+struct SizeSuffix {
+  char letter;
+  unsigned shift;
+};
+
+inline constexpr SizeSuffix SIZE_SUFFIXES[] = {{'K', 10}, {'M', 20}, {'G', 30}};
+
+// "64M" for 64 MiB: the largest suffix that divides `bytes`.
+std::string size_text(uint64_t bytes) {
+  for (auto suffix = std::rbegin(SIZE_SUFFIXES); suffix != std::rend(SIZE_SUFFIXES); ++suffix) {
+    const uint64_t unit = uint64_t{1} << suffix->shift;
+    if (bytes >= unit && bytes % unit == 0) return std::to_string(bytes / unit) + suffix->letter;
+  }
+  return std::to_string(bytes);
+}
+
+// A number of bytes, with an optional suffix K, M or G (in either case)
+// for KiB, MiB or GiB.
+std::optional<uint64_t> parse_size(std::string text) {
+  unsigned shift = 0;
+  for (const SizeSuffix &suffix : SIZE_SUFFIXES) {
+    if (!text.empty() && (text.back() == suffix.letter || text.back() == suffix.letter - 'A' + 'a')) {
+      shift = suffix.shift;
+      text.pop_back();
+      break;
+    }
+  }
+  const std::optional<uint64_t> count = parse_number<uint64_t>(text);
+  if (!count || *count > (UINT64_MAX >> shift)) return std::nullopt;
+  return *count << shift;
+}
+
+// --read-limit sets the limit of every input; a size beyond what the
+// library analyses at once means that much.
+std::optional<UsageError> set_read_limit(const std::optional<std::string> &text, ReadLimits &limits) {
+  if (!text) return std::nullopt;
+  const std::optional<uint64_t> size = parse_size(*text);
+  if (!size || *size == 0)
+    return UsageError{option_text("read-limit", *text) +
+                      ": not a size of at least 1 byte (such as 4096, 64K, 1G)"};
+  limits.regular_file = limits.stream = static_cast<uint32_t>(std::min<uint64_t>(*size, SIZE_LIMIT));
+  return std::nullopt;
+}
+
+// ------------------------------------------------------------------
 // The language
 // ------------------------------------------------------------------
 
-struct LanguageChoice {
-  std::string code;
-  std::string notice;  // empty unless the choice needs saying
-};
-
-bool is_real_language(const std::string &code) {
-  return code != NO_LANGUAGE && zuva_language_english_name(code.c_str()) != nullptr;
-}
-
-// The language that the locale names, as programs take it: the first of
-// LOCALE_VARIABLES that is set and not empty decides.
-LanguageChoice language_from_locale() {
-  for (const char *variable : LOCALE_VARIABLES) {
-    const char *value = getenv(variable);
-    if (value == nullptr || *value == '\0') continue;
-    const std::string code(value, strcspn(value, LOCALE_CODE_END));
-    if (is_real_language(code)) return {code, ""};
-    return {NO_LANGUAGE, std::string("the locale (") + variable + "=" + printable(value) +
-                             ") names no language that zuva knows"};
-  }
-  return {NO_LANGUAGE, "the locale names no language (LC_ALL, LC_CTYPE and LANG are unset)"};
+std::optional<LanguageChoice> choose_language(const std::optional<std::string> &option) {
+  if (!option) return language_from_locale();
+  const std::optional<std::string> code = resolve_language(*option);
+  if (!code) return std::nullopt;
+  return LanguageChoice{*code, ""};
 }
 
 void tell_language_fallback(const std::string &reason) {
   warn(reason +
        "; guessing multibyte encodings only. Choose a language with -L CODE (zuva --list=languages)");
+}
+
+// "1.4142": the shortest text that reads back as `value`.
+std::string number_text(double value) {
+  char text[32];
+  const std::to_chars_result written = std::to_chars(std::begin(text), std::end(text), value);
+  return std::string(text, written.ptr);
+}
+
+std::string replaced(std::string text, const std::string &word, const std::string &by) {
+  const size_t at = text.find(word);
+  if (at != std::string::npos) text.replace(at, word.size(), by);
+  return text;
+}
+
+// The help with the defaults of the library's analyser and the tool's
+// limits filled in.
+std::string help_text() {
+  const Analyser analyser(zuva_analyser_alloc(NO_LANGUAGE));
+  std::string text = HELP_TEXT;
+  text = replaced(text, "{significant}", std::to_string(zuva_get_significant(analyser.get())));
+  text = replaced(text, "{threshold}", number_text(zuva_get_threshold(analyser.get())));
+  text = replaced(text, "{size_limit}", std::to_string(SIZE_LIMIT));
+  return replaced(text, "{stream_limit}", size_text(DEFAULT_STREAM_LIMIT));
 }
 
 std::string version_text() {
@@ -315,35 +393,54 @@ std::string version_text() {
 // The run
 // ------------------------------------------------------------------
 
-int analyse_files(ZuvaAnalyserState *analyser, const Options &options) {
+// Sends what has been written to standard output; false when it cannot
+// take it, said once.  A reader that has gone (`zuva * | head -1`) has
+// asked for no more and needs no message.
+bool flush_output() {
+  static bool failed = false;
+  if (failed) return false;
+  if (fflush(stdout) == 0 && ferror(stdout) == 0) return true;
+  failed = true;
+  if (errno != EPIPE) warn(std::string("write error: ") + strerror(errno));
+  return false;
+}
+
+// Each file's line goes out as soon as it is known, so that whatever stops
+// the run later (a signal, a file that cannot be read) cannot take away the
+// answers already found.
+int analyse_files(ZuvaAnalyserState *analyser, const Options &options, const ReadLimits &limits) {
   std::vector<std::string> files = options.files;
   if (files.empty()) files.emplace_back("-");
   ReportSettings report = options.report;
   report.prefix_file_name = files.size() > 1;
   int status = EXIT_ALL_RECOGNISED;
   for (const std::string &path : files) {
-    int error = 0;
-    const std::optional<Input> input = read_input(path, &error);
+    std::string failure;
+    std::optional<Input> input = read_input(path, limits, &failure);
     if (input) {
       status = std::max(status, report_analysis(analyser, report, path, *input));
     } else {
-      report_unreadable(analyser, report, path, error);
+      report_unreadable(analyser, report, path, failure);
       status = EXIT_TROUBLE;
     }
+    if (!flush_output()) return EXIT_TROUBLE;
   }
   return status;
 }
 
 int analyse(const Options &options) {
-  LanguageChoice language = {options.language.value_or(""), ""};
-  if (!options.language) language = language_from_locale();
-  const Analyser analyser(zuva_analyser_alloc(language.code.c_str()));
-  if (analyser == nullptr)
-    return usage_error("unknown language '" + printable(language.code) + "' (zuva --list=languages)");
+  const std::optional<LanguageChoice> language = choose_language(options.language);
+  if (!language)
+    return usage_error("unknown language '" + printable(*options.language) + "'; the languages are " +
+                       language_codes_text() + " (zuva --list=languages)");
+  const Analyser analyser(zuva_analyser_alloc(language->code.c_str()));
   if (std::optional<UsageError> error = configure(analyser.get(), options.analysis))
     return usage_error(error->message);
-  if (!language.notice.empty()) tell_language_fallback(language.notice);
-  return analyse_files(analyser.get(), options);
+  ReadLimits limits;
+  if (std::optional<UsageError> error = set_read_limit(options.read_limit, limits))
+    return usage_error(error->message);
+  if (!language->notice.empty()) tell_language_fallback(language->notice);
+  return analyse_files(analyser.get(), options, limits);
 }
 
 int run(int argc, char **argv) {
@@ -351,7 +448,7 @@ int run(int argc, char **argv) {
   if (std::optional<UsageError> error = parse_arguments(argc, argv, options))
     return usage_error(error->message);
   if (options.help) {
-    fputs(HELP_TEXT, stdout);
+    fputs(help_text().c_str(), stdout);
     return EXIT_ALL_RECOGNISED;
   }
   if (options.version) {
@@ -359,6 +456,8 @@ int run(int argc, char **argv) {
     return EXIT_ALL_RECOGNISED;
   }
   if (options.list) {
+    if (options.report.format == OutputFormat::NAME)
+      return usage_error("--list takes no " + *options.format_option + ": it lists every name");
     if (!print_list(*options.list, options.report.format == OutputFormat::JSON))
       return usage_error("unknown list '" + printable(*options.list) +
                          "' (languages, charsets, aliases or surfaces)");
@@ -368,16 +467,10 @@ int run(int argc, char **argv) {
 }
 
 // A full disk or a closed pipe must not pass for success.
-int flush_output(int status) {
-  if (fflush(stdout) != 0 || ferror(stdout) != 0) {
-    warn(std::string("write error: ") + strerror(errno));
-    return EXIT_TROUBLE;
-  }
-  return status;
-}
+int finish(int status) { return flush_output() ? status : EXIT_TROUBLE; }
 
 }  // namespace
 
 }  // namespace zuva_cli
 
-int main(int argc, char **argv) { return zuva_cli::flush_output(zuva_cli::run(argc, argv)); }
+int main(int argc, char **argv) { return zuva_cli::finish(zuva_cli::run(argc, argv)); }

@@ -1,6 +1,5 @@
 // One input's analysis and its line of output, as text or as JSON.
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,15 +16,21 @@ struct DoubleUtf8 {
   std::vector<int32_t> candidates;
 };
 
-bool language_has_charsets(ZuvaAnalyserState *analyser) {
+// Text converted to UTF-8 twice went through an 8-bit charset the second
+// time, taken byte by byte for its Unicode characters: only a language
+// with such charsets (those with a map to Unicode) can be checked.  The
+// Chinese charsets are multibyte, and "__" has none.
+bool language_has_mapped_charsets(ZuvaAnalyserState *analyser) {
   uint32_t n = 0;
   const Owned<int32_t> charsets(zuva_get_language_charsets(zuva_analyser_language(analyser), &n));
-  return n > 0;
+  for (uint32_t i = 0; i < n; i++)
+    if (zuva_charset_has_ucs2_map(charsets.get()[i]) != 0) return true;
+  return false;
 }
 
 DoubleUtf8 check_double_utf8(ZuvaAnalyserState *analyser, const Input &input) {
   DoubleUtf8 outcome;
-  outcome.checked = language_has_charsets(analyser);
+  outcome.checked = language_has_mapped_charsets(analyser);
   if (!outcome.checked) return outcome;
   const int32_t found = zuva_double_utf8_check(analyser, input.data(), input.size());
   const Owned<int32_t> candidates(zuva_double_utf8_get_candidates(analyser));
@@ -34,13 +39,16 @@ DoubleUtf8 check_double_utf8(ZuvaAnalyserState *analyser, const Input &input) {
   return outcome;
 }
 
-// The double-UTF-8 check belongs to inputs recognised as UTF-8 alone.
-std::optional<DoubleUtf8> double_utf8_outcome(ZuvaAnalyserState *analyser, const ReportSettings &settings,
-                                              const Input &input, ZuvaEncoding result) {
+// The check must see the input as it came, so it runs before the analysis
+// rewrites the bytes; its outcome counts only for an input that the
+// analysis then recognises as UTF-8.
+std::optional<DoubleUtf8> double_utf8_before_analysis(ZuvaAnalyserState *analyser,
+                                                      const ReportSettings &settings, const Input &input) {
   if (!settings.double_utf8) return std::nullopt;
-  if (result.charset != zuva_name_to_charset("UTF-8")) return std::nullopt;
   return check_double_utf8(analyser, input);
 }
+
+bool is_utf8_answer(ZuvaEncoding result) { return result.charset == zuva_name_to_charset("UTF-8"); }
 
 std::string join(const std::vector<std::string> &parts, const char *separator) {
   std::string joined;
@@ -85,8 +93,12 @@ std::string double_utf8_text(const DoubleUtf8 &outcome) {
   return "doubly encoded from " + join(names, ", ");
 }
 
+std::string prefix_text(const Input &input) {
+  return "only the first " + std::to_string(input.size()) + " bytes analysed";
+}
+
 std::string text_line(ZuvaAnalyserState *analyser, const ReportSettings &settings, const std::string &path,
-                      ZuvaEncoding result, const std::optional<DoubleUtf8> &double_utf8) {
+                      const Input &input, ZuvaEncoding result, const std::optional<DoubleUtf8> &double_utf8) {
   std::string line = settings.prefix_file_name ? printable(path) + ": " : std::string();
   if (result.charset == ZUVA_CS_UNKNOWN)
     line += unrecognised_text(analyser);
@@ -95,6 +107,7 @@ std::string text_line(ZuvaAnalyserState *analyser, const ReportSettings &setting
   else
     line += human_text(result);
   if (double_utf8) line += "; " + double_utf8_text(*double_utf8);
+  if (input.truncated()) line += "; " + prefix_text(input);
   return line + "\n";
 }
 
@@ -110,10 +123,18 @@ void write_file_name(JsonWriter &json, const std::string &path, ZuvaAnalyserStat
   json.key("language").string(zuva_analyser_language(analyser));
 }
 
+// The charset's name in `style`, null where it has none.  The library
+// gives "no charset" stand-in names ("unknown", "???"), which name nothing;
+// its description ("Unrecognized encoding") is kept.
+const char *charset_name_or_null(int32_t charset, ZuvaNameStyle style) {
+  if (charset == ZUVA_CS_UNKNOWN && style != ZUVA_NAME_STYLE_HUMAN) return nullptr;
+  return zuva_charset_name(charset, style);
+}
+
 void write_charset_names(JsonWriter &json, int32_t charset) {
   json.begin_object();
   for (const NameStyle &entry : NAME_STYLES)
-    json.key(entry.name).string_or_null(zuva_charset_name(charset, entry.style));
+    json.key(entry.name).string_or_null(charset_name_or_null(charset, entry.style));
   json.end_object();
 }
 
@@ -180,22 +201,23 @@ void warn(const std::string &message) {
 }
 
 int report_analysis(ZuvaAnalyserState *analyser, const ReportSettings &settings, const std::string &path,
-                    const Input &input) {
+                    Input &input) {
   if (input.truncated())
-    warn(printable(path) + ": longer than " + std::to_string(SIZE_LIMIT) + " bytes; only the first " +
-         std::to_string(SIZE_LIMIT) + " bytes are analysed");
-  const ZuvaEncoding result = zuva_analyse_const(analyser, input.data(), input.size());
-  const std::optional<DoubleUtf8> double_utf8 = double_utf8_outcome(analyser, settings, input, result);
+    warn(printable(path) + ": longer than " + std::to_string(input.size()) + " bytes; " + prefix_text(input));
+  std::optional<DoubleUtf8> double_utf8 = double_utf8_before_analysis(analyser, settings, input);
+  // In place: a private copy of the sample would double the memory that a
+  // large file takes.
+  const ZuvaEncoding result = zuva_analyse(analyser, input.data(), input.size());
+  if (!is_utf8_answer(result)) double_utf8.reset();
   const std::string line = settings.format == OutputFormat::JSON
                                ? json_line(analyser, settings, path, input, result, double_utf8)
-                               : text_line(analyser, settings, path, result, double_utf8);
+                               : text_line(analyser, settings, path, input, result, double_utf8);
   fputs(line.c_str(), stdout);
   return result.charset == ZUVA_CS_UNKNOWN ? EXIT_SOME_UNRECOGNISED : EXIT_ALL_RECOGNISED;
 }
 
 void report_unreadable(ZuvaAnalyserState *analyser, const ReportSettings &settings, const std::string &path,
-                       int error) {
-  const char *reason = strerror(error);
+                       const std::string &reason) {
   warn(printable(path) + ": " + reason);
   if (settings.format != OutputFormat::JSON) return;
   JsonWriter json;
