@@ -3,8 +3,9 @@
 made at test time from the UTF-8 texts of tests/fixtures/text/ (encoded
 with Python's codecs) and on the committed examples/.
 
-Usage: test_cli.py --zuva BIN --zuva-small-limit BIN --source-dir DIR
-                   --build-dir DIR --cmake CMAKE [unittest arguments]
+Usage: test_cli.py --zuva BIN --zuva-small-limit BIN --change-on-read LIB
+                   --source-dir DIR --build-dir DIR --cmake CMAKE
+                   [unittest arguments]
 CTest runs one test class at a time.
 """
 
@@ -14,7 +15,9 @@ import os
 import pathlib
 import quopri
 import re
+import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -33,6 +36,11 @@ GARBAGE = "Sample is just garbage"
 INVALID_VALUE = "Invalid value"
 
 EXIT_RECOGNISED, EXIT_UNRECOGNISED, EXIT_TROUBLE = 0, 1, 2
+
+CHANGED = "changed while it was read"
+
+# What the tool reads of a pipe or a device unless told otherwise.
+STREAM_LIMIT = 64 << 20
 
 LOCALE_VARIABLES = ("LC_ALL", "LC_CTYPE", "LANG")
 
@@ -184,6 +192,18 @@ class TestJson(ToolTest):
                 self.assertEqual(record["error"], {"code": code, "message": message})
                 self.assertEqual((record["charset"], record["surface"], record["surfaces"]), (-1, 0, []))
                 self.assertEqual(record["names"]["human"], UNRECOGNIZED)
+                # No charset has no name in any style.
+                names = {style: name for style, name in record["names"].items() if style != "human"}
+                self.assertEqual(set(names.values()), {None}, names)
+
+    def test_descriptions_are_single_lines(self):
+        qp_crlf = quopri.encodestring(sample("cs.txt", "iso8859_2", "\r\n"))
+        [record] = zuva("-L", "cs", "--json", stdin=qp_crlf).json()
+        texts = [record["names"]["human"], *(bit["human"] for bit in record["surfaces"])]
+        texts += [bit["human"] for bit in zuva("--list=surfaces", "--json").json()]
+        self.assertEqual(len(record["surfaces"]), 2)
+        for text in texts:
+            self.assertNotIn("\n", text)
 
     def test_any_file_name_comes_out_as_valid_json(self):
         names = [
@@ -286,6 +306,70 @@ class TestInputs(ToolTest):
                 else:
                     self.assertEqual(run.stderr, "")
 
+    def test_a_file_that_changes_while_read_is_reported_and_the_rest_analysed(self):
+        text = sample("ru.txt", "koi8_r")
+        # Long enough to span many pages, so that a cut leaves whole pages
+        # beyond the end of the file.
+        changing = text * (200_000 // len(text))
+        cases = [("cut to nothing", 0), ("cut in half", len(changing) // 2), ("grown", len(changing) + 4096)]
+        for case, new_size in cases:
+            for output in ([], ["--json"]):
+                with self.subTest(case=case, output=output):
+                    first = self.write("first", text)
+                    victim = self.write("victim", changing)
+                    last = self.write("last", sample("ru.txt", "cp1251"))
+                    env = clean_environment(
+                        LD_PRELOAD=ARGS.change_on_read, ZUVA_TEST_CHANGE_FILE=victim, ZUVA_TEST_CHANGE_SIZE=str(new_size)
+                    )
+                    run = zuva("-L", "ru", "-n", "zuva", *output, first, victim, last, env=env) if not output else zuva(
+                        "-L", "ru", *output, first, victim, last, env=env
+                    )
+                    self.assertEqual(run.status, EXIT_TROUBLE, run.stderr)
+                    self.assertEqual(run.stderr, f"zuva: {victim}: {CHANGED}\n")
+                    self.assertEqual(os.path.getsize(victim), new_size)
+                    if output:
+                        records = run.json()
+                        self.assertEqual([r["file"] for r in records], [first, victim, last])
+                        self.assertEqual(records[1], {"file": victim, "language": "ru", "read_error": CHANGED})
+                        self.assertEqual([r["names"]["zuva"] for r in (records[0], records[2])], ["KOI8-R", "CP1251"])
+                    else:
+                        self.assertEqual(run.lines, [f"{first}: KOI8-R/LF", f"{last}: CP1251/LF"])
+
+    def test_a_device_without_end_is_analysed_in_part(self):
+        if not os.path.exists("/dev/zero"):
+            self.skipTest("no /dev/zero")
+        [record] = zuva("-L", "ru", "--json", "/dev/zero").json()
+        self.assertEqual((record["size"], record["truncated"]), (STREAM_LIMIT, True))
+        run = zuva("-L", "ru", "/dev/zero", stdin=b"")
+        self.assertEqual(run.status, EXIT_UNRECOGNISED)
+        [line] = run.lines
+        self.assertTrue(line.startswith(UNRECOGNIZED), line)
+        self.assertTrue(line.endswith(f"; only the first {STREAM_LIMIT} bytes analysed"), line)
+
+    def test_the_read_limit_bounds_every_input(self):
+        text = sample("ru.txt", "koi8_r") * 3
+        self.assertGreater(len(text), 1100)
+        path = self.write("ru", text)
+        cases = [
+            # option, input, bytes analysed, whether that was a part
+            ("--read-limit=100", path, 100, True),
+            ("--read-limit=1k", path, 1024, True),
+            ("--read-limit=1K", "-", 1024, True),
+            (f"--read-limit={len(text)}", path, len(text), False),
+            (f"--read-limit={len(text)}", "-", len(text), False),
+            ("--read-limit=5G", path, len(text), False),
+            ("--read-limit=1M", "-", len(text), False),
+        ]
+        for option, source, size, truncated in cases:
+            with self.subTest(option=option, source=source):
+                [record] = zuva("-L", "ru", "--json", option, source, stdin=text).json()
+                self.assertEqual((record["size"], record["truncated"]), (size, truncated))
+                self.assertEqual(record["names"]["zuva"], "KOI8-R")
+                run = zuva("-L", "ru", "-n", "zuva", option, source, stdin=text)
+                suffix = f"; only the first {size} bytes analysed" if truncated else ""
+                self.assertEqual(run.lines, ["KOI8-R/LF" + suffix])
+                self.assertEqual(bool(run.stderr), truncated, run.stderr)
+
     def test_text_output_escapes_file_names(self):
         data = sample("ru.txt", "koi8_r")
         cases = [
@@ -368,7 +452,17 @@ class TestAnalysisOptions(ToolTest):
             (["--name=latin"], "unknown naming style 'latin'"),
             (["--list=fonts"], "unknown list 'fonts'"),
             (["-L", "xx"], "unknown language 'xx'"),
-            (["-L", "RU"], "unknown language 'RU'"),
+            (["-L", "xx_RU"], "unknown language 'xx_RU'"),
+            (["-L", "english"], "unknown language 'english'"),
+            (["-L", ""], "unknown language ''"),
+            (["--threshold=inf"], f"--threshold=inf: {INVALID_VALUE}"),
+            (["--threshold=-inf"], f"--threshold=-inf: {INVALID_VALUE}"),
+            (["--threshold=1e999"], "--threshold=1e999: not a number"),
+            (["--read-limit=0"], "--read-limit=0: not a size"),
+            (["--read-limit=-1"], "--read-limit=-1: not a size"),
+            (["--read-limit=1X"], "--read-limit=1X: not a size"),
+            (["--read-limit=K"], "--read-limit=K: not a size"),
+            (["--read-limit=20000000000G"], "--read-limit=20000000000G: not a size"),
             (["--frobnicate"], "unrecognized option"),
             (["-L"], "requires an argument"),
         ]
@@ -376,6 +470,21 @@ class TestAnalysisOptions(ToolTest):
         for args, message in cases:
             with self.subTest(args=args):
                 self.assertUsageError(zuva(path, *args), message)
+
+    def test_conflicting_output_options_are_usage_errors(self):
+        cases = [
+            (["--json", "--name=mime"], "--json and --name=mime"),
+            (["--name=mime", "--json"], "--name=mime and --json"),
+            (["-n", "mime", "-n", "iconv"], "--name=mime and --name=iconv"),
+            (["--list=charsets", "-n", "mime"], "--list takes no --name=mime"),
+        ]
+        path = self.write("ru", sample("ru.txt", "koi8_r"))
+        for args, message in cases:
+            with self.subTest(args=args):
+                self.assertUsageError(zuva("-L", "ru", path, *args), message)
+        # The same choice twice is no conflict.
+        self.assertEqual(zuva("-L", "ru", "-n", "mime", "--name=mime", path).lines, ["KOI8-R/LF"])
+        self.assertEqual(len(zuva("-L", "ru", "--json", "--json", path).json()), 1)
 
     def test_accepted_boundary_values(self):
         data = sample("ru.txt", "koi8_r")
@@ -431,6 +540,37 @@ class TestLanguageChoice(ToolTest):
                 run = zuva("-n", "zuva", stdin=utf8, env=env)
                 self.assertEqual((run.status, run.lines), (EXIT_RECOGNISED, ["UTF-8/LF"]))
 
+    def test_the_language_as_people_write_it(self):
+        cases = [
+            ("ru", "ru"),
+            ("RU", "ru"),
+            ("Ru", "ru"),
+            ("ru_RU", "ru"),
+            ("ru_RU.UTF-8", "ru"),
+            ("ru-RU", "ru"),
+            ("ru@latin", "ru"),
+            ("russian", "ru"),
+            ("Russian", "ru"),
+            ("CZECH", "cs"),
+            ("zh_TW.Big5", "zh"),
+            ("zh-Hant", "zh"),
+            ("__", "__"),
+            ("none", "__"),
+        ]
+        koi8 = sample("ru.txt", "koi8_r")
+        for written, code in cases:
+            with self.subTest(written=written):
+                run = zuva("-L", written, "--json", stdin=koi8)
+                self.assertEqual(run.stderr, "")
+                self.assertEqual(run.json()[0]["language"], code)
+
+    def test_an_unknown_language_lists_the_codes(self):
+        codes = [entry["code"] for entry in zuva("--list=languages", "--json").json()]
+        run = zuva("-L", "klingon", stdin=b"plain")
+        self.assertUsageError(run, "unknown language 'klingon'")
+        listed = re.search(r"the languages are (.*) \(", run.stderr).group(1)
+        self.assertEqual(re.split(r", | and ", listed), codes)
+
     def test_an_explicit_language_overrides_the_locale(self):
         for locale in ({"LANG": "cs_CZ.UTF-8"}, {"LANG": "C"}, {}):
             with self.subTest(locale=locale):
@@ -465,6 +605,48 @@ class TestExitStatus(ToolTest):
                 self.assertEqual(run.status, status)
                 self.assertEqual(len(run.lines), sum(f != missing for f in files))
 
+    def test_each_line_is_written_as_soon_as_it_is_known(self):
+        # The second input is a pipe that stays silent until the first
+        # line has arrived: a tool that held its output back would never
+        # send it, and the wait below would end empty.
+        good = self.write("good", sample("ru.txt", "koi8_r"))
+        fifo = str(self.directory / "fifo")
+        os.mkfifo(fifo)
+        tool = subprocess.Popen(
+            [ARGS.zuva, "-L", "ru", "-n", "zuva", good, fifo],
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+            env=clean_environment(),
+        )
+        try:
+            ready, _, _ = select.select([tool.stdout], [], [], 60)
+            first = tool.stdout.readline() if ready else b""
+        finally:
+            with open(fifo, "wb") as writer:
+                writer.write(sample("ru.txt", "cp1251"))
+            rest, errors = tool.communicate(timeout=120)
+        self.assertEqual(first.decode(), f"{good}: KOI8-R/LF\n")
+        self.assertEqual(rest.decode(), f"{fifo}: CP1251/LF\n")
+        self.assertEqual((tool.returncode, errors), (EXIT_RECOGNISED, b""))
+
+    def test_a_reader_that_has_gone_ends_the_run_quietly(self):
+        good = self.write("good", sample("ru.txt", "koi8_r"))
+        for ignore_sigpipe in (False, True):
+            with self.subTest(ignore_sigpipe=ignore_sigpipe):
+                reader, writer = os.pipe()
+                os.close(reader)
+                completed = subprocess.run(
+                    [ARGS.zuva, "-L", "ru", good, good],
+                    stdout=writer,
+                    stderr=subprocess.PIPE,
+                    env=clean_environment(),
+                    preexec_fn=(lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN)) if ignore_sigpipe else None,
+                )
+                os.close(writer)
+                self.assertEqual(completed.stderr, b"")
+                expected = EXIT_TROUBLE if ignore_sigpipe else -signal.SIGPIPE
+                self.assertEqual(completed.returncode, expected)
+
     def test_a_failed_write_is_an_error(self):
         if not os.path.exists("/dev/full"):
             self.skipTest("no /dev/full")
@@ -474,6 +656,14 @@ class TestExitStatus(ToolTest):
             )
         self.assertEqual(completed.returncode, EXIT_TROUBLE)
         self.assertIn(b"write error", completed.stderr)
+        # Said once, at the first line that could not be written.
+        good = self.write("good", sample("ru.txt", "koi8_r"))
+        with open("/dev/full", "wb") as full:
+            completed = subprocess.run(
+                [ARGS.zuva, "-L", "ru", good, good], stdout=full, stderr=subprocess.PIPE, env=clean_environment()
+            )
+        self.assertEqual(completed.returncode, EXIT_TROUBLE)
+        self.assertEqual(completed.stderr, b"zuva: write error: No space left on device\n")
 
 
 class TestDoubleUtf8(ToolTest):
@@ -494,6 +684,8 @@ class TestDoubleUtf8(ToolTest):
             ("ru", utf8, "UTF-8/LF; not doubly encoded", {"candidates": []}),
             ("ru", sample("ru.txt", "koi8_r"), "KOI8-R/LF", None),
             ("__", utf8, "UTF-8/LF; no 8-bit charsets to check for double encoding", None),
+            # GBK, Big5 and HZ are multibyte: nothing to check either.
+            ("zh", sample("zh_hans.txt", "utf-8"), "UTF-8/LF; no 8-bit charsets to check for double encoding", None),
         ]
         for language, data, line, record in cases:
             with self.subTest(line=line):
@@ -576,6 +768,19 @@ class TestHelpAndVersion(ToolTest):
         self.assertIn("Usage: zuva", run.stdout)
 
 
+    def test_the_manual_page_gives_the_defaults_of_the_help(self):
+        # The help takes them from the library and the tool's limits.
+        help_text = " ".join(zuva("--help").stdout.split())
+        manual = " ".join((pathlib.Path(ARGS.source_dir) / "tools" / "zuva.1").read_text().split())
+        significant = re.search(r"--significant=N minimum number of significant characters \((\d+)\)", help_text)
+        threshold = re.search(r"--threshold=X .*? at least 1 \(([0-9.]+)\)", help_text)
+        stream = re.search(r"and (\d+)M of a pipe", help_text)
+        self.assertIn(f"needs; {significant.group(1)} by default", manual)
+        self.assertIn(f"second best's; {threshold.group(1)} by default", manual)
+        self.assertIn(f"the first {stream.group(1)} MiB are read", manual)
+        self.assertEqual(STREAM_LIMIT, int(stream.group(1)) << 20)
+
+
 class TestExamples(ToolTest):
     def test_examples_are_what_their_generator_writes(self):
         source = pathlib.Path(ARGS.source_dir)
@@ -613,7 +818,7 @@ class TestInstalled(ToolTest):
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
-    for option in ("--zuva", "--zuva-small-limit", "--source-dir", "--build-dir", "--cmake"):
+    for option in ("--zuva", "--zuva-small-limit", "--change-on-read", "--source-dir", "--build-dir", "--cmake"):
         parser.add_argument(option, required=True)
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
