@@ -15,6 +15,7 @@ import os
 import pathlib
 import quopri
 import re
+import resource
 import select
 import shutil
 import signal
@@ -259,6 +260,18 @@ class TestInputs(ToolTest):
         run = zuva("-L", "ru", "-n", "zuva", other, "-", stdin=data)
         self.assertEqual(run.lines, [f"{other}: CP1251/LF", "-: KOI8-R/LF"])
 
+    def test_standard_input_from_a_file_read_in_part(self):
+        data = sample("ru.txt", "koi8_r")
+        path = self.write("ru", b"x" * 100 + data)
+        with open(path, "rb") as stdin:
+            stdin.seek(100)
+            completed = subprocess.run(
+                [ARGS.zuva, "-L", "ru", "--json"], stdin=stdin, capture_output=True, env=clean_environment()
+            )
+        self.assertEqual(completed.stderr, b"")
+        [record] = Run(completed).json()
+        self.assertEqual((record["size"], record["names"]["zuva"]), (len(data), "KOI8-R"))
+
     def test_options_may_follow_files_and_dashes_end_them(self):
         path = self.write("-n", sample("ru.txt", "koi8_r"))
         self.assertEqual(zuva(path, "-L", "ru", "-n", "zuva").lines, ["KOI8-R/LF"])
@@ -334,6 +347,30 @@ class TestInputs(ToolTest):
                         self.assertEqual([r["names"]["zuva"] for r in (records[0], records[2])], ["KOI8-R", "CP1251"])
                     else:
                         self.assertEqual(run.lines, [f"{first}: KOI8-R/LF", f"{last}: CP1251/LF"])
+
+    def test_an_input_needs_the_memory_of_one_copy(self):
+        if any(name in os.environ for name in ("ASAN_OPTIONS", "TSAN_OPTIONS")):
+            self.skipTest("the sanitizers reserve more address space than the limit leaves")
+        # Binary zeros, which the analysis blanks where they lie; a second
+        # copy of them would not fit under the limit.
+        size = 256 << 20
+        zeros = self.write("zeros", b"")
+        os.truncate(zeros, size)
+        good = self.write("good", sample("ru.txt", "koi8_r"))
+
+        def limit_memory():
+            resource.setrlimit(resource.RLIMIT_AS, (size + (160 << 20),) * 2)
+
+        completed = subprocess.run(
+            [ARGS.zuva, "-L", "ru", "-n", "zuva", good, zeros, good],
+            capture_output=True,
+            env=clean_environment(),
+            preexec_fn=limit_memory,
+        )
+        run = Run(completed)
+        self.assertEqual(run.stderr, "")
+        self.assertEqual(run.status, EXIT_UNRECOGNISED)
+        self.assertEqual(run.lines, [f"{good}: KOI8-R/LF", f"{zeros}: {UNRECOGNIZED} ({FILTERED})", f"{good}: KOI8-R/LF"])
 
     def test_a_device_without_end_is_analysed_in_part(self):
         if not os.path.exists("/dev/zero"):
