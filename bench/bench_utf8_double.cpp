@@ -5,22 +5,10 @@
 
 #include <string>
 
+#include "encoders.h"
 #include "zuva_private.h"
 
 namespace {
-
-void append_utf8(std::string &out, uint32_t code_point) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-}
 
 // The UTF-8 form of the text read as windows-1251 and encoded again.
 std::string doubly_encoded_russian() {
@@ -29,12 +17,12 @@ std::string doubly_encoded_russian() {
       u"Да, но фальшивый экземпляр!\r\n";
   std::string utf8;
   for (char16_t ch : text) {
-    if (ch != u'\0') append_utf8(utf8, ch);
+    if (ch != u'\0') zuva_test::append_utf8(utf8, ch);
   }
   uint32_t map[256];
   zuva_charset_ucs2_map(zuva_name_to_charset("cp1251"), map);
   std::string doubled;
-  for (char c : utf8) append_utf8(doubled, map[static_cast<unsigned char>(c)]);
+  for (char c : utf8) zuva_test::append_utf8(doubled, map[static_cast<unsigned char>(c)]);
   return doubled;
 }
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench_inputs.h"
+#include "encoders.h"
 #include "zuva.h"
 
 namespace {
@@ -79,57 +80,6 @@ Bytes encode_iconv(const Bytes &utf8, const char *to) {
   iconv(cd, &in, &in_left, &outp, &out_left);
   iconv_close(cd);
   out.resize(out.size() - out_left);
-  return out;
-}
-
-// GB2312 text written as HZ: the two-byte characters of its GBK form,
-// high bits cleared, between "~{" and "~}".
-Bytes encode_hz(const Bytes &gbk) {
-  Bytes out;
-  bool inside = false;
-  for (size_t i = 0; i < gbk.size(); i++) {
-    const auto c = static_cast<unsigned char>(gbk[i]);
-    if (c >= 0x80 && i + 1 < gbk.size()) {
-      if (!inside) out += "~{";
-      inside = true;
-      out.push_back(static_cast<char>(c & 0x7F));
-      out.push_back(static_cast<char>(static_cast<unsigned char>(gbk[++i]) & 0x7F));
-    } else {
-      if (inside) out += "~}";
-      inside = false;
-      if (c == '~') out.push_back('~');
-      out.push_back(static_cast<char>(c));
-    }
-  }
-  if (inside) out += "~}";
-  return out;
-}
-
-Bytes quoted_printable(const Bytes &text) {
-  static const char HEX[] = "0123456789ABCDEF";
-  Bytes out;
-  size_t column = 0;
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '\n') {
-      out.push_back('\n');
-      column = 0;
-      continue;
-    }
-    if (column > 70) {
-      out += "=\n";
-      column = 0;
-    }
-    if (c >= 0x80 || c == '=') {
-      out.push_back('=');
-      out.push_back(HEX[c >> 4]);
-      out.push_back(HEX[c & 15]);
-      column += 3;
-    } else {
-      out.push_back(ch);
-      column++;
-    }
-  }
   return out;
 }
 
@@ -289,7 +239,7 @@ std::vector<Encoded> encodings_of(const Bytes &utf8) {
     if (!bytes.empty()) out.push_back({to, bytes});
   }
   const Bytes gbk = encode_iconv(utf8, "GBK");
-  if (!gbk.empty()) out.push_back({"hz", encode_hz(gbk)});
+  if (!gbk.empty()) out.push_back({"hz", zuva_test::encode_hz(gbk)});
   return out;
 }
 
@@ -325,8 +275,9 @@ void texts(Analysers &analysers, const std::filesystem::path &source) {
       analyse_everywhere(analysers, base + ":crlf", with_crlf(enc.bytes, false), 2);
       analyse_everywhere(analysers, base + ":cr", with_crlf(enc.bytes, true), 1);
       analyse_everywhere(analysers, base + ":framed", framed(enc.bytes), 3);
-      analyse_everywhere(analysers, base + ":qp", quoted_printable(enc.bytes), 3);
-      analyse_everywhere(analysers, base + ":qpcrlf", with_crlf(quoted_printable(enc.bytes), false), 1);
+      analyse_everywhere(analysers, base + ":qp", zuva_test::encode_quoted_printable(enc.bytes), 3);
+      analyse_everywhere(analysers, base + ":qpcrlf",
+                         with_crlf(zuva_test::encode_quoted_printable(enc.bytes), false), 1);
       for (size_t noise : {size_t{1}, size_t{3}, size_t{20}}) {
         analyse_everywhere(analysers, base + ":bin" + std::to_string(noise),
                            sprinkle(enc.bytes, random, noise, binary_pool), 3);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "encoders.h"
 #include "fixture_samples.h"
 #include "guess.h"
 #include "sample_text.h"
@@ -29,6 +30,8 @@ using zuva_test::Bytes;
 using zuva_test::count_changes_between;
 using zuva_test::decode_utf8;
 using zuva_test::encode_code_page;
+using zuva_test::encode_quoted_printable;
+using zuva_test::encode_utf8;
 using zuva_test::read_fixture;
 
 // ---- building samples ----
@@ -47,23 +50,6 @@ std::u32string with_line_ends(const std::u32string &text, const std::u32string &
 std::u32string fixture_text(const std::string &name) { return decode_utf8(read_fixture(name)); }
 
 std::u32string text_of(const std::string &utf8) { return decode_utf8(Bytes(utf8.begin(), utf8.end())); }
-
-Bytes encode_utf8(const std::u32string &text) {
-  Bytes out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out.push_back(static_cast<unsigned char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<unsigned char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<unsigned char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<unsigned char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<unsigned char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
 
 Bytes encode_units(const std::u32string &text, int width, bool big_endian) {
   Bytes out;
@@ -90,61 +76,6 @@ Bytes iconv_from_utf8(const std::u32string &text, const char *to) {
   iconv(cd, nullptr, nullptr, &outp, &out_left);  // close any shift state
   iconv_close(cd);
   out.resize(out.size() - out_left);
-  return out;
-}
-
-// HZ: GB2312 text with its two-byte characters written as 7-bit pairs
-// between "~{" and "~}", and "~" itself doubled.
-Bytes encode_hz(const std::u32string &text) {
-  const Bytes gb = iconv_from_utf8(text, "GB2312");
-  Bytes out;
-  bool in_gb = false;
-  for (size_t i = 0; i < gb.size(); i++) {
-    const bool two_byte = gb[i] >= 0x80;
-    if (two_byte != in_gb) {
-      out.push_back('~');
-      out.push_back(two_byte ? '{' : '}');
-      in_gb = two_byte;
-    }
-    if (two_byte) {
-      out.push_back(gb[i] & 0x7F);
-      out.push_back(gb[++i] & 0x7F);
-    } else {
-      out.push_back(gb[i]);
-      if (gb[i] == '~') out.push_back('~');
-    }
-  }
-  if (in_gb) {
-    out.push_back('~');
-    out.push_back('}');
-  }
-  return out;
-}
-
-// Quoted-printable with upper-case escapes, lines kept short by soft breaks.
-Bytes encode_quoted_printable(const Bytes &raw) {
-  static const char HEX[] = "0123456789ABCDEF";
-  Bytes out;
-  size_t column = 0;
-  for (unsigned char b : raw) {
-    if (b == '\n') {
-      out.push_back(b);
-      column = 0;
-      continue;
-    }
-    if (column > 70) {
-      out.insert(out.end(), {'=', '\n'});
-      column = 0;
-    }
-    if (b >= 0x80 || b == '=') {
-      out.insert(out.end(),
-                 {'=', static_cast<unsigned char>(HEX[b >> 4]), static_cast<unsigned char>(HEX[b & 15])});
-      column += 3;
-    } else {
-      out.push_back(b);
-      column++;
-    }
-  }
   return out;
 }
 
@@ -337,7 +268,7 @@ TEST(AnalyseEndToEnd, ChineseEncodings) {
         {"GBK", iconv_from_utf8(with_line_ends(simplified, eol.chars), "GBK"), "GBK"},
         {"GB2312", iconv_from_utf8(with_line_ends(simplified, eol.chars), "GB2312"), "GBK"},
         {"Big5", iconv_from_utf8(with_line_ends(traditional, eol.chars), "BIG5"), "BIG5"},
-        {"HZ", encode_hz(with_line_ends(simplified, eol.chars)), "HZ"},
+        {"HZ", zuva_test::encode_hz(iconv_from_utf8(with_line_ends(simplified, eol.chars), "GB2312")), "HZ"},
         {"UTF-8", encode_utf8(with_line_ends(simplified, eol.chars)), "UTF-8"},
     };
     for (const Case &c : cases) {

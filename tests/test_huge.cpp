@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "encoders.h"
 #include "fixture_samples.h"
 
 namespace {
@@ -79,23 +80,6 @@ std::vector<int32_t> candidates_of(ZuvaAnalyserState *analyser, const Bytes &sam
   return list;
 }
 
-Bytes utf8_of(const std::u32string &text) {
-  Bytes out;
-  for (const char32_t c : text) {
-    if (c < 0x80) {
-      out.push_back(static_cast<unsigned char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<unsigned char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<unsigned char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<unsigned char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<unsigned char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
 // Russian UTF-8, and the same read as KOI8-R and encoded once more: at
 // 256 MiB each listed character occurs millions of times, and its count
 // times its weight must not wrap.
@@ -108,7 +92,7 @@ TEST(HugeSample, DoubleUtf8CheckGivesTheCandidatesOfAShortSample) {
   for (const unsigned char b : utf8) misread.push_back(map[b]);
 
   ZuvaAnalyserState *analyser = zuva_analyser_alloc("ru");
-  const Bytes twice = utf8_of(misread);
+  const Bytes twice = zuva_test::encode_utf8(misread);
   ASSERT_TRUE(candidates_of(analyser, utf8).empty());
   const std::vector<int32_t> short_candidates = candidates_of(analyser, twice);
   ASSERT_NE(std::find(short_candidates.begin(), short_candidates.end(), koi8r), short_candidates.end());

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include "encoders.h"
 #include "multibyte.h"
 #include "statistics.h"
 #include "zuva_private.h"
@@ -41,6 +42,7 @@ using Analyser = std::unique_ptr<ZuvaAnalyserState, AnalyserFree>;
 Analyser make_analyser(const char *code) { return Analyser(zuva_analyser_alloc(code)); }
 
 using Bytes = std::vector<unsigned char>;
+using zuva_test::encode_utf8;
 
 Bytes bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
@@ -77,29 +79,6 @@ struct Text {
 };
 
 const Text TEXTS[] = {{"czech", CZECH}, {"russian", RUSSIAN}, {"english", ENGLISH}};
-
-Bytes utf8(std::u32string_view text) {
-  Bytes out;
-  for (const char32_t c : text) {
-    const auto u = static_cast<uint32_t>(c);
-    if (u < 0x80) {
-      out.push_back(static_cast<unsigned char>(u));
-    } else if (u < 0x800) {
-      out.push_back(static_cast<unsigned char>(0xC0 | (u >> 6)));
-      out.push_back(static_cast<unsigned char>(0x80 | (u & 0x3F)));
-    } else if (u < 0x10000) {
-      out.push_back(static_cast<unsigned char>(0xE0 | (u >> 12)));
-      out.push_back(static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F)));
-      out.push_back(static_cast<unsigned char>(0x80 | (u & 0x3F)));
-    } else {
-      out.push_back(static_cast<unsigned char>(0xF0 | (u >> 18)));
-      out.push_back(static_cast<unsigned char>(0x80 | ((u >> 12) & 0x3F)));
-      out.push_back(static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F)));
-      out.push_back(static_cast<unsigned char>(0x80 | (u & 0x3F)));
-    }
-  }
-  return out;
-}
 
 enum class Endian { BIG, LITTLE };
 
@@ -264,10 +243,10 @@ TEST_F(Utf8Strict, RecognisesEveryLeadClass) {
   // Overlong forms, surrogates and code points past U+10FFFF are not
   // looked at: only the lead bytes and their continuation bytes are.
   const Case cases[] = {
-      {"czech", utf8(CZECH), ZUVA_SURFACE_EOL_LF},
-      {"russian", utf8(RUSSIAN), ZUVA_SURFACE_EOL_LF},
-      {"crlf", repeat(utf8(U"žluťoučký\r\n"), 3), ZUVA_SURFACE_EOL_CRLF},
-      {"three and four bytes", repeat(utf8(U"€𝄞 "), 5), ZUVA_SURFACE_EOL_LF},
+      {"czech", encode_utf8(CZECH), ZUVA_SURFACE_EOL_LF},
+      {"russian", encode_utf8(RUSSIAN), ZUVA_SURFACE_EOL_LF},
+      {"crlf", repeat(encode_utf8(U"žluťoučký\r\n"), 3), ZUVA_SURFACE_EOL_CRLF},
+      {"three and four bytes", repeat(encode_utf8(U"€𝄞 "), 5), ZUVA_SURFACE_EOL_LF},
       {"five bytes", repeat(bytes("\xF8\x88\x80\x80\x80 "), 10), ZUVA_SURFACE_EOL_LF},
       {"six bytes", repeat(bytes("\xFC\x84\x80\x80\x80\x80 "), 10), ZUVA_SURFACE_EOL_LF},
       {"overlong", repeat(bytes("\xC0\x80\xC1\xBF"), 5), ZUVA_SURFACE_EOL_LF},
@@ -296,13 +275,13 @@ TEST_F(Utf8Strict, CountsSequencesAgainstTheMinimum) {
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.text.size() << " characters, minimum " << c.significant);
     zuva_set_significant(analyser.get(), c.significant);
-    EXPECT_EQ(run(is_valid_utf8, utf8(c.text)),
+    EXPECT_EQ(run(is_valid_utf8, encode_utf8(c.text)),
               (c.recognised ? Outcome{charset("utf-8"), ZUVA_SURFACE_EOL_LF} : NOT_RECOGNISED));
   }
 }
 
 TEST_F(Utf8Strict, RejectsBrokenSequences) {
-  const Bytes text = utf8(RUSSIAN);
+  const Bytes text = encode_utf8(RUSSIAN);
   const char *pieces[] = {
       "\x80",          // stray continuation byte
       "\xBF",          // another one
@@ -331,11 +310,12 @@ TEST_F(Utf8Strict, SeesEveryByteOfAnAsciiRun) {
     const Bytes before(ascii.begin(), ascii.begin() + static_cast<ptrdiff_t>(offset));
     const Bytes after(ascii.begin() + static_cast<ptrdiff_t>(offset), ascii.end());
 
-    EXPECT_EQ(run(is_valid_utf8, before + utf8(U"é") + after), utf8_lf);
+    EXPECT_EQ(run(is_valid_utf8, before + encode_utf8(U"é") + after), utf8_lf);
     EXPECT_EQ(run(is_valid_utf8, before + bytes("\x80") + after), NOT_RECOGNISED);
 
     zuva_set_significant(analyser.get(), 2);
-    EXPECT_EQ(run(is_valid_utf8, before + utf8(U"é") + after), NOT_RECOGNISED) << "one sequence, not two";
+    EXPECT_EQ(run(is_valid_utf8, before + encode_utf8(U"é") + after), NOT_RECOGNISED)
+        << "one sequence, not two";
     zuva_set_significant(analyser.get(), 1);
 
     // A cut-off last sequence still counts as one.
@@ -354,7 +334,7 @@ using Utf8Both = MultibyteFixture;
 
 TEST_F(Utf8Both, CutOffLastSequenceAndStrictness) {
   // 100 sequences tolerate the 2 failures that a cut-off sequence weighs.
-  const Bytes sample = repeat(utf8(U"ж"), 100) + bytes("\xE2\x82");
+  const Bytes sample = repeat(encode_utf8(U"ж"), 100) + bytes("\xE2\x82");
   const Outcome utf8_lf = {charset("utf-8"), ZUVA_SURFACE_EOL_LF};
   const Outcome utf8_damaged = {charset("utf-8"), ZUVA_SURFACE_EOL_LF | ZUVA_SURFACE_EOL_BIN};
 
@@ -395,7 +375,7 @@ TEST_F(Utf8Both, ByteOrderMarkIsWorthSequences) {
 // The mark is left out of the line-terminator detection too: an LF right
 // after it is the first byte of the text, which the pairing never checks.
 TEST_F(Utf8Both, LineTerminatorsAreTakenAfterTheMark) {
-  const Bytes sample = bytes("\xEF\xBB\xBF\n") + repeat(utf8(U"ж"), 10) + bytes("\r");
+  const Bytes sample = bytes("\xEF\xBB\xBF\n") + repeat(encode_utf8(U"ж"), 10) + bytes("\r");
   const Outcome expected = {charset("utf-8"), ZUVA_SURFACE_EOL_CRLF};
   EXPECT_EQ(run(is_valid_utf8, sample), expected);
   EXPECT_EQ(run(looks_like_utf8, sample), expected);
@@ -426,12 +406,12 @@ TEST_F(Utf8Tolerant, BrokenPiecesCountAsFailures) {
       {"stray continuation", bytes("\x80"), 1, 0},
       {"FE", bytes("\xFE"), 1, 0},
       {"FF", bytes("\xFF"), 1, 0},
-      {"valid sequence", utf8(U"€"), 0, 1},
+      {"valid sequence", encode_utf8(U"€"), 0, 1},
       // Cut off at the end of the sample: still a sequence, and 2 failures.
       {"cut-off last sequence", bytes("\xE2\x82"), 2, 1},
   };
   zuva_set_threshold(analyser.get(), 1.0);
-  const Bytes good = utf8(U"ж");
+  const Bytes good = encode_utf8(U"ж");
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const int needed = 2 * c.failures - c.sequences;
@@ -460,7 +440,7 @@ TEST_F(Utf8Tolerant, ThresholdSetsTheToleratedShare) {
     SCOPED_TRACE(testing::Message() << "threshold " << c.threshold << ", " << c.sequences << " sequences, "
                                     << c.failures << " failures");
     zuva_set_threshold(analyser.get(), c.threshold);
-    const Bytes sample = repeat(bytes("caf\xE9 "), c.failures) + repeat(utf8(U"ж "), c.sequences);
+    const Bytes sample = repeat(bytes("caf\xE9 "), c.failures) + repeat(encode_utf8(U"ж "), c.sequences);
     const ZuvaSurface damage = c.failures > 0 ? ZUVA_SURFACE_EOL_BIN : 0;
     EXPECT_EQ(run(looks_like_utf8, sample),
               (c.recognised ? Outcome{charset("utf-8"), ZUVA_SURFACE_EOL_LF | damage} : NOT_RECOGNISED));
@@ -1011,18 +991,7 @@ Bytes hz_from_utf8(std::string text) {
   if (converted == static_cast<size_t>(-1)) return {};
   gb2312.resize(gb2312.size() - out_left);
 
-  Bytes hz;
-  bool inside = false;
-  for (const char c : gb2312) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= 0x80) != inside) {
-      hz = hz + bytes(inside ? "~}" : "~{");
-      inside = !inside;
-    }
-    hz.push_back(b >= 0x80 ? static_cast<unsigned char>(b - 0x80) : b);
-  }
-  if (inside) hz = hz + bytes("~}");
-  return hz;
+  return zuva_test::encode_hz(Bytes(gb2312.begin(), gb2312.end()));
 }
 
 TEST_F(HzTest, RecognisesChineseText) {
@@ -1092,8 +1061,8 @@ TEST(MultibyteCaches, FirstUseFromManyThreads) {
     const char *charset;
   };
   const Case cases[] = {
-      {"cs", is_valid_utf8, utf8(CZECH), "utf-8"},
-      {"cs", looks_like_utf8, utf8(CZECH), "utf-8"},
+      {"cs", is_valid_utf8, encode_utf8(CZECH), "utf-8"},
+      {"cs", looks_like_utf8, encode_utf8(CZECH), "utf-8"},
       {"cs", is_valid_utf7, utf7(CZECH).text, "utf-7"},
       {"cs", looks_like_ucs2, ucs2(CZECH, Endian::BIG, false), "ucs-2"},
       {"cs", looks_like_ucs4, ucs4(CZECH, UCS4_ORDERS[0], false), "ucs-4"},

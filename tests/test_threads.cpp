@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "encoders.h"
 #include "fixture_samples.h"
 #include "statistics.h"
 
@@ -69,55 +70,6 @@ Bytes through_iconv(const Bytes &utf8, const char *to) {
   return out;
 }
 
-// Upper-case escapes for every 8-bit byte and "=", soft breaks before a
-// line grows past 72 columns.
-Bytes quoted_printable(const Bytes &raw) {
-  static const char HEX[] = "0123456789ABCDEF";
-  Bytes out;
-  size_t column = 0;
-  for (const unsigned char b : raw) {
-    if (b == '\n') {
-      out.push_back(b);
-      column = 0;
-      continue;
-    }
-    if (column > 72) {
-      out.insert(out.end(), {'=', '\n'});
-      column = 0;
-    }
-    if (b >= 0x80 || b == '=') {
-      out.insert(out.end(),
-                 {'=', static_cast<unsigned char>(HEX[b >> 4]), static_cast<unsigned char>(HEX[b & 15])});
-      column += 3;
-    } else {
-      out.push_back(b);
-      column++;
-    }
-  }
-  return out;
-}
-
-// GB2312 bytes as HZ: the two-byte characters as 7-bit pairs between "~{"
-// and "~}", a "~" doubled.
-Bytes hz(const Bytes &gb2312) {
-  Bytes out;
-  bool in_gb = false;
-  for (size_t i = 0; i < gb2312.size(); i++) {
-    const bool two_byte = gb2312[i] >= 0x80;
-    if (two_byte != in_gb) out.insert(out.end(), {'~', static_cast<unsigned char>(two_byte ? '{' : '}')});
-    in_gb = two_byte;
-    if (two_byte) {
-      out.push_back(gb2312[i] & 0x7F);
-      out.push_back(gb2312[++i] & 0x7F);
-    } else {
-      out.push_back(gb2312[i]);
-      if (gb2312[i] == '~') out.push_back('~');
-    }
-  }
-  if (in_gb) out.insert(out.end(), {'~', '}'});
-  return out;
-}
-
 Bytes bytes_of(const std::string &text) { return Bytes(text.begin(), text.end()); }
 
 int32_t id(const char *name) { return zuva_name_to_charset(name); }
@@ -162,10 +114,11 @@ void add_other_cases(std::vector<Case> &cases) {
   constexpr ZuvaSurface lf = ZUVA_SURFACE_EOL_LF;
   const std::vector<Case> more = {
       {"cs", "7-bit", bytes_of("Plain seven-bit text, nothing more.\nA second line.\n"), id("ascii"), lf},
-      {"cs", "quoted-printable UTF-8", quoted_printable(czech), id("UTF-8"), lf | ZUVA_SURFACE_QP},
+      {"cs", "quoted-printable UTF-8", zuva_test::encode_quoted_printable(czech), id("UTF-8"),
+       lf | ZUVA_SURFACE_QP},
       {"cs", "UTF-7", through_iconv(czech, "UTF-7"), id("UTF-7"), lf},
       {"cs", "TeX", bytes_of(tex + tex), id("TeX"), lf},
-      {"zh", "HZ", hz(gb2312), id("HZ"), lf},
+      {"zh", "HZ", zuva_test::encode_hz(gb2312), id("HZ"), lf},
       {"zh", "GBK", through_iconv(zuva_test::read_fixture("zh_hans"), "GBK"), id("GBK"), lf},
       {"zh", "Big5", through_iconv(zuva_test::read_fixture("zh_hant"), "BIG5"), id("BIG5"), lf},
       {"ru", "UCS-2", units(russian, 2, true), id("UCS-2"), lf},

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "encoders.h"
 #include "sample_text.h"
 #include "unicode_map_tables.h"
 #include "unicodemap.h"
@@ -72,19 +73,6 @@ std::array<uint32_t, 256> charset_map(int32_t charset) {
   return map;
 }
 
-void append_utf8(std::string &out, uint32_t code_point) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-}
-
 // UTF-8 text read as if it were in `charset` and converted to UTF-8 again.
 // A byte that the charset leaves undefined becomes the character of the
 // same value, as the converters that let such bytes through do.
@@ -94,7 +82,7 @@ std::string doubly_encoded(const std::string &utf8, int32_t charset) {
   for (char c : utf8) {
     const auto byte = static_cast<unsigned char>(c);
     const uint32_t code_point = map[byte];
-    append_utf8(out, code_point == UNMAPPED ? byte : code_point);
+    zuva_test::append_utf8(out, code_point == UNMAPPED ? byte : code_point);
   }
   return out;
 }
