@@ -18,18 +18,6 @@ using zuva_fuzz::require;
 
 // ---- lookups of arbitrary text ----
 
-// A name is looked up only if every byte is a name character and one at
-// least is a letter or digit.
-bool is_acceptable_name(const char *name) {
-  bool has_alnum = false;
-  for (const char *p = name; *p != '\0'; p++) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (!zuva_isnamechar(c)) return false;
-    has_alnum = has_alnum || zuva_isalnum(c);
-  }
-  return has_alnum;
-}
-
 // The charset by a walk over every alias, to hold the bisection against.
 int32_t charset_by_walk(const char *name) {
   if (!is_acceptable_name(name)) return ZUVA_CS_UNKNOWN;

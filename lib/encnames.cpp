@@ -290,20 +290,10 @@ constexpr std::array<Alias, NUMBER_OF_ALIASES> sorted_aliases() {
 
 constexpr std::array<Alias, NUMBER_OF_ALIASES> SORTED_ALIASES = sorted_aliases();
 
-constexpr bool is_valid_alias(const char *name) {
-  bool has_alnum = false;
-  for (; *name != '\0'; name++) {
-    const auto c = static_cast<unsigned char>(*name);
-    if (!zuva_isnamechar(c)) return false;
-    has_alnum = has_alnum || zuva_isalnum(c);
-  }
-  return has_alnum;
-}
-
 constexpr bool aliases_are_consistent() {
   for (size_t i = 0; i < SORTED_ALIASES.size(); i++) {
     const Alias &a = SORTED_ALIASES[i];
-    if (!is_valid_alias(a.name) || a.charset < 0 || a.charset >= NUMBER_OF_CHARSETS) return false;
+    if (!is_acceptable_name(a.name) || a.charset < 0 || a.charset >= NUMBER_OF_CHARSETS) return false;
     if (i == 0) continue;
     const Alias &prev = SORTED_ALIASES[i - 1];
     if (byte_compare(prev.name, a.name) == 0) return false;  // listed twice
@@ -474,17 +464,6 @@ constexpr std::array<ZuvaSurfaceInfo, NUMBER_OF_SURFACES> SURFACE_INFO = {{
 namespace {
 
 constexpr size_t LAST_ALIAS = NUMBER_OF_ALIASES - 1;
-
-// Every byte a name character, and at least one letter or digit.
-bool is_acceptable_name(const char *name) {
-  bool has_alnum = false;
-  for (const char *p = name; *p != '\0'; p++) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (!zuva_isnamechar(c)) return false;
-    has_alnum = has_alnum || zuva_isalnum(c);
-  }
-  return has_alnum;
-}
 
 int count_bits(uint32_t bits) {
   int n = 0;

@@ -28,6 +28,19 @@ constexpr int squeeze_compare(const char *x, const char *y) {
   }
 }
 
+// Whether `name` may name a charset: every byte a name character, and at
+// least one a letter or digit.  Every alias is one; other names are not
+// looked up.
+constexpr bool is_acceptable_name(const char *name) {
+  bool has_alnum = false;
+  for (const char *p = name; *p != '\0'; p++) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (!zuva_isnamechar(c)) return false;
+    has_alnum = has_alnum || zuva_isalnum(c);
+  }
+  return has_alnum;
+}
+
 struct ZuvaCharsetInfo {
   int32_t zuva;     // ALIAS_LIST position of the library's own name
   int32_t rfc1345;  // ALIAS_LIST position of the RFC 1345 name

@@ -473,8 +473,6 @@ LoopKind fastest_loop() { return has_avx2() ? LoopKind::AVX2 : LoopKind::VECTOR;
 
 namespace {
 
-constexpr unsigned char FIRST_8BIT = 0x80;
-
 // Every row's horizontal bytes fit the slots that the sweep compares with.
 constexpr size_t HORIZONTAL_SLOTS = 4;
 
@@ -495,7 +493,7 @@ static_assert(distinct_horizontal_bytes() <= HORIZONTAL_SLOTS);
 // A horizontal byte never stands in a stretch's 7-bit border.
 consteval bool every_horizontal_is_8bit() {
   for (const ZuvaBoxDraw &row : BOXDRAW)
-    if (row.h1 < FIRST_8BIT || row.h2 < FIRST_8BIT) return false;
+    if (row.h1 < FIRST_NON_ASCII_BYTE || row.h2 < FIRST_NON_ASCII_BYTE) return false;
   return true;
 }
 static_assert(every_horizontal_is_8bit());
@@ -509,7 +507,7 @@ struct UpperByteBits {
   static constexpr size_t word_of(unsigned char b) { return (b >> 6) & 1U; }
   constexpr void add(unsigned char b) { words[word_of(b)] |= uint64_t{1} << (b % 64); }
   constexpr bool has(unsigned char b) const {
-    return b >= FIRST_8BIT && (words[word_of(b)] >> (b % 64) & 1U) != 0;
+    return b >= FIRST_NON_ASCII_BYTE && (words[word_of(b)] >> (b % 64) & 1U) != 0;
   }
 };
 
@@ -549,7 +547,7 @@ constexpr RowSet single_row_set(const ZuvaBoxDraw &row) {
     add_horizontal(set, h);
     add_to_nibble_table(set.horizontal_by_low_nibble, h);
   }
-  for (unsigned b = FIRST_8BIT; b < 256; b++) {
+  for (unsigned b = FIRST_NON_ASCII_BYTE; b < 256; b++) {
     if (row.isvbox[b] == 0) continue;
     set.vertical.add(static_cast<unsigned char>(b));
     add_to_nibble_table(set.vertical_by_low_nibble, b);
@@ -626,7 +624,7 @@ bool is_low(unsigned char b) { return b <= LAST_SPACE; }
 bool is_seed(const Sweep &sweep, uint32_t q) {
   const unsigned char *s = sweep.sample;
   const unsigned char b = s[q];
-  if (b < FIRST_8BIT) return false;
+  if (b < FIRST_NON_ASCII_BYTE) return false;
   const bool last = q + 1 == sweep.size;
   if (!last && s[q + 1] == b && is_listed_horizontal(sweep.rows, b)) return true;
   return (q == 0 || is_low(s[q - 1])) && (last || is_low(s[q + 1]));
@@ -677,9 +675,9 @@ void visit_seed(Sweep &sweep, uint32_t q) {
   if (q < sweep.resume) return;
   const unsigned char *s = sweep.sample;
   uint32_t start = q;
-  while (start > 0 && s[start - 1] >= FIRST_8BIT) start--;
+  while (start > 0 && s[start - 1] >= FIRST_NON_ASCII_BYTE) start--;
   uint32_t end = q + 1;
-  while (end < sweep.size && s[end] >= FIRST_8BIT) end++;
+  while (end < sweep.size && s[end] >= FIRST_NON_ASCII_BYTE) end++;
   if (end - start == 1)
     filter_lone_byte(sweep, q);
   else

@@ -210,7 +210,7 @@ bool run_tests(ZuvaAnalyserState *analyser, const ZuvaMultibyteTest *tests) {
 
 // ---- quoted-printable ----
 
-bool is_line_end(unsigned char c) { return c == '\r' || c == '\n'; }
+bool is_line_end(unsigned char c) { return c == CR || c == LF; }
 
 // Position of the next "=" at or after `from`, or `size` if none.
 uint32_t next_equals(const unsigned char *buffer, uint32_t size, uint32_t from) {

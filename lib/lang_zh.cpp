@@ -42,15 +42,8 @@ constexpr uint32_t NCHARSETS = static_cast<uint32_t>(std::size(CHARSET_NAMES));
 // The rating of a charset that the sample holds an invalid pair for.
 constexpr double IMPOSSIBLE_RATING = -1.0;
 
-// Bytes from here up start a two-byte character.
-constexpr unsigned char FIRST_LEAD_BYTE = 0x80;
-
-// What the frequency tables add up to, and their extremes.
-constexpr double FREQUENCY_TOTAL = 0.7853206;
-constexpr double LARGEST_FREQUENCY = 0.0341277;
-constexpr double SMALLEST_FREQUENCY = 0.0004694;
-// The total is a sum of 500 rounded doubles: it may miss the decimal by
-// far less than this.
+// The total of the frequency tables (CHINESE_FREQUENCY_TOTAL) is a sum of
+// 500 rounded doubles: it may miss the decimal by far less than this.
 constexpr double FREQUENCY_TOTAL_TOLERANCE = 1e-9;
 
 constexpr bool in_range(unsigned value, unsigned low, unsigned high) { return value >= low && value <= high; }
@@ -157,8 +150,10 @@ constexpr bool frequencies_as_documented(const Wordlist &wordlist) {
     smallest = std::min(smallest, entry.freq);
   }
   const double total = frequency_sum(wordlist);
-  const double miss = total > FREQUENCY_TOTAL ? total - FREQUENCY_TOTAL : FREQUENCY_TOTAL - total;
-  return largest == LARGEST_FREQUENCY && smallest == SMALLEST_FREQUENCY && miss < FREQUENCY_TOTAL_TOLERANCE;
+  const double expected = CHINESE_FREQUENCY_TOTAL;
+  const double miss = total > expected ? total - expected : expected - total;
+  return largest == CHINESE_LARGEST_FREQUENCY && smallest == CHINESE_SMALLEST_FREQUENCY &&
+         miss < FREQUENCY_TOTAL_TOLERANCE;
 }
 
 }  // namespace
@@ -241,7 +236,7 @@ static_assert((LISTING_OFFSET_BITS & (GBK_ACCEPTS | BIG5_ACCEPTS)) == 0);
 
 // The table is indexed by the pair's two bytes as one 16-bit load on a
 // little-endian processor reads them: the first byte low.  Half of it,
-// where the first byte is below FIRST_LEAD_BYTE, is never read.
+// where the first byte is below FIRST_NON_ASCII_BYTE, is never read.
 constexpr size_t PAIR_CODES = 256 * 256;
 
 constexpr size_t pair_code(unsigned first, unsigned second) { return second * 256 + first; }
@@ -294,7 +289,7 @@ constexpr ByteAcceptance BYTE_ACCEPTANCE = make_byte_acceptance();
 // Checked on every seventh first byte here, within the compilers' bounds,
 // and on every pair by the tests.
 constexpr bool acceptance_matches_pair_checks() {
-  for (unsigned first = FIRST_LEAD_BYTE; first < 256; first += 7) {
+  for (unsigned first = FIRST_NON_ASCII_BYTE; first < 256; first += 7) {
     for (unsigned second = 0; second < 256; second++) {
       if ((BYTE_ACCEPTANCE.first[first] & BYTE_ACCEPTANCE.second[second]) != acceptance(first, second))
         return false;
@@ -320,7 +315,7 @@ constexpr void list_code(PairTable &table, const zh_weight &entry, FreqField fie
 
 constexpr PairTable make_pair_table() {
   PairTable table{};
-  for (unsigned first = FIRST_LEAD_BYTE; first < 256; first++)
+  for (unsigned first = FIRST_NON_ASCII_BYTE; first < 256; first++)
     for (unsigned second = 0; second < 256; second++)
       table.entry[pair_code(first, second)] =
           static_cast<uint16_t>(BYTE_ACCEPTANCE.first[first] & BYTE_ACCEPTANCE.second[second]);
@@ -360,21 +355,21 @@ void rate_pair(const unsigned char *pair, Scores &scores) {
 // ---- where the pairs start ----
 //
 // The sample is read in blocks of 64 bytes.  Within a run of consecutive
-// bytes from FIRST_LEAD_BYTE up, pairs start at the run's first byte and at
-// every second byte after it, since each such byte is either a pair's
-// second byte or, after one, the next lead byte; a byte below
-// FIRST_LEAD_BYTE is passed over or completes a pair, so the byte after it
-// is read afresh.  The one exception is a run that begins with the second
-// byte of a pair started at the end of the block before.  So the lead
-// bytes of a block follow from its 8-bit bytes with a few word
-// operations, and the pairs are visited lowest bit first, in sample order.
+// 8-bit bytes (FIRST_NON_ASCII_BYTE and up), pairs start at the run's first
+// byte and at every second byte after it, since each such byte is either a
+// pair's second byte or, after one, the next lead byte; a 7-bit byte is
+// passed over or completes a pair, so the byte after it is read afresh.
+// The one exception is a run that begins with the second byte of a pair
+// started at the end of the block before.  So the lead bytes of a block
+// follow from its 8-bit bytes with a few word operations, and the pairs
+// are visited lowest bit first, in sample order.
 
 constexpr size_t BLOCK_BYTES = 64;
 using Bits = uint64_t;
 constexpr Bits EVEN_POSITIONS = 0x5555555555555555;
 constexpr Bits ODD_POSITIONS = ~EVEN_POSITIONS;
 
-// Bit i set where byte i of the block is FIRST_LEAD_BYTE or more.
+// Bit i set where byte i of the block is FIRST_NON_ASCII_BYTE or more.
 Bits eight_bit_bytes_portable(const unsigned char *block) {
   Bits bits = 0;
   for (size_t i = 0; i < BLOCK_BYTES; i += sizeof(uint64_t)) {

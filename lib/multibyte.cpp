@@ -18,14 +18,12 @@
 #include <string_view>
 
 #include "multibyte.h"
+#include "statistics.h"
 #include "zuva_private.h"
 
 namespace {
 
 using ByteTable = std::array<uint8_t, 256>;
-
-constexpr unsigned char CR = 0x0D;
-constexpr unsigned char LF = 0x0A;
 
 // ------------------------------------------------------------------
 // Charset identifier caches

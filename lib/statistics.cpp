@@ -21,9 +21,6 @@ constexpr size_t PARTIAL_HISTOGRAMS = 8;
 constexpr uint32_t SHORT_SAMPLE = 2048;
 constexpr size_t WORD_BYTES = sizeof(uint64_t);
 
-constexpr unsigned char CR = 0x0D;
-constexpr unsigned char LF = 0x0A;
-
 // 1/128: the mean weight of an upper byte value is weight_sum / 128.
 constexpr double GARBAGE_MEAN_FACTOR = 0.0078125;
 
@@ -31,14 +28,14 @@ bool is_binary_byte(unsigned b) { return zuva_isbinary(static_cast<unsigned char
 
 // All ones at the binary bytes, which are all 7-bit: the count of binary
 // bytes is a masked sum, with no branch per byte value.
-constexpr std::array<uint32_t, 0x80> BINARY_BYTE_MASK = [] {
-  std::array<uint32_t, 0x80> mask{};
+constexpr std::array<uint32_t, FIRST_NON_ASCII_BYTE> BINARY_BYTE_MASK = [] {
+  std::array<uint32_t, FIRST_NON_ASCII_BYTE> mask{};
   for (unsigned b = 0; b < mask.size(); b++)
     mask[b] = zuva_isbinary(static_cast<unsigned char>(b)) ? ~0u : 0u;
   return mask;
 }();
 static_assert([] {
-  for (unsigned b = 0x80; b < NUMBER_OF_BYTE_VALUES; b++)
+  for (unsigned b = FIRST_NON_ASCII_BYTE; b < NUMBER_OF_BYTE_VALUES; b++)
     if (zuva_isbinary(static_cast<unsigned char>(b))) return false;
   return true;
 }());
@@ -74,8 +71,8 @@ void sum_classes(ZuvaAnalyserState *analyser) {
   const uint32_t *counts = analyser->counts;
   uint32_t bin = 0;
   uint32_t up = 0;
-  for (unsigned b = 0; b < 0x80; b++) bin += counts[b] & BINARY_BYTE_MASK[b];
-  for (unsigned b = 0x80; b < NUMBER_OF_BYTE_VALUES; b++) up += counts[b];
+  for (unsigned b = 0; b < FIRST_NON_ASCII_BYTE; b++) bin += counts[b] & BINARY_BYTE_MASK[b];
+  for (unsigned b = FIRST_NON_ASCII_BYTE; b < NUMBER_OF_BYTE_VALUES; b++) up += counts[b];
   analyser->bin = bin;
   analyser->up = up;
 }
@@ -98,7 +95,7 @@ void compute_ratings(ZuvaAnalyserState *analyser) {
   const ZuvaLanguageInfo *lang = analyser->lang;
   std::array<uint8_t, NUMBER_OF_BYTE_VALUES> present;
   size_t npresent = 0;
-  for (unsigned b = 0x80; b < NUMBER_OF_BYTE_VALUES; b++)
+  for (unsigned b = FIRST_NON_ASCII_BYTE; b < NUMBER_OF_BYTE_VALUES; b++)
     if (analyser->counts[b] != 0) present[npresent++] = static_cast<uint8_t>(b);
   for (uint32_t c = 0; c < analyser->ncharsets; c++) {
     const uint16_t *weights = lang->weights[c];
@@ -130,7 +127,8 @@ bool is_garbage(const ZuvaAnalyserState *analyser) {
   const uint16_t *weights = lang->weights[analyser->order[0]];
   const double k = lang->weight_sum * GARBAGE_MEAN_FACTOR * analyser->options.threshold;
   double g = 0.0;
-  for (unsigned b = 0x80; b < NUMBER_OF_BYTE_VALUES; b++) g += (k - weights[b]) * analyser->counts[b];
+  for (unsigned b = FIRST_NON_ASCII_BYTE; b < NUMBER_OF_BYTE_VALUES; b++)
+    g += (k - weights[b]) * analyser->counts[b];
   return g / lang->weight_sum > 0.0;
 }
 

@@ -11,6 +11,10 @@
 // The number of entries of a byte-count table.
 inline constexpr uint32_t NUMBER_OF_BYTE_VALUES = 256;
 
+// The bytes of the line terminators.
+inline constexpr unsigned char CR = 0x0D;
+inline constexpr unsigned char LF = 0x0A;
+
 // counts[256] = occurrences of each byte value in buffer[0..size).
 void count_bytes(const unsigned char *buffer, uint32_t size, uint32_t *counts);
 // Fills counts, bin and up from the analyser's buffer and size.

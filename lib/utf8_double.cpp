@@ -28,7 +28,6 @@ namespace {
 constexpr uint32_t UCS2_CELLS = 0x10000;
 // ASCII characters are the same in every charset and in UTF-8, so they
 // tell nothing and are never listed.
-constexpr uint32_t FIRST_NON_ASCII = 0x80;
 // The mark of a listed character that the sample has not shown yet; it
 // makes a missing letter count against its charset.
 constexpr int32_t UNSEEN = -1;
@@ -59,7 +58,7 @@ uint32_t code_point_of(const CharsetMap &map, uint32_t byte) {
   return ucs2c;
 }
 
-bool is_listable(uint32_t code_point) { return code_point >= FIRST_NON_ASCII && code_point != UNMAPPED; }
+bool is_listable(uint32_t code_point) { return code_point >= FIRST_NON_ASCII_BYTE && code_point != UNMAPPED; }
 
 // Adds `delta` to the cell of `code_point`; true when the cell joins the
 // list.  A sum of exactly 0 is kept as 1, so that a character once listed

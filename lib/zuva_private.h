@@ -133,11 +133,15 @@ enum CtypeBits : uint16_t {
   CTYPE_TEXT = 0x2000,
 };
 
+// The first byte value above ASCII, and so the first code point outside
+// it: the bytes from here up are the 8-bit ones.
+inline constexpr unsigned FIRST_NON_ASCII_BYTE = 0x80;
+
 // The class word of byte `c`, from the class rules.  Bytes from 0x80 up
 // are text and nothing else: the library's classes are pure ASCII ones
 // plus its own name-character and binary/text classes.
 constexpr uint16_t ctype_class_word(unsigned c) {
-  if (c >= 0x80) return CTYPE_TEXT;
+  if (c >= FIRST_NON_ASCII_BYTE) return CTYPE_TEXT;
   const bool upper = c >= 'A' && c <= 'Z';
   const bool lower = c >= 'a' && c <= 'z';
   const bool digit = c >= '0' && c <= '9';
@@ -239,8 +243,6 @@ inline constexpr uint8_t UNCLASSIFIED_LETTER = 255;
 inline constexpr uint16_t MICRO_SIGN = 0x00B5;
 // The byte that stands for a word end in the follower strings.
 inline constexpr char WORD_END = '.';
-// ASCII letters never count: they are alike in every charset.
-inline constexpr unsigned FIRST_NON_ASCII_BYTE = 0x80;
 
 struct LetterWeight {
   char16_t letter;

@@ -311,7 +311,17 @@ def render_header(rows):
             f"    {{{{0x{g[0]:02X}, 0x{g[1]:02X}}}, {{0x{b[0]:02X}, 0x{b[1]:02X}}}, "
             f"{format_units(units)}}},  // {simplified} {traditional}"
         )
-    lines += ["};", "", "#endif  // ZUVA_GENERATED_CHINESE_TABLES_H", ""]
+    lines += [
+        "};",
+        "",
+        "// What the frequencies add up to, and the largest and smallest of them.",
+        f"constexpr double CHINESE_FREQUENCY_TOTAL = {format_units(TOTAL)};",
+        f"constexpr double CHINESE_LARGEST_FREQUENCY = {format_units(MAXIMUM)};",
+        f"constexpr double CHINESE_SMALLEST_FREQUENCY = {format_units(MINIMUM)};",
+        "",
+        "#endif  // ZUVA_GENERATED_CHINESE_TABLES_H",
+        "",
+    ]
     return "\n".join(lines)
 
 

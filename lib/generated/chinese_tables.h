@@ -516,4 +516,9 @@ constexpr ChineseCharacter CHINESE_CHARACTERS[500] = {
     {{0xC1, 0xD0}, {0xA6, 0x43}, 0.0004694},  // 列 列
 };
 
+// What the frequencies add up to, and the largest and smallest of them.
+constexpr double CHINESE_FREQUENCY_TOTAL = 0.7853206;
+constexpr double CHINESE_LARGEST_FREQUENCY = 0.0341277;
+constexpr double CHINESE_SMALLEST_FREQUENCY = 0.0004694;
+
 #endif  // ZUVA_GENERATED_CHINESE_TABLES_H
