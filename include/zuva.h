@@ -155,8 +155,25 @@ ZUVA_API char *zuva_strconcat(const char *str, ...);
  * string, the old pointer being invalid.  Free with free(). */
 ZUVA_API char *zuva_strappend(char *str, ...);
 
-/* Character classes of the 256 byte values (locale independent). */
+/* Character classes of the 256 byte values (locale independent): each
+ * word is a set of the ZUVA_CTYPE_* bits. */
 ZUVA_API extern const uint16_t zuva_ctype_data[256];
+enum ZuvaCtypeBits {
+  ZUVA_CTYPE_ALNUM = 0x0001,
+  ZUVA_CTYPE_ALPHA = 0x0002,
+  ZUVA_CTYPE_CNTRL = 0x0004,
+  ZUVA_CTYPE_DIGIT = 0x0008,
+  ZUVA_CTYPE_GRAPH = 0x0010,
+  ZUVA_CTYPE_LOWER = 0x0020,
+  ZUVA_CTYPE_PRINT = 0x0040,
+  ZUVA_CTYPE_PUNCT = 0x0080,
+  ZUVA_CTYPE_SPACE = 0x0100,
+  ZUVA_CTYPE_UPPER = 0x0200,
+  ZUVA_CTYPE_XDIGIT = 0x0400,
+  ZUVA_CTYPE_NAME = 0x0800,   /* may stand in a charset name */
+  ZUVA_CTYPE_BINARY = 0x1000, /* control characters other than white space */
+  ZUVA_CTYPE_TEXT = 0x2000    /* ASCII letters and every byte from 0x80 up */
+};
 
 /* ------------------------------------------------------------------ */
 /* Charset catalogue                                                   */

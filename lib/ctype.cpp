@@ -16,8 +16,8 @@ static_assert(CTYPE_TABLE[0x7F] == 0x1004, "DEL is control and binary");
 static_assert(CTYPE_TABLE['a'] == 0x2c73 && CTYPE_TABLE['Z'] == 0x2a53);
 
 constexpr bool high_bytes_are_text_only() {
-  for (unsigned c = 0x80; c < 256; c++)
-    if (CTYPE_TABLE[c] != CTYPE_TEXT) return false;
+  for (unsigned c = FIRST_NON_ASCII_BYTE; c < 256; c++)
+    if (CTYPE_TABLE[c] != ZUVA_CTYPE_TEXT) return false;
   return true;
 }
 static_assert(high_bytes_are_text_only());
@@ -25,8 +25,8 @@ static_assert(high_bytes_are_text_only());
 constexpr bool binary_is_control_minus_space() {
   for (unsigned c = 0; c < 256; c++) {
     const uint16_t w = CTYPE_TABLE[c];
-    const bool expected = (w & CTYPE_CNTRL) != 0 && (w & CTYPE_SPACE) == 0;
-    if (((w & CTYPE_BINARY) != 0) != expected || (w & 0xC000) != 0) return false;
+    const bool expected = (w & ZUVA_CTYPE_CNTRL) != 0 && (w & ZUVA_CTYPE_SPACE) == 0;
+    if (((w & ZUVA_CTYPE_BINARY) != 0) != expected || (w & 0xC000) != 0) return false;
   }
   return true;
 }

@@ -461,6 +461,19 @@ constexpr std::array<ZuvaSurfaceInfo, NUMBER_OF_SURFACES> SURFACE_INFO = {{
     {"", "", ZUVA_SURFACE_REMOVE},
 }};
 
+// zuva.h writes the masks as numbers, for C callers: each must be exactly
+// the union of its bits, and the whole mask that of the surface table.
+static_assert(ZUVA_SURFACE_MASK_EOL == (ZUVA_SURFACE_EOL_CR | ZUVA_SURFACE_EOL_LF | ZUVA_SURFACE_EOL_CRLF |
+                                        ZUVA_SURFACE_EOL_MIX | ZUVA_SURFACE_EOL_BIN));
+static_assert(ZUVA_SURFACE_MASK_PERM ==
+              (ZUVA_SURFACE_PERM_21 | ZUVA_SURFACE_PERM_4321 | ZUVA_SURFACE_PERM_MIX));
+static_assert([] {
+  ZuvaSurface all = 0;
+  for (const ZuvaSurfaceInfo &row : SURFACE_INFO) all |= row.bit;
+  return all == ZUVA_SURFACE_MASK_ALL &&
+         all == (ZUVA_SURFACE_MASK_EOL | ZUVA_SURFACE_MASK_PERM | ZUVA_SURFACE_QP | ZUVA_SURFACE_REMOVE);
+}());
+
 namespace {
 
 constexpr size_t LAST_ALIAS = NUMBER_OF_ALIASES - 1;

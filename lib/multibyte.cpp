@@ -68,7 +68,7 @@ uint32_t mark_bonus(uint32_t size, double divisor) {
 // Printable ASCII or white space: the low byte of a plausible unit below
 // U+0100.
 constexpr bool is_printable_or_space(unsigned char c) {
-  return zuva_ctype_test(c, CTYPE_PRINT | CTYPE_SPACE);
+  return zuva_ctype_test(c, ZUVA_CTYPE_PRINT | ZUVA_CTYPE_SPACE);
 }
 
 // Byte values 0x00..0x04: the high bytes of the UCS-2 units of U+0000 to

@@ -116,32 +116,16 @@ __attribute__((target("avx2"))) inline __m256i splat_wide(unsigned char byte) {
 // Character classes (module ctype)
 // ------------------------------------------------------------------
 
-enum CtypeBits : uint16_t {
-  CTYPE_ALNUM = 0x0001,
-  CTYPE_ALPHA = 0x0002,
-  CTYPE_CNTRL = 0x0004,
-  CTYPE_DIGIT = 0x0008,
-  CTYPE_GRAPH = 0x0010,
-  CTYPE_LOWER = 0x0020,
-  CTYPE_PRINT = 0x0040,
-  CTYPE_PUNCT = 0x0080,
-  CTYPE_SPACE = 0x0100,
-  CTYPE_UPPER = 0x0200,
-  CTYPE_XDIGIT = 0x0400,
-  CTYPE_NAME = 0x0800,
-  CTYPE_BINARY = 0x1000,
-  CTYPE_TEXT = 0x2000,
-};
-
 // The first byte value above ASCII, and so the first code point outside
 // it: the bytes from here up are the 8-bit ones.
 inline constexpr unsigned FIRST_NON_ASCII_BYTE = 0x80;
 
-// The class word of byte `c`, from the class rules.  Bytes from 0x80 up
-// are text and nothing else: the library's classes are pure ASCII ones
-// plus its own name-character and binary/text classes.
+// The class word of byte `c`, of the public ZUVA_CTYPE_* bits, from the
+// class rules.  Bytes from 0x80 up are text and nothing else: the
+// library's classes are pure ASCII ones plus its own name-character and
+// binary/text classes.
 constexpr uint16_t ctype_class_word(unsigned c) {
-  if (c >= FIRST_NON_ASCII_BYTE) return CTYPE_TEXT;
+  if (c >= FIRST_NON_ASCII_BYTE) return ZUVA_CTYPE_TEXT;
   const bool upper = c >= 'A' && c <= 'Z';
   const bool lower = c >= 'a' && c <= 'z';
   const bool digit = c >= '0' && c <= '9';
@@ -153,20 +137,20 @@ constexpr uint16_t ctype_class_word(unsigned c) {
   const bool name = alpha || digit || c == '-' || c == '.' || c == '/' || c == ':' || c == '_';
 
   uint16_t word = 0;
-  if (alpha || digit) word |= CTYPE_ALNUM;
-  if (alpha) word |= CTYPE_ALPHA;
-  if (cntrl) word |= CTYPE_CNTRL;
-  if (digit) word |= CTYPE_DIGIT;
-  if (graph) word |= CTYPE_GRAPH;
-  if (lower) word |= CTYPE_LOWER;
-  if (graph || c == 0x20) word |= CTYPE_PRINT;
-  if (graph && !alpha && !digit) word |= CTYPE_PUNCT;
-  if (space) word |= CTYPE_SPACE;
-  if (upper) word |= CTYPE_UPPER;
-  if (xdigit) word |= CTYPE_XDIGIT;
-  if (name) word |= CTYPE_NAME;
-  if (cntrl && !space) word |= CTYPE_BINARY;
-  if (alpha) word |= CTYPE_TEXT;
+  if (alpha || digit) word |= ZUVA_CTYPE_ALNUM;
+  if (alpha) word |= ZUVA_CTYPE_ALPHA;
+  if (cntrl) word |= ZUVA_CTYPE_CNTRL;
+  if (digit) word |= ZUVA_CTYPE_DIGIT;
+  if (graph) word |= ZUVA_CTYPE_GRAPH;
+  if (lower) word |= ZUVA_CTYPE_LOWER;
+  if (graph || c == 0x20) word |= ZUVA_CTYPE_PRINT;
+  if (graph && !alpha && !digit) word |= ZUVA_CTYPE_PUNCT;
+  if (space) word |= ZUVA_CTYPE_SPACE;
+  if (upper) word |= ZUVA_CTYPE_UPPER;
+  if (xdigit) word |= ZUVA_CTYPE_XDIGIT;
+  if (name) word |= ZUVA_CTYPE_NAME;
+  if (cntrl && !space) word |= ZUVA_CTYPE_BINARY;
+  if (alpha) word |= ZUVA_CTYPE_TEXT;
   return word;
 }
 
@@ -183,20 +167,20 @@ constexpr CtypeTable make_ctype_table() {
 inline constexpr CtypeTable CTYPE_TABLE = make_ctype_table();
 
 constexpr bool zuva_ctype_test(unsigned char c, uint16_t bits) { return (CTYPE_TABLE[c] & bits) != 0; }
-constexpr bool zuva_isalnum(unsigned char c) { return zuva_ctype_test(c, CTYPE_ALNUM); }
-constexpr bool zuva_isalpha(unsigned char c) { return zuva_ctype_test(c, CTYPE_ALPHA); }
-constexpr bool zuva_iscntrl(unsigned char c) { return zuva_ctype_test(c, CTYPE_CNTRL); }
-constexpr bool zuva_isdigit(unsigned char c) { return zuva_ctype_test(c, CTYPE_DIGIT); }
-constexpr bool zuva_isgraph(unsigned char c) { return zuva_ctype_test(c, CTYPE_GRAPH); }
-constexpr bool zuva_islower(unsigned char c) { return zuva_ctype_test(c, CTYPE_LOWER); }
-constexpr bool zuva_isprint(unsigned char c) { return zuva_ctype_test(c, CTYPE_PRINT); }
-constexpr bool zuva_ispunct(unsigned char c) { return zuva_ctype_test(c, CTYPE_PUNCT); }
-constexpr bool zuva_isspace(unsigned char c) { return zuva_ctype_test(c, CTYPE_SPACE); }
-constexpr bool zuva_isupper(unsigned char c) { return zuva_ctype_test(c, CTYPE_UPPER); }
-constexpr bool zuva_isxdigit(unsigned char c) { return zuva_ctype_test(c, CTYPE_XDIGIT); }
-constexpr bool zuva_isnamechar(unsigned char c) { return zuva_ctype_test(c, CTYPE_NAME); }
-constexpr bool zuva_isbinary(unsigned char c) { return zuva_ctype_test(c, CTYPE_BINARY); }
-constexpr bool zuva_istext(unsigned char c) { return zuva_ctype_test(c, CTYPE_TEXT); }
+constexpr bool zuva_isalnum(unsigned char c) { return zuva_ctype_test(c, ZUVA_CTYPE_ALNUM); }
+constexpr bool zuva_isalpha(unsigned char c) { return zuva_ctype_test(c, ZUVA_CTYPE_ALPHA); }
+constexpr bool zuva_iscntrl(unsigned char c) { return zuva_ctype_test(c, ZUVA_CTYPE_CNTRL); }
+constexpr bool zuva_isdigit(unsigned char c) { return zuva_ctype_test(c, ZUVA_CTYPE_DIGIT); }
+constexpr bool zuva_isgraph(unsigned char c) { return zuva_ctype_test(c, ZUVA_CTYPE_GRAPH); }
+constexpr bool zuva_islower(unsigned char c) { return zuva_ctype_test(c, ZUVA_CTYPE_LOWER); }
+constexpr bool zuva_isprint(unsigned char c) { return zuva_ctype_test(c, ZUVA_CTYPE_PRINT); }
+constexpr bool zuva_ispunct(unsigned char c) { return zuva_ctype_test(c, ZUVA_CTYPE_PUNCT); }
+constexpr bool zuva_isspace(unsigned char c) { return zuva_ctype_test(c, ZUVA_CTYPE_SPACE); }
+constexpr bool zuva_isupper(unsigned char c) { return zuva_ctype_test(c, ZUVA_CTYPE_UPPER); }
+constexpr bool zuva_isxdigit(unsigned char c) { return zuva_ctype_test(c, ZUVA_CTYPE_XDIGIT); }
+constexpr bool zuva_isnamechar(unsigned char c) { return zuva_ctype_test(c, ZUVA_CTYPE_NAME); }
+constexpr bool zuva_isbinary(unsigned char c) { return zuva_ctype_test(c, ZUVA_CTYPE_BINARY); }
+constexpr bool zuva_istext(unsigned char c) { return zuva_ctype_test(c, ZUVA_CTYPE_TEXT); }
 
 // ------------------------------------------------------------------
 // Languages (modules lang and lang_*)

@@ -14,7 +14,8 @@ int main(void) {
   int ok = n == 1 && strcmp(aliases[0], "KOI8-U") == 0 && enc.charset == 20 &&
            enc.surface == ZUVA_SURFACE_EOL_CRLF && strcmp(surface, "/CRLF") == 0 &&
            strcmp(zuva_charset_name(enc.charset, ZUVA_NAME_STYLE_HUMAN), "KOI8-R Cyrillic") == 0 &&
-           zuva_ctype_data[' '] == 0x0140;
+           zuva_ctype_data[' '] == (ZUVA_CTYPE_SPACE | ZUVA_CTYPE_PRINT) &&
+           zuva_ctype_data[0xE9] == ZUVA_CTYPE_TEXT;
   free(aliases);
   free(surface);
   if (!ok) {

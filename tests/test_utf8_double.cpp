@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -239,6 +240,10 @@ TEST_P(DoubleUtf8RealText, DoublyEncodedTextNamesItsCharset) {
   }
 }
 
+// The parameters print as their names, so that the tests' names (which
+// CTest takes from the printed values) stay the same from build to build.
+void PrintTo(const LanguageSample &sample, std::ostream *os) { *os << sample.language; }
+
 std::string language_name(const ::testing::TestParamInfo<LanguageSample> &info) {
   return info.param.language;
 }
@@ -379,6 +384,8 @@ TEST_P(DoubleUtf8Scanner, CountsCompleteSequencesOnly) {
   EXPECT_EQ(analyser->utfbuf[0x043E], scan.occurrences == 0 ? -1 : scan.occurrences);
 }
 
+void PrintTo(const ScanCase &scan, std::ostream *os) { *os << scan.name; }
+
 std::string scan_name(const ::testing::TestParamInfo<ScanCase> &info) {
   std::string name;
   for (const char *c = info.param.name; *c != '\0'; c++)
@@ -480,6 +487,7 @@ const ZuvaLanguageInfo ONE_LETTER_LANGUAGE = {
 };
 
 struct OneLetterCase {
+  const char *name;
   const char *sample;
   uint32_t ncharsets;  // the first 1 or both charsets of the language
   const char *candidate;
@@ -488,15 +496,15 @@ struct OneLetterCase {
 const OneLetterCase ONE_LETTER_CASES[] = {
     // KOI8-R rates 2W - 3W = -W.  Alone it is lowest and highest at once;
     // beside windows-1251 (2W + W = 3W) it is too weak to count.
-    {"пппоо", 1, "koi8r"},
-    {"пппоо", 2, nullptr},
+    {"koi8r_alone", "пппоо", 1, "koi8r"},
+    {"koi8r_beside_cp1251", "пппоо", 2, nullptr},
     // KOI8-R rates 2W - W = W: not negative.
-    {"оопx", 1, nullptr},
+    {"koi8r_not_negative", "оопx", 1, nullptr},
     // Every cell unseen: -W + W = 0, not below 0.
-    {"", 1, nullptr},
+    {"every_cell_unseen", "", 1, nullptr},
     // windows-1251 rates W - 3W = -2W against KOI8-R's W + W = 2W; the
     // limit, 0.92 times -2W, leaves KOI8-R out.
-    {"РРРо", 2, "cp1251"},
+    {"cp1251_beside_koi8r", "РРРо", 2, "cp1251"},
 };
 
 class DoubleUtf8OneLetterLanguage : public ::testing::TestWithParam<OneLetterCase> {};
@@ -517,7 +525,12 @@ TEST_P(DoubleUtf8OneLetterLanguage, DecidesOnTheLowestAndHighestRating) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DoubleUtf8OneLetterLanguage, ::testing::ValuesIn(ONE_LETTER_CASES));
+void PrintTo(const OneLetterCase &one, std::ostream *os) { *os << one.name; }
+
+std::string one_letter_name(const ::testing::TestParamInfo<OneLetterCase> &info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DoubleUtf8OneLetterLanguage, ::testing::ValuesIn(ONE_LETTER_CASES),
+                         one_letter_name);
 
 // ------------------------------------------------------------------
 // Broken preconditions
