@@ -19,7 +19,11 @@ get_filename_component(libdir ${pc_dir} DIRECTORY)
 
 # pkg-config
 set(ENV{PKG_CONFIG_PATH} ${pc_dir})
-run(pkg-config --cflags --libs zuva)
+if(SHARED)
+  run(pkg-config --cflags --libs zuva)
+else()
+  run(pkg-config --static --cflags --libs zuva)
+endif()
 string(STRIP "${last_output}" flags)
 separate_arguments(flags UNIX_COMMAND "${flags}")
 separate_arguments(extra UNIX_COMMAND "${EXTRA_FLAGS}")
@@ -35,3 +39,25 @@ run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer -B ${WORK_DIR}/cmake_consum
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/cmake_consumer)
 run(${WORK_DIR}/cmake_consumer/consumer)
 message(STATUS "find_package consumer: ${last_output}")
+
+# The installed command finds the installed library through an RPATH
+# relative to itself: with its prefix moved and no LD_LIBRARY_PATH, it
+# runs, on the library of the moved prefix.
+if(COMMAND_PATH)
+  set(moved ${WORK_DIR}/moved)
+  file(RENAME ${prefix} ${moved})
+  unset(ENV{LD_LIBRARY_PATH})
+  run(${moved}/${COMMAND_PATH} --language=ru ${SOURCE_DIR}/examples/ru.KOI8-R.LF.txt)
+  if(NOT last_output MATCHES "^KOI8-R Cyrillic")
+    message(FATAL_ERROR "the installed command said: ${last_output}")
+  endif()
+  set(answer "${last_output}")
+  find_program(LDD ldd)
+  if(LDD AND SHARED)
+    run(${LDD} ${moved}/${COMMAND_PATH})
+    if(NOT last_output MATCHES "libzuva[^\n]*=> ${moved}/")
+      message(FATAL_ERROR "the installed command loads another library than the moved prefix's:\n${last_output}")
+    endif()
+  endif()
+  message(STATUS "installed command, moved prefix: ${answer}")
+endif()
