@@ -11,6 +11,7 @@ function(run)
 endfunction()
 
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/subproject -B ${WORK_DIR} -G ${GENERATOR}
+    -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}
     -DCMAKE_C_COMPILER=${CC} -DCMAKE_CXX_COMPILER=${CXX}
     -DZUVA_SOURCE_DIR=${SOURCE_DIR} -DHOW=${HOW} -DBUILD_SHARED_LIBS=${SHARED} -DTYPE=${TYPE})
 string(REGEX MATCH "zuva: [^\n]*" line "${last_output}")

@@ -2,7 +2,7 @@
 # rooted in an empty folder): by default the tests and benchmarks are
 # skipped with a line saying so; asked for, the tests fail the configure.
 file(REMOVE_RECURSE ${WORK_DIR})
-set(hidden -DCMAKE_C_COMPILER=${CC} -DCMAKE_CXX_COMPILER=${CXX}
+set(hidden -DCMAKE_C_COMPILER=${CC} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}
     -DCMAKE_FIND_ROOT_PATH=${WORK_DIR}/nothing
     -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=ONLY
     -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY
