@@ -1,93 +1,33 @@
-// Czech letter weights.  They are written once, as letters; the tables of
-// each charset are derived from them through the charset's Unicode map while
-// the library compiles.
-#include "zuva_private.h"
+// Czech: the letter weights and the hooks, as letters.
+#include "language_builder.h"
 
 namespace {
 
-constexpr const char *CHARSET_NAMES[] = {"iso88592", "cp1250",  "ibm852", "keybcs2",
-                                         "macce",    "koi8cs2", "cork"};
-
-// What each weight table sums to: the scale of the garbage test.
-constexpr int32_t WEIGHT_SUM = 28391;
-
-// How often each weighted letter occurs in Czech text, on one scale
-// for all charsets, most frequent first.
-constexpr LetterWeight LETTER_WEIGHTS[] = {
-    {u'í', 5975}, {u'á', 4600}, {u'ě', 3563}, {u'ž', 2506}, {u'ř', 2421}, {u'č', 2110},
-    {u'é', 1874}, {u'š', 1751}, {u'ý', 1618}, {u'ů', 987},  {u'ú', 193},  {u'ď', 129},
-    {u'ň', 121},  {u'ť', 121},  {u'ó', 73},   {u'Č', 63},   {u'Á', 56},   {u'Í', 56},
-    {u'Ř', 42},   {u'Š', 37},   {u'Ú', 34},   {u'Ž', 33},   {u'É', 14},   {u'Ě', 14}};
-
-constexpr WeightTable RAW_ISO88592 = derive_weights(unicode_map_named("iso88592"), LETTER_WEIGHTS);
-constexpr WeightTable RAW_CP1250 = derive_weights(unicode_map_named("cp1250"), LETTER_WEIGHTS);
-constexpr WeightTable RAW_IBM852 = derive_weights(unicode_map_named("ibm852"), LETTER_WEIGHTS);
-constexpr WeightTable RAW_KEYBCS2 = derive_weights(unicode_map_named("keybcs2"), LETTER_WEIGHTS);
-constexpr WeightTable RAW_MACCE = derive_weights(unicode_map_named("macce"), LETTER_WEIGHTS);
-constexpr WeightTable RAW_KOI8CS2 = derive_weights(unicode_map_named("koi8cs2"), LETTER_WEIGHTS);
-constexpr WeightTable RAW_CORK = derive_weights(unicode_map_named("cork"), LETTER_WEIGHTS);
-
-constexpr const uint16_t *CHARSET_WEIGHTS[] = {RAW_ISO88592.data(), RAW_CP1250.data(), RAW_IBM852.data(),
-                                               RAW_KEYBCS2.data(),  RAW_MACCE.data(),  RAW_KOI8CS2.data(),
-                                               RAW_CORK.data()};
-constexpr WeightTable SIGNIFICANT = sum_weight_tables(CHARSET_WEIGHTS);
-
-static_assert(std::size(CHARSET_WEIGHTS) == std::size(CHARSET_NAMES));
-static_assert(every_table_sums_to(CHARSET_WEIGHTS, WEIGHT_SUM));
-static_assert(no_weight_below_0x80(CHARSET_WEIGHTS));
-static_assert(every_table_has_weighted_bytes(CHARSET_WEIGHTS, 24));
-static_assert(nonzero_entries(SIGNIFICANT.data()) == 90);
-
-}  // namespace
-
-// ------------------------------------------------------------------
-// Hooks: the few bytes and the line ends that separate charsets that the
-// letter weights rate alike
-// ------------------------------------------------------------------
-
-namespace {
-
-// The bytes of ž, š, ť, Š, Ž: letters that ISO-8859-2 and windows-1250 place at
-// different bytes.
-constexpr unsigned char list_iso88592[] = {0xBE, 0xB9, 0xBB, 0xA9, 0xAE};
-constexpr unsigned char list_cp1250[] = {0x9E, 0x9A, 0x9D, 0x8A, 0x8E};
-constinit ZuvaLanguageHookData1CS hookdata_1[] = {hook_bytes("iso88592", list_iso88592),
-                                                  hook_bytes("cp1250", list_cp1250)};
-
-// Common accented letters at their bytes in the two DOS code pages.
-constexpr unsigned char list_ibm852[] = {0xD8, 0xA7, 0xFD, 0xE7, 0x9F, 0xEC, 0x85};
-constexpr unsigned char list_keybcs2[] = {0x88, 0x91, 0xA9, 0x87, 0xA8, 0x98, 0x96};
-constinit ZuvaLanguageHookData1CS hookdata_2[] = {hook_bytes("ibm852", list_ibm852),
-                                                  hook_bytes("keybcs2", list_keybcs2)};
-
-// windows-1250 goes with the CR LF line ends of Windows, ISO-8859-2 with any other.
-constinit ZuvaLanguageHookDataEOL eol_cp1250_iso88592[] = {hook_line_ends("cp1250", ZUVA_SURFACE_EOL_CRLF),
-                                                           hook_line_ends("iso88592", ZUVA_SURFACE_MASK_EOL)};
-
-// Each call acts only when its charsets are the best rated, so a later one
-// is tried only when the earlier declined.
-int32_t hook(ZuvaAnalyserState *analyser) {
-  int32_t changed = hook_ncs(analyser, hookdata_1);
-  if (changed == 0) changed = hook_ncs(analyser, hookdata_2);
-  return changed;
-}
-
-int32_t eol_hook(ZuvaAnalyserState *analyser) { return hook_eol(analyser, eol_cp1250_iso88592); }
-
-}  // namespace
-
-const ZuvaLanguageInfo ZUVA_LANGUAGE_CS = {
-    .name = "cs",
-    .humanname = "czech",
-    .ncharsets = std::size(CHARSET_NAMES),
-    .csnames = CHARSET_NAMES,
-    .weights = CHARSET_WEIGHTS,
-    .significant = SIGNIFICANT.data(),
-    .letters = nullptr,
-    .pairs = nullptr,
-    .weight_sum = WEIGHT_SUM,
-    .hook = hook,
-    .eolhook = eol_hook,
-    .lcuchook = nullptr,
-    .ratinghook = nullptr,
+constexpr LanguageRecord CZECH = {
+    .code = "cs",
+    .name = "czech",
+    .charsets = {"iso88592", "cp1250", "ibm852", "keybcs2", "macce", "koi8cs2", "cork"},
+    .weight_sum = 28391,
+    .weights = {{u'í', 5975}, {u'á', 4600}, {u'ě', 3563}, {u'ž', 2506}, {u'ř', 2421}, {u'č', 2110},
+                {u'é', 1874}, {u'š', 1751}, {u'ý', 1618}, {u'ů', 987},  {u'ú', 193},  {u'ď', 129},
+                {u'ň', 121},  {u'ť', 121},  {u'ó', 73},   {u'Č', 63},   {u'Á', 56},   {u'Í', 56},
+                {u'Ř', 42},   {u'Š', 37},   {u'Ú', 34},   {u'Ž', 33},   {u'É', 14},   {u'Ě', 14}},
+    // ž š ť Š Ž, which ISO-8859-2 and windows-1250 place at different
+    // bytes; then common accented letters in the two DOS code pages, in the
+    // byte order of each.
+    .letter_hooks = {{u"ž š ť Š Ž", {{"iso88592"}, {"cp1250"}}},
+                     {nullptr, {{"ibm852", u"ě ž ř š č ý ů"}, {"keybcs2", u"ě ž ř č š ý ů"}}}},
+    // windows-1250 goes with the CR LF line ends of Windows, ISO-8859-2
+    // with any other.
+    .line_ends_on_tie = {"cp1250", ZUVA_SURFACE_EOL_CRLF, "iso88592"},
 };
+
+using Czech = BuiltLanguage<CZECH>;
+
+static_assert(every_table_has_weighted_bytes(Czech::weights, 24));
+static_assert(nonzero_entries(Czech::significant.data()) == 90);
+
+}  // namespace
+
+constinit const ZuvaLanguageInfo ZUVA_LANGUAGE_CS = Czech::info;
+const LanguageModule LANGUAGE_MODULE_CS = Czech::module(ZUVA_LANGUAGE_CS);

@@ -12,17 +12,21 @@
 // and UNICODE_LETTERS (the code points of the maps that are letters).
 #include "generated/unicode_maps.h"
 
+// Whether two names are the same to the letter, usable at compile time.
+constexpr bool same_name(const char *a, const char *b) {
+  while (*a != '\0' && *a == *b) {
+    a++;
+    b++;
+  }
+  return *a == *b;
+}
+
 // The UNICODE_MAP row named exactly `name` (as the language tables name
-// their charsets), for compile-time derivations; fails the build if none.
-consteval const ZuvaUnicodeMap &unicode_map_named(const char *name) {
+// their charsets), for compile-time derivations: in a constant expression,
+// a name without a map fails the build.
+constexpr const ZuvaUnicodeMap &unicode_map_named(const char *name) {
   for (const ZuvaUnicodeMap &row : UNICODE_MAP) {
-    const char *a = row.name;
-    const char *b = name;
-    while (*a != '\0' && *a == *b) {
-      a++;
-      b++;
-    }
-    if (*a == *b) return row;
+    if (same_name(row.name, name)) return row;
   }
   throw "no Unicode map of that name";
 }

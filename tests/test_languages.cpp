@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "unicode_map_tables.h"
+#include "language_builder.h"
 #include "unicodemap.h"
-#include "zuva_private.h"
 
 namespace {
 
@@ -289,7 +288,7 @@ TEST(LanguageTableDerivation, RefusesWhatTheTablesCannotHold) {
 TEST(LanguageTableDerivation, FollowersKeepTheWordEndAndDropWhatTheCharsetLacks) {
   constexpr LetterFollowers CLASSES[] = {{u'о', u".ўн"}, {u'н', u"о"}};
   constexpr size_t WIDTH = follower_text_width(u"ўно", CLASSES);
-  const auto texts = derive_followers<WIDTH>(KOI8U, u"ўно", CLASSES);
+  const auto texts = derive_followers<WIDTH, std::size(CLASSES)>(KOI8U, u"ўно", CLASSES);
   EXPECT_STREQ(texts.text[0].data(), "\xCE\xCF");
   EXPECT_STREQ(texts.text[1].data(), ".\xCE");
   EXPECT_STREQ(texts.text[2].data(), "\xCF");
@@ -299,6 +298,173 @@ TEST(LanguageTableDerivation, FollowersKeepTheWordEndAndDropWhatTheCharsetLacks)
   EXPECT_EQ(letters[0xCE], 2);
   EXPECT_EQ(letters[0xC1], UNCLASSIFIED_LETTER);  // а
   EXPECT_EQ(letters['o'], 0);
+}
+
+// ------------------------------------------------------------------
+// The builder, on records of the tests' own
+
+TEST(LanguageBuilder, WeightsWithoutALetterKeepTheSum) {
+  // 10 over 8: а 6.25 and б 3.75 lose a unit between them, which goes to
+  // а, the smaller fraction; with equal fractions, to the earlier letter.
+  constexpr LetterWeight THREE[] = {{u'а', 5}, {u'б', 3}, {u'в', 2}};
+  const auto scaled = weights_without<3>(THREE, u'в');
+  ASSERT_EQ(scaled.size, 2U);
+  EXPECT_EQ(scaled.entries[0].letter, u'а');
+  EXPECT_EQ(scaled.entries[0].weight, 7);
+  EXPECT_EQ(scaled.entries[1].letter, u'б');
+  EXPECT_EQ(scaled.entries[1].weight, 3);
+
+  constexpr LetterWeight EQUAL[] = {{u'а', 1}, {u'б', 1}, {u'в', 1}};
+  const auto tied = weights_without<3>(EQUAL, u'в');
+  EXPECT_EQ(tied.entries[0].weight, 2);
+  EXPECT_EQ(tied.entries[1].weight, 1);
+
+  EXPECT_THROW(weights_without<3>(THREE, u'г'), const char *) << "a letter that is not weighted";
+}
+
+// Two charsets, ў placed in KOI8-U at 0xA2 (╒ there), letter pairs and
+// all three kinds of hook.
+constexpr LanguageRecord TOY = {
+    .code = "xx",
+    .name = "toy",
+    .charsets = {"cp1251", "koi8u"},
+    .weight_sum = 10,
+    .weights = {{u'о', 7}, {u'ў', 3}},
+    .stand_ins = {{"koi8u", u'ў', u'╒'}},
+    .pairs = {.word_starts = u"о", .followers = {{u'о', u".ў"}, {u'ў', u"о"}}},
+    .letter_hooks = {{u"о ў", {{"cp1251"}, {"koi8u"}}}},
+    .line_ends_after_letters = {"koi8u", ZUVA_SURFACE_EOL_LF, "cp1251"},
+    .line_ends_on_tie = {"cp1251", ZUVA_SURFACE_EOL_CRLF, "koi8u"},
+};
+using Toy = BuiltLanguage<TOY>;
+
+// One charset pair, weights alone.
+constexpr LanguageRecord PLAIN = {
+    .code = "yy",
+    .name = "plain",
+    .charsets = {"cp1251", "koi8r"},
+    .weight_sum = 7,
+    .weights = {{u'о', 7}},
+};
+using Plain = BuiltLanguage<PLAIN>;
+
+TEST(LanguageBuilder, TablesOfEachCharsetFromTheLetters) {
+  const ZuvaLanguageInfo &toy = Toy::info;
+  EXPECT_STREQ(toy.name, "xx");
+  EXPECT_STREQ(toy.humanname, "toy");
+  ASSERT_EQ(toy.ncharsets, 2U);
+  EXPECT_STREQ(toy.csnames[0], "cp1251");
+  EXPECT_STREQ(toy.csnames[1], "koi8u");
+  EXPECT_EQ(toy.weight_sum, 10);
+
+  EXPECT_EQ(toy.weights[0][0xEE], 7);  // о
+  EXPECT_EQ(toy.weights[0][0xA2], 3);  // ў
+  EXPECT_EQ(toy.weights[1][0xCF], 7);
+  EXPECT_EQ(toy.weights[1][0xA2], 3);  // placed
+  EXPECT_EQ(nonzero_entries(toy.weights[1]), 2U);
+  EXPECT_EQ(toy.significant[0xA2], 6);
+  EXPECT_EQ(toy.significant[0xEE], 7);
+  EXPECT_EQ(toy.significant[0xCF], 7);
+
+  EXPECT_EQ(toy.letters[0][0xEE], 1);
+  EXPECT_EQ(toy.letters[0][0xA2], 2);
+  EXPECT_EQ(toy.letters[1][0xCF], 1);
+  EXPECT_EQ(toy.letters[1][0xA2], 2);
+  EXPECT_STREQ(toy.pairs[0][0], "\xEE");
+  EXPECT_STREQ(toy.pairs[0][1], ".\xA2");
+  EXPECT_STREQ(toy.pairs[1][1], ".\xA2");
+  EXPECT_STREQ(toy.pairs[1][2], "\xCF");
+
+  const ZuvaLanguageInfo &plain = Plain::info;
+  EXPECT_EQ(plain.letters, nullptr);
+  EXPECT_EQ(plain.pairs, nullptr);
+  EXPECT_EQ(plain.weights[1][0xCF], 7);
+}
+
+TEST(LanguageBuilder, HookRecordsFromTheLetters) {
+  const LanguageModule toy = Toy::module(Toy::info);
+  ASSERT_EQ(toy.hooks.letter_records.size(), 2U);
+  ASSERT_EQ(toy.hooks.hook_starts.size(), 2U);
+  EXPECT_EQ(toy.hooks.hook_starts[1], 2U);
+  const ZuvaLanguageHookData1CS &cp1251 = toy.hooks.letter_records[0];
+  const ZuvaLanguageHookData1CS &koi8u = toy.hooks.letter_records[1];
+  EXPECT_STREQ(cp1251.name, "cp1251");
+  EXPECT_EQ(std::string(cp1251.list, cp1251.list + cp1251.size), "\xEE\xA2");
+  EXPECT_STREQ(koi8u.name, "koi8u");
+  EXPECT_EQ(std::string(koi8u.list, koi8u.list + koi8u.size), "\xCF\xA2");
+  EXPECT_EQ(cp1251.cs, UNRESOLVED_CHARSET_INDEX);
+
+  ASSERT_EQ(toy.hooks.line_ends_after_letters.size(), 2U);
+  EXPECT_STREQ(toy.hooks.line_ends_after_letters[0].name, "koi8u");
+  EXPECT_EQ(toy.hooks.line_ends_after_letters[0].eol, ZUVA_SURFACE_EOL_LF);
+  EXPECT_STREQ(toy.hooks.line_ends_after_letters[1].name, "cp1251");
+  EXPECT_EQ(toy.hooks.line_ends_after_letters[1].eol, ZUVA_SURFACE_MASK_EOL);
+  ASSERT_EQ(toy.hooks.line_ends_on_tie.size(), 2U);
+  EXPECT_STREQ(toy.hooks.line_ends_on_tie[0].name, "cp1251");
+  EXPECT_EQ(toy.hooks.line_ends_on_tie[0].eol, ZUVA_SURFACE_EOL_CRLF);
+
+  EXPECT_NE(Toy::info.hook, nullptr);
+  EXPECT_NE(Toy::info.eolhook, nullptr);
+  EXPECT_EQ(Plain::info.hook, nullptr);
+  EXPECT_EQ(Plain::info.eolhook, nullptr);
+}
+
+// What stops the build of a language, thrown here at run time.
+constexpr LanguageRecord UNENCODABLE_HOOK_LETTER = {
+    .code = "xx",
+    .name = "toy",
+    .charsets = {"koi8r", "cp1251"},
+    .weight_sum = 7,
+    .weights = {{u'о', 7}},
+    .letter_hooks = {{u"о ў", {{"koi8r"}, {"cp1251"}}}},
+};
+constexpr LanguageRecord FOREIGN_HOOK_CHARSET = {
+    .code = "xx",
+    .name = "toy",
+    .charsets = {"koi8r", "cp1251"},
+    .weight_sum = 7,
+    .weights = {{u'о', 7}},
+    .letter_hooks = {{u"о", {{"koi8r"}, {"maccyr"}}}},
+};
+constexpr LanguageRecord FOREIGN_LINE_END_CHARSET = {
+    .code = "xx",
+    .name = "toy",
+    .charsets = {"koi8r", "cp1251"},
+    .weight_sum = 7,
+    .weights = {{u'о', 7}},
+    .line_ends_on_tie = {"maccyr", ZUVA_SURFACE_EOL_CR, "cp1251"},
+};
+constexpr LanguageRecord LONE_HOOK_CHARSET = {
+    .code = "xx",
+    .name = "toy",
+    .charsets = {"koi8r", "cp1251"},
+    .weight_sum = 7,
+    .weights = {{u'о', 7}},
+    .letter_hooks = {{u"о", {{"koi8r"}}}},
+};
+constexpr LanguageRecord CHARSET_TWICE = {
+    .code = "xx",
+    .name = "toy",
+    .charsets = {"koi8r", "cp1251", "koi8r"},
+    .weight_sum = 7,
+    .weights = {{u'о', 7}},
+};
+constexpr LanguageRecord UNENCODABLE_WEIGHT = {
+    .code = "xx",
+    .name = "toy",
+    .charsets = {"koi8r", "cp1251"},
+    .weight_sum = 3,
+    .weights = {{u'ў', 3}},
+};
+
+TEST(LanguageBuilder, RefusesWhatTheRecordCannotMean) {
+  EXPECT_THROW((derive_hook_bytes<4, 0>(UNENCODABLE_HOOK_LETTER)), const char *);
+  EXPECT_THROW(names_only_its_charsets(FOREIGN_HOOK_CHARSET), const char *);
+  EXPECT_THROW(names_only_its_charsets(FOREIGN_LINE_END_CHARSET), const char *);
+  EXPECT_THROW(hook_record_count(LONE_HOOK_CHARSET), const char *);
+  EXPECT_THROW(derive_charset_names<3>(CHARSET_TWICE), const char *);
+  EXPECT_THROW((derive_weight_table<1, 0>(UNENCODABLE_WEIGHT, 0)), const char *);
+  EXPECT_NO_THROW((derive_weight_table<1, 0>(UNENCODABLE_WEIGHT, 1)));
 }
 
 }  // namespace

@@ -77,11 +77,14 @@ class ReadOnlyBytes {
 constexpr unsigned char TELLING_BYTES[] = {0xE0, 0xE1};
 
 std::array<ZuvaLanguageHookData1CS, 2> russian_byte_records() {
-  return {hook_bytes("cp1251", TELLING_BYTES), hook_bytes("koi8r", TELLING_BYTES)};
+  constexpr auto size = static_cast<uint32_t>(std::size(TELLING_BYTES));
+  return {{{"cp1251", size, TELLING_BYTES, UNRESOLVED_CHARSET_INDEX},
+           {"koi8r", size, TELLING_BYTES, UNRESOLVED_CHARSET_INDEX}}};
 }
 
 std::array<ZuvaLanguageHookDataEOL, 2> russian_line_end_records() {
-  return {hook_line_ends("cp1251", ZUVA_SURFACE_EOL_CRLF), hook_line_ends("koi8r", ZUVA_SURFACE_EOL_LF)};
+  return {{{"cp1251", ZUVA_SURFACE_EOL_CRLF, UNRESOLVED_CHARSET_INDEX},
+           {"koi8r", ZUVA_SURFACE_EOL_LF, UNRESOLVED_CHARSET_INDEX}}};
 }
 
 const ZuvaMultibyteTest *const TEST_LISTS[] = {ZUVA_MULTIBYTE_TESTS_ASCII, ZUVA_MULTIBYTE_TESTS_8BIT,

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "encoders.h"
+#include "language_builder.h"
 #include "sample_text.h"
-#include "unicode_map_tables.h"
 #include "unicodemap.h"
 #include "utf8_double.h"
 #include "zuva_private.h"
