@@ -429,6 +429,99 @@ ZUVA_API int32_t zuva_double_utf8_check(ZuvaAnalyserState *analyser, const unsig
  * order; null when there is none or no check was made.  Free with free(). */
 ZUVA_API int32_t *zuva_double_utf8_get_candidates(ZuvaAnalyserState *analyser);
 
+/* ------------------------------------------------------------------ */
+/* Conversion to UTF-8                                                 */
+/* ------------------------------------------------------------------ */
+
+/* Flags of the conversion; 0 asks for every default. */
+enum ZuvaConvertFlags {
+  /* Write every line end (CR LF, lone CR) as LF; by default line ends
+   * stay as they are. */
+  ZUVA_CONVERT_LF = 1,
+  /* Keep a leading byte-order mark (U+FEFF); by default it is dropped. */
+  ZUVA_CONVERT_KEEP_BOM = 2,
+  /* Write U+FFFD for every byte or sequence that stands for no character
+   * and go on; by default the first one ends the conversion with an
+   * error. */
+  ZUVA_CONVERT_REPLACE = 4
+};
+
+/* Outcomes of a conversion.  They are a set of their own, apart from the
+ * analyser's ZuvaErrno codes: a conversion takes no analyser, and
+ * zuva_convert_strerror() gives their messages. */
+typedef int32_t ZuvaConvertError;
+enum ZuvaConvertErrorValues {
+  ZUVA_CONVERT_OK = 0,
+  ZUVA_CONVERT_ECHARSET = 1,   /* "Unknown charset" */
+  ZUVA_CONVERT_ESURFACE = 2,   /* "Surface that the charset cannot carry" */
+  ZUVA_CONVERT_EFLAGS = 3,     /* "Unknown conversion flag" */
+  ZUVA_CONVERT_EUNMAPPED = 4,  /* "Byte that stands for no character of the charset" */
+  ZUVA_CONVERT_EILSEQ = 5,     /* "Invalid byte sequence" */
+  ZUVA_CONVERT_ETRUNCATED = 6, /* "Text ends inside a character" */
+  ZUVA_CONVERT_ESURROGATE = 7, /* "Surrogate without its other half" */
+  ZUVA_CONVERT_ETOOBIG = 8,    /* "Text in UTF-8 would exceed 4 GiB - 1 bytes" */
+  ZUVA_CONVERT_ENOANSWER = 9   /* "The analysis found no encoding" */
+};
+
+/* Converts `size` bytes at `buffer`, text in `charset` with surface
+ * `surface` (as an analysis reports them), to UTF-8.  The input is never
+ * written.
+ *
+ * Every charset of the catalogue converts: the 8-bit code pages through
+ * the library's own Unicode maps; ASCII; UTF-8, validated (no overlong
+ * form, surrogate or value above U+10FFFF); UTF-7; UCS-2 as UTF-16, with
+ * surrogate pairs joined; UCS-4; TeX, whose accent commands (\'e, \v{z},
+ * \"{\i}, ...) become the letters they stand for, precomposed where
+ * Unicode has the letter and as letter and combining mark otherwise, all
+ * other text staying as it is; HZ; GBK (code page 936) and Big5 (code page
+ * 950) from compiled-in tables, so no system converter is needed.
+ *
+ * The surface is undone: quoted-printable first (whatever the charset),
+ * then the byte order.  UCS-2 takes big-endian units, ZUVA_SURFACE_PERM_21
+ * little-endian ones, and ZUVA_SURFACE_PERM_MIX follows every byte-order
+ * mark (each one is then a leading mark of the chunk it starts); UCS-4
+ * takes 1234 (no bit), 4321, 3412 (4321 and 21) or 2143 (21).  Line-end
+ * bits describe the text and need no undoing.  A permutation bit on any
+ * other charset, ZUVA_SURFACE_REMOVE, ZUVA_SURFACE_UNKNOWN or a bit
+ * outside ZUVA_SURFACE_MASK_ALL gives ZUVA_CONVERT_ESURFACE.
+ *
+ * On success returns ZUVA_CONVERT_OK and stores in *out a new block
+ * (release it with free()) of *out_size bytes of UTF-8 followed by a NUL
+ * that *out_size does not count; *error_offset, when `error_offset` is not
+ * null, receives the offset of the first byte that was replaced by U+FFFD
+ * under ZUVA_CONVERT_REPLACE, or `size` when none was.
+ *
+ * On failure returns the error code, stores a null pointer in *out and 0
+ * in *out_size, and *error_offset receives the offset in `buffer` of the
+ * first byte that could not be converted (0 for ECHARSET, ESURFACE and
+ * EFLAGS; for ETOOBIG, where the conversion gave up, `size` when the text
+ * came out too long only at its end).  Under ZUVA_CONVERT_REPLACE only ETOOBIG and ill-formed
+ * quoted-printable (EILSEQ at its "=") still fail: neither has a character
+ * to stand in for it.
+ *
+ * `buffer`, `out` and `out_size` must not be null. */
+ZUVA_API ZuvaConvertError zuva_convert_to_utf8(int32_t charset, ZuvaSurface surface,
+                                               const unsigned char *buffer, uint32_t size, uint32_t flags,
+                                               unsigned char **out, uint32_t *out_size,
+                                               uint32_t *error_offset);
+
+/* Analyses `size` bytes at `buffer` with `analyser`, as zuva_analyse_const()
+ * does, and converts them from the encoding it finds, as
+ * zuva_convert_to_utf8() does.  The encoding goes to *encoding when that is
+ * not null.  When the analysis finds none, returns ZUVA_CONVERT_ENOANSWER
+ * (zuva_errno() of the analyser tells why) with *out null, *out_size 0 and
+ * *error_offset 0; a conversion error leaves the analyser's error code at
+ * ZUVA_EOK. */
+ZUVA_API ZuvaConvertError zuva_analyse_and_convert_to_utf8(ZuvaAnalyserState *analyser,
+                                                           const unsigned char *buffer, uint32_t size,
+                                                           uint32_t flags, ZuvaEncoding *encoding,
+                                                           unsigned char **out, uint32_t *out_size,
+                                                           uint32_t *error_offset);
+
+/* Constant message of conversion outcome `error`; "Unknown conversion
+ * error" for a value that is none of them. */
+ZUVA_API const char *zuva_convert_strerror(ZuvaConvertError error);
+
 #ifdef __cplusplus
 }
 #endif

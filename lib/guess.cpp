@@ -210,6 +210,10 @@ bool run_tests(ZuvaAnalyserState *analyser, const ZuvaMultibyteTest *tests) {
 
 // ---- quoted-printable ----
 
+}  // namespace
+
+namespace {
+
 bool is_line_end(unsigned char c) { return c == CR || c == LF; }
 
 // Position of the next "=" at or after `from`, or `size` if none.
@@ -232,17 +236,36 @@ bool is_escape(const unsigned char *buffer, uint32_t equals) {
   return HEXDIGITS[buffer[equals + 1]] != 0 && HEXDIGITS[buffer[equals + 2]] != 0;
 }
 
-struct QuotedPrintableScan {
-  bool valid;
-  uint32_t escapes;
-  uint32_t removed;
-};
+// The walk of decoding over a scanned sample: `plain(from, count)` for
+// each run of bytes that stand for themselves, `escaped(value, at)` for the
+// byte of each escape at `at`.  An "=" with fewer than two bytes behind it
+// stands for itself.
+template <typename Plain, typename Escaped>
+void walk_quoted_printable(const unsigned char *src, uint32_t size, Plain plain, Escaped escaped) {
+  uint32_t read = 0;
+  uint32_t p = next_equals(src, size, 0);
+  while (p < size && size - p > 2) {
+    plain(read, p - read);
+    if (is_line_end(src[p + 1])) {
+      read = soft_break_end(src, size, p);
+    } else {
+      const unsigned high = HEXDIGITS[src[p + 1]] - 1u;
+      const unsigned low = HEXDIGITS[src[p + 2]] - 1u;
+      escaped(static_cast<unsigned char>(high * 16 + low), p);
+      read = p + 3;
+    }
+    p = next_equals(src, size, read);
+  }
+  plain(read, size - read);
+}
+
+}  // namespace
 
 // Jumps from "=" to "=" until one has fewer than two bytes behind it; an
 // "=" that is neither an escape nor a soft line break makes the sample
 // plain text.
 QuotedPrintableScan scan_quoted_printable(const unsigned char *buffer, uint32_t size) {
-  QuotedPrintableScan scan = {true, 0, 0};
+  QuotedPrintableScan scan = {true, 0, 0, 0};
   uint32_t p = next_equals(buffer, size, 0);
   while (p < size && size - p > 2) {
     uint32_t q;
@@ -255,6 +278,7 @@ QuotedPrintableScan scan_quoted_printable(const unsigned char *buffer, uint32_t 
       q = p + 3;
     } else {
       scan.valid = false;
+      scan.invalid_at = p;
       return scan;
     }
     p = next_equals(buffer, size, q);
@@ -262,29 +286,36 @@ QuotedPrintableScan scan_quoted_printable(const unsigned char *buffer, uint32_t 
   return scan;
 }
 
-// Decodes a scanned sample from `src` into `dst`, which may be the same
-// block: the write position never passes the read position.  Returns the
-// decoded length.
 uint32_t decode_quoted_printable(const unsigned char *src, uint32_t size, unsigned char *dst) {
-  uint32_t read = 0;
   uint32_t written = 0;
-  uint32_t p = next_equals(src, size, 0);
-  while (p < size && size - p > 2) {
-    memmove(dst + written, src + read, p - read);
-    written += p - read;
-    if (is_line_end(src[p + 1])) {
-      read = soft_break_end(src, size, p);
-    } else {
-      const unsigned high = HEXDIGITS[src[p + 1]] - 1u;
-      const unsigned low = HEXDIGITS[src[p + 2]] - 1u;
-      dst[written++] = static_cast<unsigned char>(high * 16 + low);
-      read = p + 3;
-    }
-    p = next_equals(src, size, read);
-  }
-  memmove(dst + written, src + read, size - read);
-  return written + (size - read);
+  walk_quoted_printable(
+      src, size,
+      [&](uint32_t from, uint32_t count) {
+        memmove(dst + written, src + from, count);
+        written += count;
+      },
+      [&](unsigned char value, uint32_t) { dst[written++] = value; });
+  return written;
 }
+
+uint32_t quoted_printable_source_offset(const unsigned char *src, uint32_t size, uint32_t decoded_offset) {
+  uint32_t decoded = 0;
+  uint32_t found = size;
+  walk_quoted_printable(
+      src, size,
+      [&](uint32_t from, uint32_t count) {
+        if (found == size && decoded_offset >= decoded && decoded_offset - decoded < count)
+          found = from + (decoded_offset - decoded);
+        decoded += count;
+      },
+      [&](unsigned char, uint32_t at) {
+        if (found == size && decoded == decoded_offset) found = at;
+        decoded++;
+      });
+  return found;
+}
+
+namespace {
 
 // Decodes a seven-bit sample that is quoted-printable; false leaves it as
 // it was.

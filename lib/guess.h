@@ -11,4 +11,21 @@
 // adds to `changes` what that did to the counts.
 uint32_t blank_binary_noise(unsigned char *buffer, uint32_t size, CountChanges &changes);
 
+// Quoted-printable: "=" and two upper-case hexadecimal digits stand for a
+// byte, "=" before a run of CR and LF bytes is a soft line break, and an
+// "=" in the last two bytes stands for itself.  The scan tells whether a
+// sample is written so (else where the first other "=" stands) and what
+// decoding removes; decoding writes the decoded sample of a valid one to
+// `dst`, which may be `src`, and returns its length.
+struct QuotedPrintableScan {
+  bool valid;
+  uint32_t escapes;
+  uint32_t removed;
+  uint32_t invalid_at;  // where valid is false
+};
+QuotedPrintableScan scan_quoted_printable(const unsigned char *buffer, uint32_t size);
+uint32_t decode_quoted_printable(const unsigned char *src, uint32_t size, unsigned char *dst);
+// The offset in a valid sample of what decodes to byte `decoded_offset`.
+uint32_t quoted_printable_source_offset(const unsigned char *src, uint32_t size, uint32_t decoded_offset);
+
 #endif  // ZUVA_GUESS_H

@@ -482,27 +482,9 @@ TolerantScan scan_tolerant(const unsigned char *p, const unsigned char *end, uin
 // UTF-7
 // ------------------------------------------------------------------
 
-constexpr std::string_view BASE64_ALPHABET =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-// 1 + the base64 value of each byte of the alphabet, 0 for other bytes.
-constexpr std::array<int16_t, 256> make_base64() {
-  std::array<int16_t, 256> table{};
-  for (size_t value = 0; value < BASE64_ALPHABET.size(); value++)
-    table[static_cast<unsigned char>(BASE64_ALPHABET[value])] = static_cast<int16_t>(value + 1);
-  return table;
-}
-
-constexpr std::array<int16_t, 256> BASE64 = make_base64();
-
 static_assert(BASE64_ALPHABET.size() == 64);
 static_assert(BASE64['A'] == 1 && BASE64['a'] == 27 && BASE64['0'] == 53);
 static_assert(BASE64['+'] == 63 && BASE64['/'] == 64 && BASE64['='] == 0 && BASE64['-'] == 0);
-
-constexpr unsigned BASE64_BITS = 6;
-constexpr unsigned UTF7_UNIT_BITS = 16;
-constexpr unsigned char SHIFT_IN = '+';
-constexpr unsigned char LITERAL_PLUS = '-';
 
 const unsigned char *find_byte(const unsigned char *p, const unsigned char *end, unsigned char c) {
   return static_cast<const unsigned char *>(memchr(p, c, static_cast<size_t>(end - p)));
@@ -524,12 +506,12 @@ struct Utf7Scan {
 
 Utf7Scan scan_utf7(const unsigned char *begin, const unsigned char *end) {
   uint64_t units = 0;
-  const unsigned char *plus = find_byte(begin, end, SHIFT_IN);
+  const unsigned char *plus = find_byte(begin, end, UTF7_SHIFT_IN);
   while (plus != nullptr) {
     const unsigned char *run = plus + 1;
     if (run == end) return {true, true, units};
-    if (*run == LITERAL_PLUS) {
-      plus = find_byte(run, end, SHIFT_IN);
+    if (*run == UTF7_SHIFT_OUT) {
+      plus = find_byte(run, end, UTF7_SHIFT_IN);
       continue;
     }
     const unsigned char *stop = run;
@@ -539,7 +521,7 @@ Utf7Scan scan_utf7(const unsigned char *begin, const unsigned char *end) {
     const uint64_t bits = BASE64_BITS * static_cast<uint64_t>(stop - run);
     if (!has_clean_tail(stop - 1, bits)) return {false, false, units};
     units += bits / UTF7_UNIT_BITS;
-    plus = find_byte(stop, end, SHIFT_IN);
+    plus = find_byte(stop, end, UTF7_SHIFT_IN);
   }
   return {true, false, units};
 }
@@ -666,7 +648,7 @@ Ucs2Stop walk_ucs2_in_order(const unsigned char *buffer, uint32_t size, uint32_t
 Ucs2Walk walk_ucs2(const unsigned char *buffer, uint32_t size, uint32_t bonus) {
   // Without a mark, a first character that reads as printable ASCII in
   // little-endian order decides for that order.
-  unsigned order = buffer[1] == 0 && zuva_isprint(buffer[0]) ? 1 : 0;
+  unsigned order = ucs2_starts_little_endian(buffer) ? 1 : 0;
   Ucs2Walk walk;
   Ucs2LineEnds ends;
   for (uint32_t i = 0; i < size;) {
@@ -830,17 +812,18 @@ Ucs4Verdict evaluate_ucs4_orders(const unsigned char *sample, uint32_t size, uin
 constexpr unsigned char BACKSLASH = '\\';
 constexpr unsigned char OPEN_BRACE = '{';
 
-constexpr ByteTable byte_set(std::string_view members) {
+// The accent commands of TEX_ACCENTS, by whether the command is a letter.
+constexpr ByteTable accent_commands(bool letters) {
   ByteTable table{};
-  for (char c : members) table[static_cast<unsigned char>(c)] = 1;
+  for (const TexAccent &accent : TEX_ACCENTS) {
+    const auto command = static_cast<unsigned char>(accent.command);
+    if (zuva_isalpha(command) == letters) table[command] = 1;
+  }
   return table;
 }
-
-// The accent commands of TeX: \" \' \. \= \^ \` \~ and \H \b \c \d \k \r
-// \t \u \v.  A letter command needs a brace or a space after it, or it is
-// the start of a longer command name.
-constexpr ByteTable TEX_ACCPUNCT = byte_set("\"'.=^`~");
-constexpr ByteTable TEX_ACCALPHA = byte_set("Hbcdkrtuv");
+constexpr ByteTable TEX_ACCPUNCT = accent_commands(false);
+constexpr ByteTable TEX_ACCALPHA = accent_commands(true);
+static_assert(TEX_ACCPUNCT['\''] == 1 && TEX_ACCPUNCT['v'] == 0 && TEX_ACCALPHA['v'] == 1);
 
 // Braces and white space may stand between an accent and its letter.
 bool is_accent_filler(unsigned char c) { return c == OPEN_BRACE || zuva_isspace(c); }
@@ -891,9 +874,6 @@ uint64_t count_tex_accents(const unsigned char *buffer, uint32_t size) {
 // HZ
 // ------------------------------------------------------------------
 
-constexpr unsigned char HZ_ESCAPE = '~';
-constexpr unsigned char HZ_SECTION_START = '{';
-constexpr unsigned char HZ_SECTION_END = '}';
 constexpr unsigned char FIRST_GB_BYTE = 0x20;
 
 bool language_has_charset(const ZuvaAnalyserState *analyser, int32_t charset) {
@@ -1031,7 +1011,7 @@ int32_t looks_like_utf8(ZuvaAnalyserState *analyser) {
 
 int32_t is_valid_utf7(ZuvaAnalyserState *analyser) {
   if (!holds_sample(analyser)) return 0;
-  if (analyser->counts[SHIFT_IN] < analyser->options.significant) return 0;
+  if (analyser->counts[UTF7_SHIFT_IN] < analyser->options.significant) return 0;
   static std::atomic<int32_t> utf7{ZUVA_CS_UNKNOWN};
   fill_cache(utf7, "utf-7");
   zuva_assert(utf7 != ZUVA_CS_UNKNOWN);

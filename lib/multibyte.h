@@ -3,9 +3,56 @@
 #ifndef ZUVA_MULTIBYTE_H
 #define ZUVA_MULTIBYTE_H
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "zuva_private.h"
+
+// UTF-7: the base64 alphabet, and 1 + the value of each of its bytes in
+// BASE64 (0 for every other byte).  "+" starts a run of base64 that
+// carries 16-bit units, "+-" stands for "+".
+constexpr std::string_view BASE64_ALPHABET =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::array<int16_t, 256> make_base64() {
+  std::array<int16_t, 256> table{};
+  for (size_t value = 0; value < BASE64_ALPHABET.size(); value++)
+    table[static_cast<unsigned char>(BASE64_ALPHABET[value])] = static_cast<int16_t>(value + 1);
+  return table;
+}
+inline constexpr std::array<int16_t, 256> BASE64 = make_base64();
+inline constexpr unsigned BASE64_BITS = 6;
+inline constexpr unsigned UTF7_UNIT_BITS = 16;
+inline constexpr unsigned char UTF7_SHIFT_IN = '+';
+inline constexpr unsigned char UTF7_SHIFT_OUT = '-';
+
+// UCS-2 without a byte-order mark: a first character that reads as
+// printable ASCII in little-endian order decides for that order.  `buffer`
+// holds at least 2 bytes.
+constexpr bool ucs2_starts_little_endian(const unsigned char *buffer) {
+  return buffer[1] == 0 && zuva_isprint(buffer[0]);
+}
+
+// The accent commands of TeX, each with the combining mark of its accent:
+// \" \' \. \= \^ \` \~ and the letter commands \H \b \c \d \k \r \t \u
+// \v.  A letter command needs a brace or white space after it, or it is
+// the start of a longer command name.
+struct TexAccent {
+  char command;
+  char16_t mark;
+};
+inline constexpr TexAccent TEX_ACCENTS[] = {
+    {'"', 0x0308}, {'\'', 0x0301}, {'.', 0x0307}, {'=', 0x0304}, {'^', 0x0302}, {'`', 0x0300},
+    {'~', 0x0303}, {'H', 0x030B},  {'b', 0x0331}, {'c', 0x0327}, {'d', 0x0323}, {'k', 0x0328},
+    {'r', 0x030A}, {'t', 0x0361},  {'u', 0x0306}, {'v', 0x030C},
+};
+
+// HZ: "~{" opens a section of GB2312 codes written as pairs of 7-bit bytes,
+// "~}" closes it, "~~" stands for "~" and "~" before a newline continues
+// a line outside a section.
+inline constexpr unsigned char HZ_ESCAPE = '~';
+inline constexpr unsigned char HZ_SECTION_START = '{';
+inline constexpr unsigned char HZ_SECTION_END = '}';
 
 // The members of the ZUVA_MULTIBYTE_TESTS_* lists, each a ZuvaMultibyteTest:
 // strict and tolerant UTF-8, UTF-7, UCS-2, UCS-4, TeX accents and HZ.

@@ -11,13 +11,22 @@ int main(void) {
   const char **aliases = zuva_get_charset_aliases(zuva_name_to_charset("koi8u"), &n);
   ZuvaEncoding enc = zuva_parse_encoding_name("KOI8-R/CRLF");
   char *surface = zuva_get_surface_name(enc.surface, ZUVA_NAME_STYLE_ZUVA);
-  int ok = n == 1 && strcmp(aliases[0], "KOI8-U") == 0 && enc.charset == 20 &&
-           enc.surface == ZUVA_SURFACE_EOL_CRLF && strcmp(surface, "/CRLF") == 0 &&
+  const unsigned char koi8[] = "\xF0\xD2\xC9\r\n";
+  unsigned char *text = NULL;
+  uint32_t text_size = 0;
+  uint32_t offset = 0;
+  ZuvaConvertError converted =
+      zuva_convert_to_utf8(enc.charset, enc.surface, koi8, 5, ZUVA_CONVERT_LF, &text, &text_size, &offset);
+  int ok = converted == ZUVA_CONVERT_OK && text_size == 7 &&
+           strcmp((const char *)text, "\xD0\x9F\xD1\x80\xD0\xB8\n") == 0 && offset == 5 && n == 1 &&
+           strcmp(aliases[0], "KOI8-U") == 0 && enc.charset == 20 && enc.surface == ZUVA_SURFACE_EOL_CRLF &&
+           strcmp(surface, "/CRLF") == 0 &&
            strcmp(zuva_charset_name(enc.charset, ZUVA_NAME_STYLE_HUMAN), "KOI8-R Cyrillic") == 0 &&
            zuva_ctype_data[' '] == (ZUVA_CTYPE_SPACE | ZUVA_CTYPE_PRINT) &&
            zuva_ctype_data[0xE9] == ZUVA_CTYPE_TEXT;
   free(aliases);
   free(surface);
+  free(text);
   if (!ok) {
     fprintf(stderr, "C consumer: unexpected answer\n");
     return 1;

@@ -20,6 +20,7 @@
 #include "encoders.h"
 #include "fixture_samples.h"
 #include "guess.h"
+#include "sample_encoders.h"
 #include "sample_text.h"
 #include "statistics.h"
 #include "zuva_private.h"
@@ -31,71 +32,18 @@ using zuva_test::count_changes_between;
 using zuva_test::decode_utf8;
 using zuva_test::encode_code_page;
 using zuva_test::encode_quoted_printable;
+using zuva_test::encode_tex;
+using zuva_test::encode_units;
 using zuva_test::encode_utf8;
+using zuva_test::Eol;
+using zuva_test::EOLS;
+using zuva_test::fixture_text;
+using zuva_test::iconv_from_utf8;
+using zuva_test::LANGUAGE_TEXTS;
+using zuva_test::LanguageText;
 using zuva_test::read_fixture;
-
-// ---- building samples ----
-
-std::u32string with_line_ends(const std::u32string &text, const std::u32string &eol) {
-  std::u32string out;
-  for (char32_t c : text) {
-    if (c == U'\n')
-      out += eol;
-    else
-      out.push_back(c);
-  }
-  return out;
-}
-
-std::u32string fixture_text(const std::string &name) { return decode_utf8(read_fixture(name)); }
-
-std::u32string text_of(const std::string &utf8) { return decode_utf8(Bytes(utf8.begin(), utf8.end())); }
-
-Bytes encode_units(const std::u32string &text, int width, bool big_endian) {
-  Bytes out;
-  for (char32_t c : text)
-    for (int k = 0; k < width; k++) {
-      const int shift = 8 * (big_endian ? width - 1 - k : k);
-      out.push_back(static_cast<unsigned char>((c >> shift) & 0xFF));
-    }
-  return out;
-}
-
-Bytes iconv_from_utf8(const std::u32string &text, const char *to) {
-  const Bytes utf8 = encode_utf8(text);
-  iconv_t cd = iconv_open(to, "UTF-8");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << to;
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  Bytes out(utf8.size() * 4 + 16);
-  char *in = reinterpret_cast<char *>(const_cast<unsigned char *>(utf8.data()));
-  size_t in_left = utf8.size();
-  char *outp = reinterpret_cast<char *>(out.data());
-  size_t out_left = out.size();
-  const size_t done = iconv(cd, &in, &in_left, &outp, &out_left);
-  EXPECT_NE(done, static_cast<size_t>(-1)) << to;
-  iconv(cd, nullptr, nullptr, &outp, &out_left);  // close any shift state
-  iconv_close(cd);
-  out.resize(out.size() - out_left);
-  return out;
-}
-
-// Czech in (La)TeX notation: accented letters as control sequences.
-Bytes encode_tex(const std::u32string &text) {
-  const std::map<char32_t, std::string> SEQUENCES = {
-      {U'á', "\\'a"},   {U'é', "\\'e"},   {U'í', "\\'{\\i}"}, {U'ó', "\\'o"},   {U'ú', "\\'u"},
-      {U'ý', "\\'y"},   {U'ů', "\\r{u}"}, {U'č', "\\v{c}"},   {U'ď', "\\v{d}"}, {U'ě', "\\v{e}"},
-      {U'ň', "\\v{n}"}, {U'ř', "\\v{r}"}, {U'š', "\\v{s}"},   {U'ť', "\\v{t}"}, {U'ž', "\\v{z}"},
-      {U'Č', "\\v{C}"}, {U'Ř', "\\v{R}"}, {U'Š', "\\v{S}"},   {U'Ž', "\\v{Z}"}, {U'Ú', "\\'U"}};
-  Bytes out;
-  for (char32_t c : text) {
-    const auto found = SEQUENCES.find(c);
-    if (found != SEQUENCES.end())
-      out.insert(out.end(), found->second.begin(), found->second.end());
-    else
-      out.push_back(static_cast<unsigned char>(c));
-  }
-  return out;
-}
+using zuva_test::text_of;
+using zuva_test::with_line_ends;
 
 // ---- running analyses ----
 
@@ -132,24 +80,6 @@ std::string describe(int32_t charset, ZuvaSurface surface) {
   free(surface_text);
   return text;
 }
-
-struct Eol {
-  const char *name;
-  std::u32string chars;
-  ZuvaSurface bit;
-};
-const Eol EOLS[] = {{"LF", U"\n", ZUVA_SURFACE_EOL_LF},
-                    {"CRLF", U"\r\n", ZUVA_SURFACE_EOL_CRLF},
-                    {"CR", U"\r", ZUVA_SURFACE_EOL_CR}};
-
-struct LanguageText {
-  const char *code;
-  const char *fixture;
-};
-const LanguageText LANGUAGE_TEXTS[] = {
-    {"be", "be"}, {"bg", "bg"}, {"cs", "cs"}, {"et", "et"}, {"hr", "hr"}, {"hu", "hu"}, {"lt", "lt"},
-    {"lv", "lv"}, {"pl", "pl"}, {"ru", "ru"}, {"sk", "sk"}, {"sl", "sl"}, {"uk", "uk"},
-};
 
 // Cases where the answer is not the text's own charset, and why that is the
 // right answer for the sample: two charsets that encode every letter of
