@@ -176,37 +176,6 @@ ZuvaConvertError fail(ZuvaConvertError error, uint32_t offset, uint32_t *error_o
 
 }  // namespace
 
-// ---- the output ----
-
-// The block outgrows what zuva_realloc's 32-bit sizes reach only when the
-// text is about to pass 4 GiB - 1 bytes; it comes from realloc itself, with
-// an exhausted heap as fatal as in zuva_realloc.
-bool Utf8Output::make_room(unsigned char *&at) {
-  const uint64_t used = length(at);
-  if (used > limit_) return false;
-  const uint64_t wanted = used + CHUNK * MOST_OUTPUT_PER_BYTE + STEP_SLACK;
-  if (wanted <= capacity_) return true;
-  const uint64_t grown = std::max(wanted, capacity_ * 2);
-  zuva_assert(grown <= SIZE_MAX);
-  block_ = static_cast<unsigned char *>(realloc(block_, static_cast<size_t>(grown)));
-  zuva_assert(block_ != NULL);
-  capacity_ = grown;
-  at = block_ + used;
-  return true;
-}
-
-unsigned char *Utf8Output::release(unsigned char *at, uint32_t *size) {
-  const uint64_t used = length(at);
-  zuva_assert(used <= limit_);
-  auto *text = static_cast<unsigned char *>(realloc(block_, static_cast<size_t>(used + 1)));
-  zuva_assert(text != NULL);
-  text[used] = 0;
-  *size = static_cast<uint32_t>(used);
-  block_ = nullptr;
-  capacity_ = 0;
-  return text;
-}
-
 ZuvaConvertError convert_with_limit(int32_t charset, ZuvaSurface surface, const unsigned char *buffer,
                                     uint32_t size, uint32_t flags, uint32_t limit, unsigned char **out,
                                     uint32_t *out_size, uint32_t *error_offset) {
