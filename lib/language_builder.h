@@ -16,8 +16,11 @@
 //      lib/lang_sl.cpp for the smallest one, lib/lang_ru.cpp for one with
 //      letter pairs); its LANGUAGE_MODULE_XX declared below.
 //   2. lib/lang.cpp: ZUVA_LANGUAGE_XX in LANGUAGE_LIST (and
-//      NUMBER_OF_LANGUAGES in zuva_private.h one higher).
+//      NUMBER_OF_LANGUAGES in lang.h one higher).
 //   3. include/zuva.h: ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_XX.
+// The module joins the languages' layer in the README's Architecture
+// table, and the language its rows in the tests that pin and check every
+// language's tables (tests/test_language_records.cpp, test_languages.cpp).
 //
 // Only the language modules and the tests of the builder include this.
 #ifndef ZUVA_LANGUAGE_BUILDER_H
@@ -508,7 +511,7 @@ constexpr const char16_t *letters_of(const LetterHook &hook, const HookCharset &
 constexpr size_t hook_record_count(const LanguageRecord &record) {
   size_t count = 0;
   for (const LetterHook &hook : record.letter_hooks) {
-    if (hook.charsets.size() < 2) throw "a letter hook tells apart two charsets or more";
+    if (hook.charsets.size() < 2) throw "a letter hook names fewer than two charsets";
     count += hook.charsets.size();
   }
   return count;

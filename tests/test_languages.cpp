@@ -409,62 +409,6 @@ TEST(LanguageBuilder, HookRecordsFromTheLetters) {
   EXPECT_EQ(Plain::info.eolhook, nullptr);
 }
 
-// What stops the build of a language, thrown here at run time.
-constexpr LanguageRecord UNENCODABLE_HOOK_LETTER = {
-    .code = "xx",
-    .name = "toy",
-    .charsets = {"koi8r", "cp1251"},
-    .weight_sum = 7,
-    .weights = {{u'о', 7}},
-    .letter_hooks = {{u"о ў", {{"koi8r"}, {"cp1251"}}}},
-};
-constexpr LanguageRecord FOREIGN_HOOK_CHARSET = {
-    .code = "xx",
-    .name = "toy",
-    .charsets = {"koi8r", "cp1251"},
-    .weight_sum = 7,
-    .weights = {{u'о', 7}},
-    .letter_hooks = {{u"о", {{"koi8r"}, {"maccyr"}}}},
-};
-constexpr LanguageRecord FOREIGN_LINE_END_CHARSET = {
-    .code = "xx",
-    .name = "toy",
-    .charsets = {"koi8r", "cp1251"},
-    .weight_sum = 7,
-    .weights = {{u'о', 7}},
-    .line_ends_on_tie = {"maccyr", ZUVA_SURFACE_EOL_CR, "cp1251"},
-};
-constexpr LanguageRecord LONE_HOOK_CHARSET = {
-    .code = "xx",
-    .name = "toy",
-    .charsets = {"koi8r", "cp1251"},
-    .weight_sum = 7,
-    .weights = {{u'о', 7}},
-    .letter_hooks = {{u"о", {{"koi8r"}}}},
-};
-constexpr LanguageRecord CHARSET_TWICE = {
-    .code = "xx",
-    .name = "toy",
-    .charsets = {"koi8r", "cp1251", "koi8r"},
-    .weight_sum = 7,
-    .weights = {{u'о', 7}},
-};
-constexpr LanguageRecord UNENCODABLE_WEIGHT = {
-    .code = "xx",
-    .name = "toy",
-    .charsets = {"koi8r", "cp1251"},
-    .weight_sum = 3,
-    .weights = {{u'ў', 3}},
-};
-
-TEST(LanguageBuilder, RefusesWhatTheRecordCannotMean) {
-  EXPECT_THROW((derive_hook_bytes<4, 0>(UNENCODABLE_HOOK_LETTER)), const char *);
-  EXPECT_THROW(names_only_its_charsets(FOREIGN_HOOK_CHARSET), const char *);
-  EXPECT_THROW(names_only_its_charsets(FOREIGN_LINE_END_CHARSET), const char *);
-  EXPECT_THROW(hook_record_count(LONE_HOOK_CHARSET), const char *);
-  EXPECT_THROW(derive_charset_names<3>(CHARSET_TWICE), const char *);
-  EXPECT_THROW((derive_weight_table<1, 0>(UNENCODABLE_WEIGHT, 0)), const char *);
-  EXPECT_NO_THROW((derive_weight_table<1, 0>(UNENCODABLE_WEIGHT, 1)));
-}
+// What stops the build of a language: tests/language_builder_rejects.cpp.
 
 }  // namespace
