@@ -1,0 +1,405 @@
+// zuva._zuva: the library's C interface for Python.  The friendly classes
+// (Result, Charset, Surface, Language) are written in Python over these
+// plain functions; what has to be fast or safe is here: analysing a buffer
+// without copying it and without the GIL, an analyser per thread and
+// language, and arguments checked so that the library never meets a broken
+// precondition.
+#include <fcntl.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zuva.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace {
+
+// ------------------------------------------------------------------
+// Texts handed to the library: no embedded NUL, which would cut them.
+
+std::string c_text(const py::handle &text, const char *what) {
+  if (!PyUnicode_Check(text.ptr())) {
+    throw py::type_error(std::string(what) + " must be str, not " + Py_TYPE(text.ptr())->tp_name);
+  }
+  std::string value = text.cast<std::string>();
+  if (value.find('\0') != std::string::npos) throw py::value_error(std::string(what) + " contains a NUL");
+  return value;
+}
+
+// ------------------------------------------------------------------
+// Languages, as the library lists them; "__" (multibyte only) is last.
+
+const std::vector<std::string> &language_codes() {
+  static const std::vector<std::string> codes = [] {
+    uint32_t n = 0;
+    const char **list = zuva_get_languages(&n);
+    std::vector<std::string> result(list, list + n);
+    std::free(static_cast<void *>(list));
+    return result;
+  }();
+  return codes;
+}
+
+// The word that asks for the multibyte-only analysis.
+constexpr const char *AUTO_LANGUAGE = "auto";
+
+std::size_t language_index(const py::handle &language) {
+  const std::string code = c_text(language, "language");
+  const std::vector<std::string> &codes = language_codes();
+  if (code == AUTO_LANGUAGE) return codes.size() - 1;
+  for (std::size_t i = 0; i < codes.size(); i++) {
+    if (codes[i] == code) return i;
+  }
+  std::string known;
+  for (const std::string &c : codes) known += " " + c;
+  throw py::value_error("unknown language '" + code + "' (known:" + known + ", or " + AUTO_LANGUAGE + ")");
+}
+
+// ------------------------------------------------------------------
+// Analysis options: the boolean ones by name, and the two numbers.
+
+struct FlagOption {
+  const char *name;
+  void (*set)(ZuvaAnalyserState *, int32_t);
+  int32_t (*get)(ZuvaAnalyserState *);
+};
+
+constexpr FlagOption FLAG_OPTIONS[] = {
+    {"multibyte", zuva_set_multibyte, zuva_get_multibyte},
+    {"interpreted_surfaces", zuva_set_interpreted_surfaces, zuva_get_interpreted_surfaces},
+    {"ambiguity", zuva_set_ambiguity, zuva_get_ambiguity},
+    {"filtering", zuva_set_filtering, zuva_get_filtering},
+    {"garbage_test", zuva_set_garbage_test, zuva_get_garbage_test},
+    {"termination_strictness", zuva_set_termination_strictness, zuva_get_termination_strictness},
+};
+constexpr const char *SIGNIFICANT = "significant";
+constexpr const char *THRESHOLD = "threshold";
+
+struct Options {
+  std::array<int32_t, std::size(FLAG_OPTIONS)> flags{};
+  uint32_t significant = 0;
+  double threshold = 0;
+  bool operator==(const Options &) const = default;
+};
+
+Options read_options(ZuvaAnalyserState *analyser) {
+  Options options;
+  for (std::size_t i = 0; i < options.flags.size(); i++) options.flags[i] = FLAG_OPTIONS[i].get(analyser);
+  options.significant = zuva_get_significant(analyser);
+  options.threshold = zuva_get_threshold(analyser);
+  return options;
+}
+
+bool is_int(const py::handle &value) { return PyLong_Check(value.ptr()) && !PyBool_Check(value.ptr()); }
+
+int32_t parse_flag(const py::handle &value, const char *name) {
+  if (!PyLong_Check(value.ptr())) {
+    throw py::type_error(std::string(name) + " must be bool, not " + Py_TYPE(value.ptr())->tp_name);
+  }
+  return PyObject_IsTrue(value.ptr()) ? 1 : 0;
+}
+
+uint32_t parse_significant(const py::handle &value) {
+  if (!is_int(value)) throw py::type_error(std::string(SIGNIFICANT) + " must be int");
+  int overflow = 0;
+  const long long n = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+  if (overflow != 0 || n < 0 || n > std::numeric_limits<uint32_t>::max()) {
+    throw py::value_error(std::string(SIGNIFICANT) + " must be between 1 and 4294967295");
+  }
+  return static_cast<uint32_t>(n);
+}
+
+double parse_threshold(const py::handle &value) {
+  if (!is_int(value) && !PyFloat_Check(value.ptr())) {
+    throw py::type_error(std::string(THRESHOLD) + " must be float");
+  }
+  return value.cast<double>();
+}
+
+// The defaults, overlaid with what the caller asked for.
+Options requested_options(const Options &defaults, const py::dict &asked) {
+  Options options = defaults;
+  for (const auto &[key, value] : asked) {
+    const std::string name = key.cast<std::string>();
+    bool known = false;
+    for (std::size_t i = 0; i < options.flags.size() && !known; i++) {
+      if (name == FLAG_OPTIONS[i].name) {
+        options.flags[i] = parse_flag(value, FLAG_OPTIONS[i].name);
+        known = true;
+      }
+    }
+    if (known) continue;
+    if (name == SIGNIFICANT) {
+      options.significant = parse_significant(value);
+    } else if (name == THRESHOLD) {
+      options.threshold = parse_threshold(value);
+    } else {
+      throw py::type_error("unexpected keyword argument '" + name + "'");
+    }
+  }
+  return options;
+}
+
+// ------------------------------------------------------------------
+// One analyser per thread and language, made on first use: an analyser
+// belongs to one thread, and a fresh one for each call would cost more
+// than a short analysis.
+
+struct AnalyserFree {
+  void operator()(ZuvaAnalyserState *analyser) const { zuva_analyser_free(analyser); }
+};
+
+struct Analyser {
+  std::unique_ptr<ZuvaAnalyserState, AnalyserFree> state;
+  Options defaults;
+  Options applied;
+};
+
+Analyser &thread_analyser(std::size_t language) {
+  thread_local std::vector<Analyser> analysers(language_codes().size());
+  Analyser &analyser = analysers[language];
+  if (!analyser.state) {
+    analyser.state.reset(zuva_analyser_alloc(language_codes()[language].c_str()));
+    if (!analyser.state)
+      throw std::runtime_error("the library refused its own language " + language_codes()[language]);
+    analyser.defaults = analyser.applied = read_options(analyser.state.get());
+  }
+  return analyser;
+}
+
+// Sets what differs from the options in force; a value that the library
+// refuses is a ValueError, the analyser keeping what it had.
+void apply_options(Analyser &analyser, const Options &options) {
+  if (options == analyser.applied) return;
+  ZuvaAnalyserState *state = analyser.state.get();
+  for (std::size_t i = 0; i < options.flags.size(); i++) FLAG_OPTIONS[i].set(state, options.flags[i]);
+  const bool refused = zuva_set_significant(state, options.significant) != ZUVA_EOK ||
+                       zuva_set_threshold(state, options.threshold) != ZUVA_EOK;
+  analyser.applied = read_options(state);
+  if (refused) {
+    throw py::value_error(options.significant == analyser.applied.significant
+                              ? std::string(THRESHOLD) + " must be at least 1.0"
+                              : std::string(SIGNIFICANT) + " must be between 1 and 4294967295");
+  }
+}
+
+Analyser &prepared_analyser(const py::handle &language, const py::dict &options) {
+  Analyser &analyser = thread_analyser(language_index(language));
+  apply_options(analyser, requested_options(analyser.defaults, options));
+  return analyser;
+}
+
+// ------------------------------------------------------------------
+// Samples: any C-contiguous buffer, held (not copied) while the library
+// reads it.
+
+class Sample {
+ public:
+  explicit Sample(const py::handle &object) {
+    if (PyUnicode_Check(object.ptr())) throw py::type_error("data must be a bytes-like object, not str");
+    if (PyObject_GetBuffer(object.ptr(), &view_, PyBUF_SIMPLE) != 0) throw py::error_already_set();
+    if (static_cast<std::size_t>(view_.len) > std::numeric_limits<uint32_t>::max()) {
+      PyBuffer_Release(&view_);
+      throw py::value_error("a sample is at most 4 GiB - 1 bytes");
+    }
+  }
+  Sample(const Sample &) = delete;
+  Sample &operator=(const Sample &) = delete;
+  ~Sample() { PyBuffer_Release(&view_); }
+
+  // A non-null pointer even for an empty buffer, as the library wants.
+  const unsigned char *data() const {
+    static const unsigned char nothing = 0;
+    return view_.len > 0 ? static_cast<const unsigned char *>(view_.buf) : &nothing;
+  }
+  uint32_t size() const { return static_cast<uint32_t>(view_.len); }
+
+ private:
+  Py_buffer view_{};
+};
+
+// charset, surface, error code, size: what Result is made of.
+py::tuple answer(ZuvaEncoding encoding, ZuvaAnalyserState *state, uint32_t size) {
+  return py::make_tuple(encoding.charset, encoding.surface, zuva_errno(state), size);
+}
+
+ZuvaEncoding analyse(ZuvaAnalyserState *state, const unsigned char *data, uint32_t size) {
+  py::gil_scoped_release unlocked;
+  return zuva_analyse_const(state, data, size);
+}
+
+py::tuple detect(const py::handle &data, const py::handle &language, const py::dict &options) {
+  Sample sample(data);
+  ZuvaAnalyserState *state = prepared_analyser(language, options).state.get();
+  return answer(analyse(state, sample.data(), sample.size()), state, sample.size());
+}
+
+// ------------------------------------------------------------------
+// Files, read whole without the GIL into a buffer that the thread keeps.
+
+struct FileRead {
+  int error = 0;  // errno, 0 on success
+  bool too_big = false;
+};
+
+FileRead read_file(const std::string &path, std::vector<unsigned char> &buffer) {
+  py::gil_scoped_release unlocked;
+  FileRead result;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {errno, false};
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    return {EISDIR, false};
+  }
+  constexpr std::size_t LIMIT = std::numeric_limits<uint32_t>::max();
+  constexpr std::size_t CHUNK = 64 * 1024;
+  std::size_t used = 0;
+  buffer.resize(std::max<std::size_t>(CHUNK, static_cast<std::size_t>(info.st_size) + 1));
+  for (;;) {
+    if (used == buffer.size()) buffer.resize(buffer.size() * 2);
+    const ssize_t got = read(fd, buffer.data() + used, buffer.size() - used);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      result.error = errno;
+      break;
+    }
+    if (got == 0) break;
+    used += static_cast<std::size_t>(got);
+    if (used > LIMIT) {
+      result.too_big = true;
+      break;
+    }
+  }
+  close(fd);
+  buffer.resize(used);
+  return result;
+}
+
+py::tuple detect_file(const py::bytes &path, const py::handle &language, const py::dict &options) {
+  thread_local std::vector<unsigned char> buffer;
+  constexpr std::size_t KEPT_CAPACITY = 16 * 1024 * 1024;
+  const std::string name = path;
+  if (name.find('\0') != std::string::npos) throw py::value_error("path contains a NUL");
+  Analyser &analyser = prepared_analyser(language, options);
+  const FileRead read = read_file(name, buffer);
+  if (read.error != 0) {
+    errno = read.error;
+    PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
+    throw py::error_already_set();
+  }
+  if (read.too_big) throw py::value_error("a sample is at most 4 GiB - 1 bytes");
+  const uint32_t size = static_cast<uint32_t>(buffer.size());
+  static const unsigned char nothing = 0;
+  const unsigned char *data = size > 0 ? buffer.data() : &nothing;
+  const ZuvaEncoding encoding = analyse(analyser.state.get(), data, size);
+  if (buffer.capacity() > KEPT_CAPACITY) std::vector<unsigned char>().swap(buffer);
+  return answer(encoding, analyser.state.get(), size);
+}
+
+// ------------------------------------------------------------------
+// The catalogue, the surfaces and the languages.
+
+std::optional<std::string> optional_text(const char *text) {
+  if (text == nullptr) return std::nullopt;
+  return std::string(text);
+}
+
+int32_t checked_charset(int64_t charset) {
+  if (charset < 0 || charset >= zuva_number_of_charsets()) {
+    throw py::value_error("no charset has the identifier " + std::to_string(charset));
+  }
+  return static_cast<int32_t>(charset);
+}
+
+ZuvaNameStyle checked_style(int32_t style) {
+  if (style < ZUVA_NAME_STYLE_ZUVA || style > ZUVA_NAME_STYLE_MIME) {
+    throw py::value_error("no naming style has the number " + std::to_string(style));
+  }
+  return style;
+}
+
+std::vector<std::string> charset_aliases(int64_t charset) {
+  uint32_t n = 0;
+  const char **list = zuva_get_charset_aliases(checked_charset(charset), &n);
+  std::vector<std::string> aliases(list, list + n);
+  std::free(static_cast<void *>(list));
+  return aliases;
+}
+
+std::optional<std::string> surface_name(ZuvaSurface surface, int32_t style) {
+  char *text = zuva_get_surface_name(surface, checked_style(style));
+  std::optional<std::string> name = optional_text(text);
+  std::free(text);
+  return name;
+}
+
+std::vector<int32_t> language_charsets(const py::handle &language) {
+  const std::string code = c_text(language, "language");
+  uint32_t n = 0;
+  int32_t *list = zuva_get_language_charsets(code.c_str(), &n);
+  std::vector<int32_t> charsets(list, list + n);
+  std::free(list);
+  return charsets;
+}
+
+py::dict name_styles() {
+  py::dict styles;
+  styles["zuva"] = static_cast<ZuvaNameStyle>(ZUVA_NAME_STYLE_ZUVA);
+  styles["rfc1345"] = static_cast<ZuvaNameStyle>(ZUVA_NAME_STYLE_RFC1345);
+  styles["cstocs"] = static_cast<ZuvaNameStyle>(ZUVA_NAME_STYLE_CSTOCS);
+  styles["iconv"] = static_cast<ZuvaNameStyle>(ZUVA_NAME_STYLE_ICONV);
+  styles["human"] = static_cast<ZuvaNameStyle>(ZUVA_NAME_STYLE_HUMAN);
+  styles["mime"] = static_cast<ZuvaNameStyle>(ZUVA_NAME_STYLE_MIME);
+  return styles;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_zuva, m) {
+  m.doc() = "The zuva library's C interface; use the zuva package instead.";
+  m.attr("VERSION") = py::make_tuple(ZUVA_VERSION_MAJOR, ZUVA_VERSION_MINOR, ZUVA_VERSION_PATCH);
+  m.attr("AUTO_LANGUAGE") = AUTO_LANGUAGE;
+  m.attr("NAME_STYLES") = name_styles();
+  m.attr("CS_UNKNOWN") = ZUVA_CS_UNKNOWN;
+  m.attr("EOK") = static_cast<int32_t>(ZUVA_EOK);
+  m.attr("SURFACE_UNKNOWN") = static_cast<uint32_t>(ZUVA_SURFACE_UNKNOWN);
+
+  m.def("detect", &detect, py::arg("data"), py::arg("language"), py::arg("options"));
+  m.def("detect_file", &detect_file, py::arg("path"), py::arg("language"), py::arg("options"));
+
+  m.def("number_of_charsets", &zuva_number_of_charsets);
+  m.def("charset_name", [](int64_t charset, int32_t style) {
+    return optional_text(zuva_charset_name(checked_charset(charset), checked_style(style)));
+  });
+  m.def("charset_aliases", &charset_aliases);
+  m.def("charset_properties",
+        [](int64_t charset) { return zuva_charset_properties(checked_charset(charset)); });
+  m.def("charset_natural_surface",
+        [](int64_t charset) { return zuva_charset_natural_surface(checked_charset(charset)); });
+  m.def("name_to_charset",
+        [](const py::handle &name) { return zuva_name_to_charset(c_text(name, "name").c_str()); });
+  m.def("surface_name", &surface_name);
+  m.def("name_to_surface",
+        [](const py::handle &name) { return zuva_name_to_surface(c_text(name, "name").c_str()); });
+  m.def("parse_encoding_name", [](const py::handle &name) {
+    const ZuvaEncoding encoding = zuva_parse_encoding_name(c_text(name, "name").c_str());
+    return py::make_tuple(encoding.charset, encoding.surface);
+  });
+  m.def("languages", [] { return language_codes(); });
+  m.def("language_english_name", [](const py::handle &language) {
+    return optional_text(zuva_language_english_name(c_text(language, "language").c_str()));
+  });
+  m.def("language_charsets", &language_charsets);
+  m.def("strerror", [](int32_t error) { return std::string(zuva_strerror(nullptr, error)); });
+}

@@ -1,0 +1,312 @@
+"""Guess how a text sample is encoded, knowing its language.
+
+    >>> import zuva
+    >>> result = zuva.detect("Příliš žluťoučký kůň úpěl ďábelské ódy.\\n".encode("iso8859_2"), "cs")
+    >>> result.charset.mime, [s.name for s in result.surfaces]
+    ('ISO-8859-2', ['LF'])
+
+Every name here (charsets, surfaces, languages, messages) comes from the
+zuva library itself.  Analysis releases the GIL, and each thread keeps its
+own analyser per language, so threads analyse in parallel.
+``zuva.dask.detect_paths`` runs the analysis over many files on Dask.
+"""
+
+from __future__ import annotations
+
+import os
+from typing import Any, Dict, Optional, Tuple, Union
+
+from . import _zuva
+
+__all__ = [
+    "AUTO",
+    "Charset",
+    "Language",
+    "Result",
+    "Surface",
+    "charsets",
+    "detect",
+    "detect_file",
+    "languages",
+    "surfaces",
+]
+
+__version__ = ".".join(str(n) for n in _zuva.VERSION)
+
+#: The ``language`` that asks for the multibyte encodings only (UTF-8,
+#: UTF-7, UCS-2, UCS-4, GBK, Big5, HZ, TeX): the library has no analysis
+#: that finds the language itself, so "auto" is its multibyte-only
+#: pseudo-language, the last of ``languages()``.
+AUTO: str = _zuva.AUTO_LANGUAGE
+
+_STYLES: Dict[str, int] = dict(_zuva.NAME_STYLES)
+
+
+class Surface:
+    """One surface bit: a transformation on top of a charset (line
+    terminators, byte order, quoted-printable).  ``name`` is the library's
+    short name ("CRLF", "21", "qp"), None for the surfaces that it only
+    describes; ``human`` is the description.
+
+    ``Surface(name_or_bit)`` finds one by its name or its bit; an unknown
+    one is a ValueError.
+    """
+
+    __slots__ = ("bit", "name", "human")
+    bit: int
+    name: Optional[str]
+    human: str
+
+    def __new__(cls, key: Union[str, int]) -> "Surface":
+        if isinstance(key, str):
+            bit = _zuva.name_to_surface(key)
+        elif isinstance(key, int) and not isinstance(key, bool):
+            bit = key
+        else:
+            raise TypeError(f"a surface is found by name (str) or bit (int), not {type(key).__name__}")
+        try:
+            return _SURFACES_BY_BIT[bit]
+        except KeyError:
+            raise ValueError(f"no surface is named or numbered {key!r}") from None
+
+    @classmethod
+    def _make(cls, bit: int) -> Optional["Surface"]:
+        name = (_zuva.surface_name(bit, _STYLES["zuva"]) or "").lstrip("/")
+        human = (_zuva.surface_name(bit, _STYLES["human"]) or "").strip()
+        if not name and not human:
+            return None
+        surface = object.__new__(cls)
+        surface.bit = bit
+        surface.name = name or None
+        surface.human = human
+        return surface
+
+    def __repr__(self) -> str:
+        return f"zuva.Surface({self.name or self.bit!r})"
+
+    def __reduce__(self) -> Tuple[Any, Tuple[int]]:
+        return (Surface, (self.bit,))
+
+
+def _surface_table() -> Dict[int, Surface]:
+    made = (Surface._make(1 << i) for i in range(32))
+    return {s.bit: s for s in made if s is not None}
+
+
+_SURFACES_BY_BIT = _surface_table()
+_SURFACE_SETS: Dict[int, Tuple[Surface, ...]] = {}
+
+
+def _surfaces_of(bits: int) -> Tuple[Surface, ...]:
+    """The surfaces of a set of bits, built once per set."""
+    found = _SURFACE_SETS.get(bits)
+    if found is None:
+        found = tuple(s for b, s in _SURFACES_BY_BIT.items() if bits & b)
+        _SURFACE_SETS[bits] = found
+    return found
+
+
+def surfaces() -> Tuple[Surface, ...]:
+    """Every surface the library names, by bit."""
+    return tuple(_SURFACES_BY_BIT.values())
+
+
+class Charset:
+    """A charset of the library's catalogue.
+
+    ``Charset(key)`` finds one by any of its aliases ("koi8r", "KOI8-R",
+    "cp866"...: letters and digits compared, case ignored) or by its
+    identifier; an unknown one is a ValueError.  There is one object per
+    charset, so ``is`` and ``==`` agree.
+
+    Attributes: ``id``; its names in the six naming styles ``zuva``,
+    ``rfc1345``, ``cstocs``, ``iconv``, ``mime`` and ``human`` (None where
+    the style has no name for it), all in ``names``; ``aliases``;
+    ``flags`` (property bits); ``natural_surfaces``.
+    """
+
+    __slots__ = ("id", "names", "aliases", "flags", "natural_surfaces")
+    id: int
+    names: Dict[str, Optional[str]]
+    aliases: Tuple[str, ...]
+    flags: int
+    natural_surfaces: Tuple[Surface, ...]
+
+    def __new__(cls, key: Union[str, int]) -> "Charset":
+        if isinstance(key, str):
+            charset = _zuva.name_to_charset(key)
+            if charset == _zuva.CS_UNKNOWN:
+                raise ValueError(f"no charset is named {key!r}")
+        elif isinstance(key, int) and not isinstance(key, bool):
+            charset = key
+            if not 0 <= charset < len(_CHARSETS):
+                raise ValueError(f"no charset has the identifier {key!r}")
+        else:
+            raise TypeError(f"a charset is found by name (str) or identifier (int), not {type(key).__name__}")
+        return _CHARSETS[charset]
+
+    @classmethod
+    def _make(cls, charset: int) -> "Charset":
+        made = object.__new__(cls)
+        made.id = charset
+        made.names = {style: _zuva.charset_name(charset, number) for style, number in _STYLES.items()}
+        made.aliases = tuple(_zuva.charset_aliases(charset))
+        made.flags = _zuva.charset_properties(charset)
+        made.natural_surfaces = _surfaces_of(_zuva.charset_natural_surface(charset))
+        return made
+
+    def __getattr__(self, style: str) -> Optional[str]:
+        if style in _STYLES:
+            return self.names[style]
+        raise AttributeError(style)
+
+    @property
+    def name(self) -> str:
+        """The library's own name of the charset."""
+        return self.names["zuva"] or ""
+
+    def __repr__(self) -> str:
+        return f"zuva.Charset({self.name!r})"
+
+    def __str__(self) -> str:
+        return self.name
+
+    def __reduce__(self) -> Tuple[Any, Tuple[int]]:
+        return (Charset, (self.id,))
+
+
+_CHARSETS: Tuple[Charset, ...] = tuple(Charset._make(i) for i in range(_zuva.number_of_charsets()))
+
+
+def charsets() -> Tuple[Charset, ...]:
+    """Every charset of the catalogue, by identifier."""
+    return _CHARSETS
+
+
+class Language:
+    """A language the library knows: ``code`` ("ru"), ``english_name``
+    and the ``charsets`` it is written in.  The last of ``languages()`` is
+    the multibyte-only pseudo-language, the one ``AUTO`` stands for."""
+
+    __slots__ = ("code", "english_name", "charsets")
+    code: str
+    english_name: Optional[str]
+    charsets: Tuple[Charset, ...]
+
+    def __init__(self, code: str) -> None:
+        if code not in _zuva.languages():
+            raise ValueError(f"unknown language {code!r}")
+        self.code = code
+        self.english_name = _zuva.language_english_name(code)
+        self.charsets = tuple(_CHARSETS[c] for c in _zuva.language_charsets(code))
+
+    def __repr__(self) -> str:
+        return f"zuva.Language({self.code!r})"
+
+
+def languages() -> Tuple[Language, ...]:
+    """The languages the library knows, the multibyte-only one last."""
+    return tuple(Language(code) for code in _zuva.languages())
+
+
+class Result:
+    """What an analysis found.
+
+    ``charset`` is a Charset, or None when no answer was good enough;
+    then ``error`` says why (a message) and ``error_code`` is the
+    library's error number, else they are None and 0.  ``surfaces`` are
+    the Surface objects of ``surface_bits``.  ``language`` is the code the
+    sample was analysed under, ``size`` its length in bytes.
+    ``confidence`` and ``candidates`` are None: the library does not rate
+    its answers yet.  A Result is true when it has a charset.
+    """
+
+    __slots__ = ("_charset", "surface_bits", "error_code", "language", "size")
+    surface_bits: int
+    error_code: int
+    language: str
+    size: int
+    confidence: None = None
+    candidates: None = None
+
+    def __init__(self, answer: Tuple[int, int, int, int], language: str) -> None:
+        self._charset, self.surface_bits, self.error_code, self.size = answer
+        self.language = language
+
+    @property
+    def charset(self) -> Optional[Charset]:
+        return None if self._charset == _zuva.CS_UNKNOWN else _CHARSETS[self._charset]
+
+    @property
+    def surfaces(self) -> Tuple[Surface, ...]:
+        return _surfaces_of(self.surface_bits)
+
+    @property
+    def error(self) -> Optional[str]:
+        return None if self.error_code == _zuva.EOK else _zuva.strerror(self.error_code)
+
+    @property
+    def encoding_name(self) -> Optional[str]:
+        """Charset and surfaces as one name ("KOI8-R/CRLF"), the form that
+        ``Charset`` and the library parse; None without a charset."""
+        charset = self.charset
+        if charset is None:
+            return None
+        return charset.name + (_zuva.surface_name(self.surface_bits, _STYLES["zuva"]) or "")
+
+    def __bool__(self) -> bool:
+        return self._charset != _zuva.CS_UNKNOWN
+
+    def __eq__(self, other: object) -> bool:
+        if not isinstance(other, Result):
+            return NotImplemented
+        return self._key() == other._key()
+
+    def __hash__(self) -> int:
+        return hash(self._key())
+
+    def _key(self) -> Tuple[int, int, int, str, int]:
+        return (self._charset, self.surface_bits, self.error_code, self.language, self.size)
+
+    def __repr__(self) -> str:
+        if self:
+            return f"<zuva.Result {self.encoding_name} language={self.language!r} size={self.size}>"
+        return f"<zuva.Result error={self.error!r} language={self.language!r} size={self.size}>"
+
+
+def _language_code(language: str) -> str:
+    return _MULTIBYTE_ONLY if language == AUTO else language
+
+
+_MULTIBYTE_ONLY: str = _zuva.languages()[-1]
+
+
+def detect(data: Any, language: str = AUTO, *, refined: bool = True, **options: Any) -> Result:
+    """Guesses the encoding of ``data``, any C-contiguous bytes-like object
+    (bytes, bytearray, memoryview, mmap, array), read in place and never
+    written, at most 4 GiB - 1 bytes.
+
+    ``language`` is a code of ``languages()`` ("ru", "cs"...), or "auto"
+    for the multibyte encodings alone (the library cannot tell the
+    language itself).  ``refined`` chooses the refined decisions over the
+    classic ones.  The analysis options are keywords: ``multibyte``,
+    ``interpreted_surfaces``, ``ambiguity``, ``filtering``,
+    ``garbage_test``, ``termination_strictness`` (bool), ``significant``
+    (int, at least 1) and ``threshold`` (float, at least 1.0); the others
+    keep the library's defaults.
+
+    An unknown language or an option value the library refuses is a
+    ValueError, a wrong type a TypeError (an unknown option too, as for
+    any unexpected keyword).  A sample with no good answer is not an
+    error: the Result says why.
+    """
+    return Result(_zuva.detect(data, language, options), _language_code(language))
+
+
+def detect_file(
+    path: Union[str, bytes, "os.PathLike[Any]"], language: str = AUTO, *, refined: bool = True, **options: Any
+) -> Result:
+    """Reads the file at ``path`` whole (without the GIL) and guesses its
+    encoding as ``detect`` does.  A file that cannot be read raises
+    OSError; one above 4 GiB - 1 bytes, ValueError."""
+    return Result(_zuva.detect_file(os.fsencode(path), language, options), _language_code(language))
