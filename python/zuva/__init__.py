@@ -106,9 +106,14 @@ def _surfaces_of(bits: int) -> Tuple[Surface, ...]:
     return found
 
 
-def surfaces() -> Tuple[Surface, ...]:
-    """Every surface the library names, by bit."""
-    return tuple(_SURFACES_BY_BIT.values())
+def surfaces(bits: Optional[int] = None) -> Tuple[Surface, ...]:
+    """The surfaces of the set ``bits`` (a Result's ``surface_bits``), or
+    without it every surface the library names; by bit."""
+    if bits is None:
+        return tuple(_SURFACES_BY_BIT.values())
+    if not isinstance(bits, int) or isinstance(bits, bool):
+        raise TypeError(f"surface bits are an int, not {type(bits).__name__}")
+    return _surfaces_of(bits)
 
 
 class Charset:

@@ -1,0 +1,104 @@
+/* The C library's answers, for the Python tests to compare with:
+ *
+ *     c_answers LANGUAGE [OPTION=VALUE]... -- FILE...
+ *
+ * prints "charset surface error" for each file, one line each, analysed
+ * with one analyser of LANGUAGE with the options set through their
+ * setters (OPTION is a setter's name without zuva_set_).
+ *
+ *     c_answers --names
+ *
+ * prints each charset's identifier and its names in the six styles,
+ * tab-separated, "-" where a style has none. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <zuva.h>
+
+typedef struct FlagOption {
+  const char *name;
+  void (*set)(ZuvaAnalyserState *, int32_t);
+} FlagOption;
+
+static const FlagOption FLAG_OPTIONS[] = {
+    {"multibyte", zuva_set_multibyte},       {"interpreted_surfaces", zuva_set_interpreted_surfaces},
+    {"ambiguity", zuva_set_ambiguity},       {"filtering", zuva_set_filtering},
+    {"garbage_test", zuva_set_garbage_test}, {"termination_strictness", zuva_set_termination_strictness},
+};
+
+static int print_names(void) {
+  for (uint32_t charset = 0; charset < zuva_number_of_charsets(); charset++) {
+    printf("%u", charset);
+    for (ZuvaNameStyle style = ZUVA_NAME_STYLE_ZUVA; style <= ZUVA_NAME_STYLE_MIME; style++) {
+      const char *name = zuva_charset_name((int32_t)charset, style);
+      printf("\t%s", name != NULL ? name : "-");
+    }
+    printf("\n");
+  }
+  return 0;
+}
+
+static int set_option(ZuvaAnalyserState *analyser, const char *assignment) {
+  const char *equals = strchr(assignment, '=');
+  if (equals == NULL) return 0;
+  const size_t length = (size_t)(equals - assignment);
+  const char *value = equals + 1;
+  for (size_t i = 0; i < sizeof FLAG_OPTIONS / sizeof FLAG_OPTIONS[0]; i++) {
+    if (strlen(FLAG_OPTIONS[i].name) == length && strncmp(assignment, FLAG_OPTIONS[i].name, length) == 0) {
+      FLAG_OPTIONS[i].set(analyser, atoi(value));
+      return 1;
+    }
+  }
+  if (strncmp(assignment, "significant=", length + 1) == 0)
+    return zuva_set_significant(analyser, (uint32_t)strtoul(value, NULL, 10)) == ZUVA_EOK;
+  if (strncmp(assignment, "threshold=", length + 1) == 0)
+    return zuva_set_threshold(analyser, strtod(value, NULL)) == ZUVA_EOK;
+  return 0;
+}
+
+static int print_answer(ZuvaAnalyserState *analyser, const char *path) {
+  FILE *file = fopen(path, "rb");
+  if (file == NULL) return 0;
+  size_t size = 0, room = 4096;
+  unsigned char *data = malloc(room);
+  size_t got;
+  while (data != NULL && (got = fread(data + size, 1, room - size, file)) > 0) {
+    size += got;
+    if (size == room) data = realloc(data, room *= 2);
+  }
+  fclose(file);
+  if (data == NULL) return 0;
+  const ZuvaEncoding encoding = zuva_analyse_const(analyser, data, (uint32_t)size);
+  printf("%d %u %d\n", encoding.charset, encoding.surface, zuva_errno(analyser));
+  free(data);
+  return 1;
+}
+
+int main(int argc, char **argv) {
+  if (argc == 2 && strcmp(argv[1], "--names") == 0) return print_names();
+  if (argc < 3) {
+    fprintf(stderr, "usage: c_answers LANGUAGE [OPTION=VALUE]... -- FILE...\n");
+    return 2;
+  }
+  ZuvaAnalyserState *analyser = zuva_analyser_alloc(argv[1]);
+  if (analyser == NULL) {
+    fprintf(stderr, "c_answers: unknown language %s\n", argv[1]);
+    return 2;
+  }
+  int i = 2;
+  for (; i < argc && strcmp(argv[i], "--") != 0; i++) {
+    if (!set_option(analyser, argv[i])) {
+      fprintf(stderr, "c_answers: bad option %s\n", argv[i]);
+      return 2;
+    }
+  }
+  int status = 0;
+  for (i++; i < argc; i++) {
+    if (!print_answer(analyser, argv[i])) {
+      fprintf(stderr, "c_answers: cannot read %s\n", argv[i]);
+      status = 2;
+    }
+  }
+  zuva_analyser_free(analyser);
+  return status;
+}

@@ -1,0 +1,99 @@
+"""What the Python tests share: the C library's answers (the c_answers
+program) and samples made at test time from the texts of
+tests/fixtures/text/, encoded with Python's codecs."""
+
+from __future__ import annotations
+
+import codecs
+import os
+import pathlib
+import subprocess
+from typing import Dict, Iterator, List, NamedTuple, Optional, Tuple
+
+import pytest
+
+import zuva
+
+SOURCE_DIR = pathlib.Path(os.environ.get("ZUVA_SOURCE_DIR", pathlib.Path(__file__).parents[2]))
+C_ANSWERS = os.environ.get("ZUVA_C_ANSWERS", "")
+FIXTURES = SOURCE_DIR / "tests" / "fixtures" / "text"
+
+
+class Sample(NamedTuple):
+    language: str
+    label: str
+    data: bytes
+
+
+def fixture_language(path: pathlib.Path) -> str:
+    return path.stem.split("_")[0]
+
+
+def python_codec(charset: zuva.Charset) -> Optional[str]:
+    """A Python codec for `charset`, found through its names, or None."""
+    for name in (*charset.names.values(), *charset.aliases):
+        if not name:
+            continue
+        try:
+            return codecs.lookup(name).name
+        except LookupError:
+            continue
+    return None
+
+
+UNICODE_FORMS = ("utf-8", "utf-16-le", "utf-16", "utf-32-be")
+
+
+def encoded_samples(text: str, language: str) -> Iterator[Sample]:
+    """`text` in each charset of `language` that Python can write and in
+    Unicode forms, with LF and CRLF, whole and cut short."""
+    codecs_of_language = [python_codec(c) for c in zuva.Language(language).charsets]
+    for codec in [c for c in codecs_of_language if c] + list(UNICODE_FORMS):
+        for line_end in ("\n", "\r\n"):
+            for length in (80, 400, len(text)):
+                piece = text[:length].replace("\n", line_end)
+                try:
+                    data = piece.encode(codec)
+                except UnicodeEncodeError:
+                    continue
+                yield Sample(language, f"{language}-{codec}-{line_end!r}-{length}", data)
+
+
+def fixture_samples() -> List[Sample]:
+    samples = []
+    for path in sorted(FIXTURES.glob("*.txt")):
+        samples.extend(encoded_samples(path.read_text(encoding="utf-8"), fixture_language(path)))
+    return samples
+
+
+def edge_samples(language: str) -> List[Sample]:
+    """Bytes that are no text, or hardly any."""
+    return [
+        Sample(language, "empty", b""),
+        Sample(language, "one byte", b"a"),
+        Sample(language, "binary", bytes(range(256)) * 4),
+        Sample(language, "zeros", bytes(1000)),
+        Sample(language, "quoted-printable", b"P=F8=EDli=B9 =BElu=BBou=E8k=FD k=F9=F2 =FAp=ECl.\n" * 5),
+    ]
+
+
+def c_answers(
+    samples: List[Sample], directory: pathlib.Path, language: str, options: Dict[str, object]
+) -> List[Tuple[int, int, int]]:
+    """The C library's (charset, surface, error) for each sample."""
+    paths = []
+    for number, sample in enumerate(samples):
+        path = directory / f"{number}.bin"
+        path.write_bytes(sample.data)
+        paths.append(str(path))
+    settings = [f"{name}={int(value) if isinstance(value, bool) else value}" for name, value in options.items()]
+    c_language = zuva.languages()[-1].code if language == zuva.AUTO else language
+    out = subprocess.run(
+        [C_ANSWERS, c_language, *settings, "--", *paths], check=True, capture_output=True, text=True
+    ).stdout
+    return [tuple(int(field) for field in line.split()) for line in out.splitlines()]
+
+
+@pytest.fixture(scope="session")
+def samples() -> List[Sample]:
+    return fixture_samples()
