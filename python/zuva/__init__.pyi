@@ -1,0 +1,84 @@
+import os
+from typing import Any, Dict, Optional, Tuple, Union
+
+from _typeshed import ReadableBuffer
+
+__version__: str
+AUTO: str
+
+class Surface:
+    bit: int
+    name: Optional[str]
+    human: str
+    def __new__(cls, key: Union[str, int]) -> Surface: ...
+
+class Charset:
+    id: int
+    names: Dict[str, Optional[str]]
+    aliases: Tuple[str, ...]
+    flags: int
+    natural_surfaces: Tuple[Surface, ...]
+    zuva: Optional[str]
+    rfc1345: Optional[str]
+    cstocs: Optional[str]
+    iconv: Optional[str]
+    mime: Optional[str]
+    human: Optional[str]
+    def __new__(cls, key: Union[str, int]) -> Charset: ...
+    @property
+    def name(self) -> str: ...
+
+class Language:
+    code: str
+    english_name: Optional[str]
+    charsets: Tuple[Charset, ...]
+    def __init__(self, code: str) -> None: ...
+
+class Result:
+    surface_bits: int
+    error_code: int
+    language: str
+    size: int
+    confidence: Optional[float]
+    candidates: Optional[Tuple[Charset, ...]]
+    @property
+    def charset(self) -> Optional[Charset]: ...
+    @property
+    def surfaces(self) -> Tuple[Surface, ...]: ...
+    @property
+    def error(self) -> Optional[str]: ...
+    @property
+    def encoding_name(self) -> Optional[str]: ...
+    def __bool__(self) -> bool: ...
+
+def surfaces(bits: Optional[int] = ...) -> Tuple[Surface, ...]: ...
+def charsets() -> Tuple[Charset, ...]: ...
+def languages() -> Tuple[Language, ...]: ...
+def detect(
+    data: ReadableBuffer,
+    language: str = ...,
+    *,
+    refined: bool = ...,
+    multibyte: bool = ...,
+    interpreted_surfaces: bool = ...,
+    ambiguity: bool = ...,
+    filtering: bool = ...,
+    garbage_test: bool = ...,
+    termination_strictness: bool = ...,
+    significant: int = ...,
+    threshold: float = ...,
+) -> Result: ...
+def detect_file(
+    path: Union[str, bytes, os.PathLike[Any]],
+    language: str = ...,
+    *,
+    refined: bool = ...,
+    multibyte: bool = ...,
+    interpreted_surfaces: bool = ...,
+    ambiguity: bool = ...,
+    filtering: bool = ...,
+    garbage_test: bool = ...,
+    termination_strictness: bool = ...,
+    significant: int = ...,
+    threshold: float = ...,
+) -> Result: ...

@@ -1,0 +1,27 @@
+import os
+from typing import Any, Dict, Iterable, Sequence, Union
+
+import dask.dataframe as dd
+import pandas as pd
+
+COLUMNS: Dict[str, str]
+FILES_PER_PARTITION: int
+
+def detect_partition(
+    paths: Sequence[str], first: int, language: str, refined: bool, options: Dict[str, Any]
+) -> pd.DataFrame: ...
+def detect_paths(
+    paths: Iterable[Union[str, os.PathLike[str]]],
+    language: str = ...,
+    *,
+    refined: bool = ...,
+    files_per_partition: int = ...,
+    multibyte: bool = ...,
+    interpreted_surfaces: bool = ...,
+    ambiguity: bool = ...,
+    filtering: bool = ...,
+    garbage_test: bool = ...,
+    termination_strictness: bool = ...,
+    significant: int = ...,
+    threshold: float = ...,
+) -> dd.DataFrame: ...

@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""Speed of the Python package, printed as a table:
+
+- zuva.detect on 1 KiB and 1 MiB of Russian windows-1251 (the benchmark
+  input ru-cp1251, built as bench/ builds it), calls per second and MB/s,
+  beside the C library's figure on the same bytes (zuva_bench's
+  BM_AnalyseConst, run here);
+- files per second over many small files (generated once into the build
+  tree): a plain single-process loop over zuva.detect, and
+  zuva.dask.detect_paths on a distributed.LocalCluster of 1, 2 and 4
+  workers of one thread each.
+
+Usage: bench_python.py [--build-dir build/default] [--files 100000]
+                       [--workers 1,2,4] [--repetitions 3]
+Each figure is the best of the repetitions.
+"""
+
+import argparse
+import json
+import os
+import pathlib
+import random
+import subprocess
+import sys
+import time
+
+SOURCE_DIR = pathlib.Path(__file__).resolve().parents[2]
+SIZES = {"1 KiB": 1 << 10, "1 MiB": 1 << 20}
+# The Russian charsets and Unicode forms of the generated files.
+FILE_CODECS = ("koi8_r", "cp1251", "iso8859_5", "cp866", "mac_cyrillic", "utf-8")
+
+
+def arguments():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build-dir", type=pathlib.Path, default=SOURCE_DIR / "build" / "default")
+    parser.add_argument("--files", type=int, default=100_000)
+    parser.add_argument("--workers", default="1,2,4")
+    parser.add_argument("--repetitions", type=int, default=3)
+    return parser.parse_args()
+
+
+def ru_cp1251(size):
+    """The text repeated to `size` bytes: a cut of an 8-bit text is a
+    character boundary, so this is the C benchmark's sample."""
+    text = (SOURCE_DIR / "bench" / "data" / "ru.txt").read_text(encoding="utf-8").encode("cp1251")
+    return (text * (size // len(text) + 1))[:size]
+
+
+def best_of(repetitions, run):
+    return min(run() for _ in range(repetitions))
+
+
+def detect_figures(zuva, repetitions):
+    rows = []
+    for label, size in SIZES.items():
+        sample = ru_cp1251(size)
+        calls = max(20, (200 << 20) // size // 4)
+
+        def run():
+            start = time.perf_counter()
+            for _ in range(calls):
+                zuva.detect(sample, "ru")
+            return (time.perf_counter() - start) / calls
+
+        rows.append((label, size, best_of(repetitions, run)))
+    return rows
+
+
+def c_figures(build_dir):
+    """Seconds per call of the C analysis on the same samples."""
+    program = build_dir / "bench" / "zuva_bench"
+    if not program.exists():
+        return {}
+    sizes = "|".join(str(s) for s in SIZES.values())
+    out = subprocess.run(
+        [str(program), f"--benchmark_filter=^BM_AnalyseConst/0/({sizes})$", "--benchmark_format=json",
+         "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true"],
+        check=True, capture_output=True, text=True).stdout
+    figures = {}
+    for run in json.loads(out)["benchmarks"]:
+        if run.get("aggregate_name") == "mean":
+            size = int(run["run_name"].split("/")[2])
+            figures[size] = run["real_time"] * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3}[run["time_unit"]]
+    return figures
+
+
+def generated_files(directory, count):
+    """`count` small Russian files in several charsets, made once."""
+    done = directory / "done"
+    if done.exists() and done.read_text() == str(count):
+        return sorted(str(p) for p in directory.glob("*/*.txt"))
+    text = (SOURCE_DIR / "tests" / "fixtures" / "text" / "ru.txt").read_text(encoding="utf-8")
+    text += (SOURCE_DIR / "bench" / "data" / "ru.txt").read_text(encoding="utf-8")
+    text *= 3000 // len(text) + 2
+    chance = random.Random(21)
+    for number in range(count):
+        length = chance.randrange(200, 3000)
+        start = chance.randrange(0, len(text) - length)
+        line_end = chance.choice(("\n", "\r\n"))
+        data = text[start : start + length].replace("\n", line_end).encode(chance.choice(FILE_CODECS))
+        path = directory / f"{number // 1000:03}" / f"{number:06}.txt"
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(data)
+    done.write_text(str(count))
+    return sorted(str(p) for p in directory.glob("*/*.txt"))
+
+
+def plain_loop(zuva, paths):
+    start = time.perf_counter()
+    for path in paths:
+        with open(path, "rb") as file:
+            zuva.detect(file.read(), "ru")
+    return time.perf_counter() - start
+
+
+def dask_runs(zuva_dask, paths, workers, repetitions):
+    from distributed import Client, LocalCluster
+
+    with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None) as cluster:
+        with Client(cluster):
+            zuva_dask.detect_paths(paths[:2000], "ru").compute()  # imports on every worker
+
+            def run():
+                start = time.perf_counter()
+                frame = zuva_dask.detect_paths(paths, "ru").compute()
+                elapsed = time.perf_counter() - start
+                assert len(frame) == len(paths)
+                return elapsed
+
+            return best_of(repetitions, run)
+
+
+def main():
+    args = arguments()
+    sys.path.insert(0, str(args.build_dir / "python"))
+    import zuva
+    import zuva.dask
+
+    c = c_figures(args.build_dir)
+    print("zuva.detect, ru-cp1251, one thread, analyser reused")
+    print(f"{'size':>6} | {'calls/s':>10} {'MB/s':>8} | {'C calls/s':>10} {'C MB/s':>8} | Python/C time")
+    for label, size, seconds in detect_figures(zuva, args.repetitions):
+        line = f"{label:>6} | {1 / seconds:>10,.0f} {size / seconds / 1e6:>8,.0f} |"
+        if size in c:
+            line += f" {1 / c[size]:>10,.0f} {size / c[size] / 1e6:>8,.0f} | {seconds / c[size]:.2f}"
+        print(line)
+
+    paths = generated_files(args.build_dir / "python" / "bench-files", args.files)
+    print(f"\nfiles per second over {len(paths):,} files of 200 to 3000 characters, language ru")
+    plain_loop(zuva, paths[:5000])  # the page cache
+    loop = best_of(args.repetitions, lambda: plain_loop(zuva, paths))
+    print(f"{'plain loop, one process':<28} {len(paths) / loop:>10,.0f}")
+    one_worker = None
+    for workers in (int(w) for w in args.workers.split(",")):
+        seconds = dask_runs(zuva.dask, paths, workers, args.repetitions)
+        one_worker = one_worker or (seconds if workers == 1 else None)
+        ratio = f"  ({one_worker / seconds:.2f}x one worker)" if one_worker else ""
+        print(f"{f'detect_paths, {workers} worker(s)':<28} {len(paths) / seconds:>10,.0f}{ratio}")
+
+
+if __name__ == "__main__":
+    main()
