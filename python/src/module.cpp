@@ -193,7 +193,10 @@ void apply_options(Analyser &analyser, const Options &options) {
   }
 }
 
-Analyser &prepared_analyser(const py::handle &language, const py::dict &options) {
+// The library decides the classic way only, for now: `refined` is checked
+// and has no effect yet.
+Analyser &prepared_analyser(const py::handle &language, const py::handle &refined, const py::dict &options) {
+  parse_flag(refined, "refined");
   Analyser &analyser = thread_analyser(language_index(language));
   apply_options(analyser, requested_options(analyser.defaults, options));
   return analyser;
@@ -238,9 +241,10 @@ ZuvaEncoding analyse(ZuvaAnalyserState *state, const unsigned char *data, uint32
   return zuva_analyse_const(state, data, size);
 }
 
-py::tuple detect(const py::handle &data, const py::handle &language, const py::dict &options) {
+py::tuple detect(const py::handle &data, const py::handle &language, const py::handle &refined,
+                 const py::dict &options) {
   Sample sample(data);
-  ZuvaAnalyserState *state = prepared_analyser(language, options).state.get();
+  ZuvaAnalyserState *state = prepared_analyser(language, refined, options).state.get();
   return answer(analyse(state, sample.data(), sample.size()), state, sample.size());
 }
 
@@ -286,12 +290,13 @@ FileRead read_file(const std::string &path, std::vector<unsigned char> &buffer) 
   return result;
 }
 
-py::tuple detect_file(const py::bytes &path, const py::handle &language, const py::dict &options) {
+py::tuple detect_file(const py::bytes &path, const py::handle &language, const py::handle &refined,
+                      const py::dict &options) {
   thread_local std::vector<unsigned char> buffer;
   constexpr std::size_t KEPT_CAPACITY = 16 * 1024 * 1024;
   const std::string name = path;
   if (name.find('\0') != std::string::npos) throw py::value_error("path contains a NUL");
-  Analyser &analyser = prepared_analyser(language, options);
+  Analyser &analyser = prepared_analyser(language, refined, options);
   const FileRead read = read_file(name, buffer);
   if (read.error != 0) {
     errno = read.error;
@@ -375,8 +380,9 @@ PYBIND11_MODULE(_zuva, m) {
   m.attr("EOK") = static_cast<int32_t>(ZUVA_EOK);
   m.attr("SURFACE_UNKNOWN") = static_cast<uint32_t>(ZUVA_SURFACE_UNKNOWN);
 
-  m.def("detect", &detect, py::arg("data"), py::arg("language"), py::arg("options"));
-  m.def("detect_file", &detect_file, py::arg("path"), py::arg("language"), py::arg("options"));
+  m.def("detect", &detect, py::arg("data"), py::arg("language"), py::arg("refined"), py::arg("options"));
+  m.def("detect_file", &detect_file, py::arg("path"), py::arg("language"), py::arg("refined"),
+        py::arg("options"));
 
   m.def("number_of_charsets", &zuva_number_of_charsets);
   m.def("charset_name", [](int64_t charset, int32_t style) {

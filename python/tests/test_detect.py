@@ -115,6 +115,7 @@ def test_auto_is_the_multibyte_only_language():
         (lambda: zuva.detect(b"x", "ru", multibyte="yes"), TypeError),
         (lambda: zuva.detect(b"x", "ru", multibyte=None), TypeError),
         (lambda: zuva.detect(b"x", "ru", no_such_option=1), TypeError),
+        (lambda: zuva.detect(b"x", "ru", refined="yes"), TypeError),
         (lambda: zuva.detect_file("/nonexistent/file", "ru"), FileNotFoundError),
         (lambda: zuva.detect_file(pathlib.Path(__file__).parent, "ru"), IsADirectoryError),
         (lambda: zuva.detect_file("a\0b", "ru"), ValueError),

@@ -293,8 +293,9 @@ def detect(data: Any, language: str = AUTO, *, refined: bool = True, **options: 
 
     ``language`` is a code of ``languages()`` ("ru", "cs"...), or "auto"
     for the multibyte encodings alone (the library cannot tell the
-    language itself).  ``refined`` chooses the refined decisions over the
-    classic ones.  The analysis options are keywords: ``multibyte``,
+    language itself).  ``refined`` asks for the refined decisions rather
+    than the classic ones; this library has the classic ones only, so it
+    has no effect yet.  The analysis options are keywords: ``multibyte``,
     ``interpreted_surfaces``, ``ambiguity``, ``filtering``,
     ``garbage_test``, ``termination_strictness`` (bool), ``significant``
     (int, at least 1) and ``threshold`` (float, at least 1.0); the others
@@ -305,7 +306,7 @@ def detect(data: Any, language: str = AUTO, *, refined: bool = True, **options: 
     any unexpected keyword).  A sample with no good answer is not an
     error: the Result says why.
     """
-    return Result(_zuva.detect(data, language, options), _language_code(language))
+    return Result(_zuva.detect(data, language, refined, options), _language_code(language))
 
 
 def detect_file(
@@ -314,4 +315,4 @@ def detect_file(
     """Reads the file at ``path`` whole (without the GIL) and guesses its
     encoding as ``detect`` does.  A file that cannot be read raises
     OSError; one above 4 GiB - 1 bytes, ValueError."""
-    return Result(_zuva.detect_file(os.fsencode(path), language, options), _language_code(language))
+    return Result(_zuva.detect_file(os.fsencode(path), language, refined, options), _language_code(language))
