@@ -225,7 +225,15 @@ typedef struct ZuvaLanguageInfo ZuvaLanguageInfo;
 
 /* New analyser for language code `langname` ("ru"), options at their
  * defaults; null when `langname` is null or names no language.  Release
- * it with zuva_analyser_free(). */
+ * it with zuva_analyser_free().
+ *
+ * `langname` may also be "auto", for text whose language is not known:
+ * such an analyser first tries the multibyte encodings, then decides the
+ * language among the 14 from the sample's 8-bit bytes (rated through
+ * every charset of every language at once) and answers exactly as an
+ * analyser of that language would, with the same options.  An "auto"
+ * analysis never rewrites the sample, whichever entry point is used.
+ * zuva_get_detected_language() tells which language it decided on. */
 ZUVA_API ZuvaAnalyserState *zuva_analyser_alloc(const char *langname);
 
 /* Releases the analyser and everything it owns. */
@@ -350,6 +358,63 @@ ZUVA_API ZuvaEncoding zuva_analyse(ZuvaAnalyserState *analyser, unsigned char *b
  * change the sample works on a private copy. */
 ZUVA_API ZuvaEncoding zuva_analyse_const(ZuvaAnalyserState *analyser, const unsigned char *buffer,
                                          uint32_t size);
+
+/* ------------------------------------------------------------------ */
+/* Candidates, confidence and the detected language                    */
+/* ------------------------------------------------------------------ */
+
+/* One encoding that the last analysis considered. */
+typedef struct ZuvaCandidate {
+  int32_t charset;
+  ZuvaSurface surface;
+  /* The estimated chance, from 0 to 1, that decoding the sample with this
+   * candidate gives back the text.  Charsets that read every byte of the
+   * sample alike are equally right and share one confidence. */
+  double confidence;
+  /* The code of the language whose statistics produced the candidate
+   * (constant text): the analyser's language, or with "auto" the language
+   * it was rated for ("__" for the multibyte encodings). */
+  const char *language;
+} ZuvaCandidate;
+
+/* The encodings that the last analysis of `analyser` considered, best
+ * first: writes up to `max` of them to `out` (which may be null when
+ * `max` is 0) and returns how many there are in all.  The list belongs to
+ * the last analysis and changes with the next one; it is computed when
+ * asked for, from what the analysis kept, so an analysis costs nothing
+ * more for it.
+ *
+ * After a successful analysis the first candidate is the answer, with its
+ * surface.  An 8-bit answer is followed by the other charsets of the
+ * language (with "auto", of every language), a multibyte or plain ASCII
+ * answer stands alone.  A failed analysis that rated charsets lists them
+ * all the same, the closest first, each with a confidence below 0.5 and
+ * the line-end surface that the sample has; other failures list nothing.
+ *
+ * Calibration, on the development corpus of real text (bench/accuracy):
+ * of the answers given with a confidence of 0.9 or more, at least 97 %
+ * are right, and the share of right answers rises with the confidence.
+ * The confidence of an 8-bit charset comes from how much more likely the
+ * sample's 8-bit bytes are under the letter statistics of that charset
+ * than under the others; that of a multibyte encoding from how many of
+ * its characters the sample holds. */
+ZUVA_API uint32_t zuva_get_candidates(const ZuvaAnalyserState *analyser, ZuvaCandidate *out, uint32_t max);
+
+/* The language that the last analysis of an "auto" analyser decided on
+ * (constant text): one of the 14 codes for 8-bit text; "__" for text in a
+ * multibyte encoding, whose language the analysis does not tell; null
+ * after a failed analysis, for plain ASCII text, and for an analyser of a
+ * given language, which decides none.
+ *
+ * Languages whose letters coincide are told apart only as far as their
+ * letters differ: Czech and Slovak, Croatian and Slovene, and Russian,
+ * Ukrainian, Belarusian and Bulgarian share most of their letters and
+ * charsets.  Within such a group the detected language is the one whose
+ * letter statistics fit the sample best, and it may be another member of
+ * the group than the text's own language; the charset answer is what such
+ * an analysis vouches for, and it is the answer that the detected
+ * language gives. */
+ZUVA_API const char *zuva_get_detected_language(const ZuvaAnalyserState *analyser);
 
 /* Sorts the analyser's charset order by rating, best first (a step of the
  * analysis, used by the language hooks). */

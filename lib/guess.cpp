@@ -11,6 +11,7 @@
 
 #include "filters.h"
 #include "guess.h"
+#include "langguess.h"
 #include "statistics.h"
 #include "zuva_private.h"
 
@@ -73,6 +74,8 @@ ZUVA_API void zuva_guess_init(ZuvaAnalyserState *analyser) {
   }
   analyser->options = DEFAULT_OPTIONS;
   analyser->gerrno = ZUVA_EOK;
+  // No answer yet, and so no candidates.
+  analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
 }
 
 ZUVA_API void zuva_guess_destroy(ZuvaAnalyserState *analyser) {
@@ -535,13 +538,15 @@ ZuvaEncoding analyse(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_
 
   release_sample(analyser);
   analyser->gerrno = outcome;
-  if (outcome != ZUVA_EOK) analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
+  if (outcome != ZUVA_EOK) {
+    analyser->closest_surface = analyser->result.surface;
+    analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
+  }
   return analyser->result;
 }
 
-ZuvaEncoding analyse_entry(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_t size,
-                           int32_t const_buffer) {
-  zuva_assert(analyser != NULL);
+ZuvaEncoding analyse_one_language(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_t size,
+                                  int32_t const_buffer) {
   analyser->options.const_buffer = const_buffer;
   analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
   if (size == 0) {
@@ -549,6 +554,86 @@ ZuvaEncoding analyse_entry(ZuvaAnalyserState *analyser, unsigned char *buffer, u
     return analyser->result;
   }
   return analyse(analyser, buffer, size);
+}
+
+// ---- detection without a language ----
+
+ZuvaAnalyserState *analyser_of_language(const ZuvaAnalyserState *analyser, const ZuvaLanguageInfo *lang) {
+  for (uint32_t i = 0; i < analyser->nlanguages; i++)
+    if (analyser->languages[i]->lang == lang) return analyser->languages[i];
+  zuva_assert(lang == NULL);
+  return nullptr;
+}
+
+// Analyses the sample as text of one language, with the options of the
+// "auto" analyser.  The sample is treated as constant, so that every
+// language that is tried sees it as the caller gave it.
+const ZuvaAnalyserState *analyse_as(const ZuvaAnalyserState *analyser, ZuvaAnalyserState *language,
+                                    const unsigned char *buffer, uint32_t size) {
+  language->options = analyser->options;
+  analyse_one_language(language, const_cast<unsigned char *>(buffer), size, 1);
+  return language;
+}
+
+// HZ text is plain 7-bit text to a language without the HZ charset: its
+// "~{" shifts are tried as Chinese.
+bool may_be_hz(const ZuvaAnalyserState *analysed) {
+  return analysed->result.charset == ascii_charset() &&
+         analysed->counts[static_cast<unsigned char>('~')] != 0;
+}
+
+struct Detection {
+  const ZuvaAnalyserState *answering;
+  const char *language;
+};
+
+// 7-bit and multibyte text first, as an analyser of no language sees it;
+// 8-bit text in the language that its bytes are likeliest in.
+Detection detect(const ZuvaAnalyserState *analyser, const unsigned char *buffer, uint32_t size) {
+  const ZuvaAnalyserState *multibyte_only =
+      analyse_as(analyser, analyser->languages[analyser->nlanguages - 1], buffer, size);
+  if (multibyte_only->gerrno == ZUVA_EOK) {
+    if (may_be_hz(multibyte_only)) {
+      const ZuvaAnalyserState *chinese =
+          analyse_as(analyser, analyser_of_language(analyser, &ZUVA_LANGUAGE_ZH), buffer, size);
+      if (chinese->gerrno == ZUVA_EOK && chinese->result.charset != ascii_charset())
+        return {chinese, chinese->lang->name};
+    }
+    const bool ascii = multibyte_only->result.charset == ascii_charset();
+    return {multibyte_only, ascii ? nullptr : multibyte_only->lang->name};
+  }
+  if (multibyte_only->gerrno != ZUVA_ENOCS8) return {multibyte_only, nullptr};
+
+  const LanguageRanking ranking = rank_languages(multibyte_only->counts);
+  const ZuvaLanguageInfo *likeliest = language_models()[ranking[0]].lang;
+  const ZuvaAnalyserState *answering =
+      analyse_as(analyser, analyser_of_language(analyser, likeliest), buffer, size);
+  return {answering, answering->gerrno == ZUVA_EOK ? likeliest->name : nullptr};
+}
+
+ZuvaEncoding analyse_without_language(ZuvaAnalyserState *analyser, const unsigned char *buffer,
+                                      uint32_t size) {
+  analyser->answering = nullptr;
+  analyser->detected_language = nullptr;
+  analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
+  if (size == 0) {
+    analyser->gerrno = ZUVA_EEMPTY;
+    return analyser->result;
+  }
+  zuva_assert(buffer != NULL);
+  const Detection detection = detect(analyser, buffer, size);
+  analyser->answering = detection.answering;
+  analyser->detected_language = detection.language;
+  analyser->gerrno = detection.answering->gerrno;
+  analyser->result = detection.answering->result;
+  return analyser->result;
+}
+
+ZuvaEncoding analyse_entry(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_t size,
+                           int32_t const_buffer) {
+  zuva_assert(analyser != NULL);
+  if (analyser->languages != nullptr) return analyse_without_language(analyser, buffer, size);
+  return analyse_one_language(analyser, buffer, size, const_buffer);
 }
 
 }  // namespace

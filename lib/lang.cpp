@@ -35,6 +35,30 @@ constexpr std::array<const ZuvaLanguageInfo *, NUMBER_OF_LANGUAGES> LANGUAGE_LIS
     &ZUVA_LANGUAGE_SK, &ZUVA_LANGUAGE_SL, &ZUVA_LANGUAGE_UK, &ZUVA_LANGUAGE_ZH, &ZUVA_LANGUAGE___,
 };
 
+}  // namespace
+
+// Bound to "auto", an analyser has no charsets of its own: it runs the
+// analysers of the registered languages.
+const ZuvaLanguageInfo AUTO_LANGUAGE = {
+    "auto",       // name
+    "automatic",  // humanname
+    0,            // ncharsets
+    nullptr,      // csnames
+    nullptr,      // weights
+    nullptr,      // significant
+    nullptr,      // letters
+    nullptr,      // pairs
+    0,            // weight_sum
+    nullptr,      // hook
+    nullptr,      // eolhook
+    nullptr,      // lcuchook
+    nullptr,      // ratinghook
+};
+
+std::span<const ZuvaLanguageInfo *const> registered_languages() { return LANGUAGE_LIST; }
+
+namespace {
+
 // The language whose code is exactly `code` (no case folding, no aliases,
 // no English names), or null.
 const ZuvaLanguageInfo *find_language(const char *code) {
@@ -82,7 +106,8 @@ ZUVA_API int32_t zuva_language_init(ZuvaAnalyserState *analyser, const char *lan
   analyser->lcbits = nullptr;
   analyser->ucbits = nullptr;
 
-  const ZuvaLanguageInfo *lang = find_language(langname);
+  const ZuvaLanguageInfo *lang =
+      strcmp(langname, AUTO_LANGUAGE.name) == 0 ? &AUTO_LANGUAGE : find_language(langname);
   if (lang == nullptr) return 0;
 
   analyser->lang = lang;

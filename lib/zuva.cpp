@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdlib>
+#include <span>
 
+#include "lang.h"
 #include "zuva_private.h"
 
 namespace {
@@ -22,6 +24,26 @@ constexpr std::array<const char *, 8> DESCRIPTION_LIST = {
 };
 
 constexpr const char *UNKNOWN_ERROR = "Unknown error! (FIXME!)";
+
+// An "auto" analyser runs an analyser of each registered language; they
+// are made with it, so that an analysis allocates nothing.
+void add_language_analysers(ZuvaAnalyserState *analyser) {
+  const std::span<const ZuvaLanguageInfo *const> languages = registered_languages();
+  analyser->nlanguages = static_cast<uint32_t>(languages.size());
+  analyser->languages = zuva_new_array<ZuvaAnalyserState *>(analyser->nlanguages);
+  for (uint32_t i = 0; i < analyser->nlanguages; i++) {
+    analyser->languages[i] = zuva_analyser_alloc(languages[i]->name);
+    zuva_assert(analyser->languages[i] != NULL);
+  }
+}
+
+void free_language_analysers(ZuvaAnalyserState *analyser) {
+  for (uint32_t i = 0; i < analyser->nlanguages; i++) zuva_analyser_free(analyser->languages[i]);
+  free(analyser->languages);
+  analyser->languages = nullptr;
+  analyser->nlanguages = 0;
+  analyser->answering = nullptr;
+}
 
 }  // namespace
 
@@ -41,11 +63,13 @@ ZUVA_API ZuvaAnalyserState *zuva_analyser_alloc(const char *langname) {
   zuva_guess_init(analyser);
   zuva_double_utf8_init(analyser);
   zuva_pair_init(analyser);
+  if (analyser->lang == &AUTO_LANGUAGE) add_language_analysers(analyser);
   return analyser;
 }
 
 ZUVA_API void zuva_analyser_free(ZuvaAnalyserState *analyser) {
   zuva_assert(analyser != NULL);
+  free_language_analysers(analyser);
   // The reverse of the allocation order: the language goes last, since the
   // other steps still read its number of charsets.
   zuva_pair_destroy(analyser);

@@ -263,6 +263,17 @@ struct ZuvaAnalyserState {
   uint32_t *pairratings;
   uint32_t *lcbits;  // reserved, never filled
   uint32_t *ucbits;  // reserved, never filled
+  // The line-end surface that a failed analysis had found, for the
+  // candidates it lists; the answer's own surface is in result.
+  ZuvaSurface closest_surface;
+  // Detection without a language ("auto"): an analyser per language code
+  // of zuva_get_languages(), "__" last, which the analysis runs; the one
+  // whose analysis gave the last answer; the language decided on.  Null
+  // and 0 in an analyser of a given language.
+  ZuvaAnalyserState **languages;
+  uint32_t nlanguages;
+  const ZuvaAnalyserState *answering;
+  const char *detected_language;
   ZuvaAnalyserOptions options;
 };
 

@@ -1,0 +1,328 @@
+// What else a sample could be: the candidates of the last analysis, best
+// first, each with the chance that it decodes the sample right.
+//
+// Nothing here runs during an analysis.  The candidates are made when
+// asked for, from what the analysis leaves in the analyser: the answer or
+// the error, the byte counts of the sample as last rated, and the ratings
+// of a language rated by its own procedure (Chinese).
+
+#include "candidates.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "langguess.h"
+#include "likelihood.h"
+#include "unicodemap.h"
+
+namespace {
+
+// The bytes of real text are not independent of each other, as the byte
+// models take them to be: a word's letters come together.  Dividing the
+// log-likelihoods by this brings the chances that they give in line with
+// how often the answers are right on real text.
+constexpr double LIKELIHOOD_TEMPERATURE = 3.0;
+
+// A UTF-8 sample could be 8-bit text whose bytes happen to form valid
+// sequences; each further multibyte character makes that less likely by
+// this factor.
+constexpr double UTF8_DOUBT = 0.3;
+// Sixteen- and thirty-two-bit units are recognised from their zero bytes
+// and byte order, which 8-bit text does not imitate.
+constexpr double UNIT_CONFIDENCE = 0.99;
+// The 7-bit encodings are recognised by their escapes, which plain text
+// sometimes holds as well ("C++", "~{").
+constexpr double SEVEN_BIT_ENCODING_CONFIDENCE = 0.9;
+// Plain 7-bit text reads the same in nearly every charset; a "+", a "~"
+// or an "=" may start an escape (UTF-7, HZ, quoted-printable) that the
+// 7-bit encodings' tests found too rare to accept.
+constexpr double ASCII_CONFIDENCE = 0.95;
+constexpr double ASCII_WITH_ESCAPES_CONFIDENCE = 0.3;
+constexpr char ESCAPE_STARTS[] = "+~=";
+// What remains of a sample whose 8-bit bytes the filters blanked says
+// little about what they were.
+constexpr double FILTERED_ASCII_CONFIDENCE = 0.5;
+// The Chinese rating drops a charset at the first pair that it cannot
+// encode; a charset that is left alone is right as a rule.
+constexpr double SOLE_CHINESE_CHARSET_CONFIDENCE = 0.95;
+
+constexpr uint32_t MAX_RATED = NUMBER_OF_RATED_LANGUAGES * MAX_LANGUAGE_CHARSETS + 1;
+
+struct Rated {
+  int32_t charset;  // ZUVA_CS_UNKNOWN for a model of no one charset
+  const char *language;
+  double log_likelihood;
+  double confidence;
+};
+
+// Text in a charset that none of the models describes reads as bytes
+// spread evenly over the upper half: this model stands for it, so that a
+// sample that fits no charset well gets no high confidence in any.
+ByteModel other_charset_model() {
+  ByteModel model;
+  model.fill(std::log(1.0 / UPPER_BYTE_VALUES));
+  return model;
+}
+
+struct RatedList {
+  std::array<Rated, MAX_RATED> entries;
+  uint32_t size = 0;
+
+  void add(const Rated &rated) {
+    zuva_assert(size < MAX_RATED);
+    entries[size++] = rated;
+  }
+  Rated *begin() { return entries.data(); }
+  Rated *end() { return entries.data() + size; }
+};
+
+struct CandidateList {
+  std::array<ZuvaCandidate, MAX_RATED> entries;
+  uint32_t size = 0;
+
+  void add(const ZuvaCandidate &candidate) {
+    zuva_assert(size < MAX_RATED);
+    entries[size++] = candidate;
+  }
+};
+
+int32_t charset_named(const char *name) {
+  const int32_t charset = zuva_name_to_charset(name);
+  zuva_assert(charset != ZUVA_CS_UNKNOWN);
+  return charset;
+}
+
+struct KnownCharsets {
+  int32_t ascii = charset_named("ascii");
+  int32_t utf8 = charset_named("utf-8");
+  int32_t ucs2 = charset_named("ucs-2");
+  int32_t ucs4 = charset_named("ucs-4");
+};
+
+const KnownCharsets &known_charsets() {
+  static const KnownCharsets known;
+  return known;
+}
+
+bool is_language_charset(const ZuvaAnalyserState *analyser, int32_t charset) {
+  const int32_t *begin = analyser->charsets;
+  const int32_t *end = begin + analyser->ncharsets;
+  return analyser->ncharsets > 0 && std::find(begin, end, charset) != end;
+}
+
+// Whether the answer came from the 8-bit stage: an 8-bit charset of the
+// language, or one with a Unicode map (which no multibyte test answers).
+// HZ, a charset of Chinese, is 7-bit and recognised by its own test.
+bool is_eight_bit_answer(const ZuvaAnalyserState *analyser, int32_t charset) {
+  const bool eight_bit = (zuva_charset_properties(charset) & ZUVA_CHARSET_8BIT) != 0;
+  return (eight_bit && is_language_charset(analyser, charset)) || find_charset_map(charset) != nullptr;
+}
+
+uint64_t count_range(const uint32_t *counts, unsigned first, unsigned last) {
+  uint64_t sum = 0;
+  for (unsigned b = first; b <= last; b++) sum += counts[b];
+  return sum;
+}
+
+// The lead bytes of UTF-8's multibyte characters.
+constexpr unsigned FIRST_UTF8_LEAD = 0xC2;
+constexpr unsigned LAST_UTF8_LEAD = 0xF4;
+
+double multibyte_confidence(const ZuvaAnalyserState *analyser) {
+  const KnownCharsets &known = known_charsets();
+  const int32_t charset = analyser->result.charset;
+  const uint32_t *counts = analyser->counts;
+  if (charset == known.utf8) {
+    const double characters = static_cast<double>(count_range(counts, FIRST_UTF8_LEAD, LAST_UTF8_LEAD));
+    return 1.0 - std::pow(UTF8_DOUBT, characters);
+  }
+  if (charset == known.ucs2 || charset == known.ucs4) return UNIT_CONFIDENCE;
+  if (charset == known.ascii) {
+    if ((analyser->result.surface & ZUVA_SURFACE_EOL_BIN) != 0) return FILTERED_ASCII_CONFIDENCE;
+    bool escapes = false;
+    for (const char *c = ESCAPE_STARTS; *c != '\0'; c++)
+      escapes = escapes || counts[static_cast<unsigned char>(*c)] != 0;
+    return escapes ? ASCII_WITH_ESCAPES_CONFIDENCE : ASCII_CONFIDENCE;
+  }
+  return SEVEN_BIT_ENCODING_CONFIDENCE;
+}
+
+// Every charset of every language in `models`, and the other charsets,
+// with the log-likelihood of the sample under each.
+void rate_languages(std::span<const LanguageModel> models, const uint32_t *counts, RatedList &rated) {
+  for (const LanguageModel &language : models) {
+    for (uint32_t c = 0; c < language.ncharsets; c++) {
+      rated.add({language.charsets[c], language.lang->name, log_likelihood(language.models[c], counts), 0.0});
+    }
+  }
+  static const ByteModel other = other_charset_model();
+  rated.add({ZUVA_CS_UNKNOWN, nullptr, log_likelihood(other, counts), 0.0});
+}
+
+// Whether two entries decode the sample alike; a model of no one charset
+// is alike only with itself.
+bool alike(const RatedList &rated, uint32_t i, uint32_t j, const uint32_t *counts) {
+  const int32_t first = rated.entries[i].charset;
+  const int32_t second = rated.entries[j].charset;
+  if (first == ZUVA_CS_UNKNOWN || second == ZUVA_CS_UNKNOWN) return i == j;
+  return read_alike(first, second, counts);
+}
+
+// Turns the log-likelihoods into chances, and gives each charset the
+// chance of all the charsets that read the sample as it does.
+void assign_confidence(RatedList &rated, const uint32_t *counts) {
+  double best = -std::numeric_limits<double>::infinity();
+  for (const Rated &entry : rated) best = std::max(best, entry.log_likelihood);
+  std::array<double, MAX_RATED> chance{};
+  double total = 0.0;
+  for (uint32_t i = 0; i < rated.size; i++) {
+    chance[i] = std::exp((rated.entries[i].log_likelihood - best) / LIKELIHOOD_TEMPERATURE);
+    total += chance[i];
+  }
+  for (uint32_t i = 0; i < rated.size; i++) {
+    double same = 0.0;
+    for (uint32_t j = 0; j < rated.size; j++) {
+      if (alike(rated, i, j, counts)) same += chance[j];
+    }
+    rated.entries[i].confidence = std::min(1.0, same / total);
+  }
+}
+
+bool listed(const CandidateList &list, int32_t charset) {
+  for (uint32_t i = 0; i < list.size; i++)
+    if (list.entries[i].charset == charset) return true;
+  return false;
+}
+
+// The answer first when there is one, then the other charsets by falling
+// confidence, each charset once, in the language that rates it best.
+void list_rated(RatedList &rated, const ZuvaAnalyserState *source, bool answered, ZuvaSurface surface,
+                CandidateList &list) {
+  std::stable_sort(rated.begin(), rated.end(), [](const Rated &a, const Rated &b) {
+    if (a.confidence != b.confidence) return a.confidence > b.confidence;
+    return a.log_likelihood > b.log_likelihood;
+  });
+  const double ceiling = answered ? 1.0 : std::nextafter(FAILED_CEILING, 0.0);
+  if (answered) {
+    for (const Rated &entry : rated) {
+      if (entry.charset != source->result.charset) continue;
+      list.add({entry.charset, surface, entry.confidence, source->lang->name});
+      break;
+    }
+  }
+  for (const Rated &entry : rated) {
+    if (entry.charset == ZUVA_CS_UNKNOWN || listed(list, entry.charset)) continue;
+    list.add({entry.charset, surface, std::min(entry.confidence, ceiling), entry.language});
+  }
+}
+
+// The candidates of a language with weight tables, or with "auto" of
+// every language, from the sample's 8-bit bytes.
+void letter_candidates(const ZuvaAnalyserState *analyser, const ZuvaAnalyserState *source, bool answered,
+                       ZuvaSurface surface, CandidateList &list) {
+  RatedList rated;
+  const LanguageModel *own = models_of(source->lang);
+  zuva_assert(own != NULL);
+  const std::span<const LanguageModel> models =
+      analyser->languages != nullptr ? language_models() : std::span<const LanguageModel>(own, 1);
+  rate_languages(models, source->counts, rated);
+  // The refined decisions may answer a charset that the language's list
+  // leaves out.
+  const int32_t answer = source->result.charset;
+  if (answered && !is_language_charset(source, answer)) {
+    const ByteModel model = mapped_charset_model(source->lang, source->charsets[0], answer);
+    rated.add({answer, source->lang->name, log_likelihood(model, source->counts), 0.0});
+  }
+  assign_confidence(rated, source->counts);
+  list_rated(rated, source, answered, surface, list);
+}
+
+// The candidates of Chinese, from its own ratings: the charsets that the
+// sample does not rule out, in proportion to their scores.
+void chinese_candidates(const ZuvaAnalyserState *source, bool answered, ZuvaSurface surface, double scale,
+                        CandidateList &list) {
+  double total = 0.0;
+  uint32_t valid = 0;
+  for (uint32_t c = 0; c < source->ncharsets; c++) {
+    if (source->ratings[c] < 0.0) continue;
+    total += source->ratings[c];
+    valid++;
+  }
+  const double ceiling = answered ? 1.0 : std::nextafter(FAILED_CEILING, 0.0);
+  for (uint32_t i = 0; i < source->ncharsets; i++) {
+    const uint32_t c = source->order[i];
+    if (source->ratings[c] < 0.0) continue;
+    const double share = valid == 1 ? SOLE_CHINESE_CHARSET_CONFIDENCE
+                                    : (total > 0.0 ? source->ratings[c] / total : 1.0 / valid);
+    list.add({source->charsets[c], surface, std::min(share * scale, ceiling), source->lang->name});
+  }
+}
+
+// With "auto", the chance that the sample is Chinese at all, against the
+// byte models of the other languages.
+double chinese_share(const uint32_t *counts) {
+  RatedList rated;
+  rate_languages(language_models(), counts, rated);
+  assign_confidence(rated, counts);
+  for (const Rated &entry : rated)
+    if (entry.charset == ZUVA_CS_UNKNOWN && entry.language != nullptr) return entry.confidence;
+  return 1.0;
+}
+
+// Whether a failed analysis got as far as rating the language's charsets.
+bool failed_after_rating(const ZuvaAnalyserState *source) {
+  if (source->ncharsets == 0) return false;
+  switch (source->gerrno) {
+    case ZUVA_EGARBAGE:
+    case ZUVA_EWINNER:
+      return true;
+    case ZUVA_ESIGNIF:
+      return source->lang->weights != nullptr;
+    default:
+      return false;
+  }
+}
+
+CandidateList make_candidates(const ZuvaAnalyserState *analyser, const ZuvaAnalyserState *source) {
+  CandidateList list;
+  const bool answered = source->gerrno == ZUVA_EOK;
+  if (answered && source->result.charset == ZUVA_CS_UNKNOWN) return list;
+  if (answered && !is_eight_bit_answer(source, source->result.charset)) {
+    const char *language = analyser->languages != nullptr ? "__" : source->lang->name;
+    list.add({source->result.charset, source->result.surface, multibyte_confidence(source), language});
+    return list;
+  }
+  if (!answered && !failed_after_rating(source)) return list;
+  const ZuvaSurface surface = answered ? source->result.surface : source->closest_surface;
+  if (source->lang->weights != nullptr) {
+    letter_candidates(analyser, source, answered, surface, list);
+  } else {
+    const double scale = analyser->languages != nullptr ? chinese_share(source->counts) : 1.0;
+    chinese_candidates(source, answered, surface, scale, list);
+  }
+  return list;
+}
+
+}  // namespace
+
+extern "C" {
+
+ZUVA_API uint32_t zuva_get_candidates(const ZuvaAnalyserState *analyser, ZuvaCandidate *out, uint32_t max) {
+  zuva_assert(analyser != NULL);
+  zuva_assert(out != NULL || max == 0);
+  const ZuvaAnalyserState *source = analyser->languages != nullptr ? analyser->answering : analyser;
+  if (source == nullptr) return 0;
+  const CandidateList list = make_candidates(analyser, source);
+  std::copy_n(list.entries.data(), std::min(max, list.size), out);
+  return list.size;
+}
+
+ZUVA_API const char *zuva_get_detected_language(const ZuvaAnalyserState *analyser) {
+  zuva_assert(analyser != NULL);
+  return analyser->detected_language;
+}
+
+}  // extern "C"

@@ -1,0 +1,43 @@
+// The byte models of every language, and the ranking of the languages by
+// how likely a sample is in each (module langguess).
+#ifndef ZUVA_LANGGUESS_H
+#define ZUVA_LANGGUESS_H
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "likelihood.h"
+#include "zuva_private.h"
+
+// Room for the charsets of the language that has the most.
+inline constexpr uint32_t MAX_LANGUAGE_CHARSETS = 8;
+// The registered languages that have 8-bit charsets: all but "__".
+inline constexpr uint32_t NUMBER_OF_RATED_LANGUAGES = 14;
+
+// The models of one language: one per charset for a language with weight
+// tables; one for the whole language otherwise (Chinese, whose charsets
+// have no Unicode maps), whose charset is then ZUVA_CS_UNKNOWN.
+struct LanguageModel {
+  const ZuvaLanguageInfo *lang;
+  uint32_t ncharsets;
+  std::array<int32_t, MAX_LANGUAGE_CHARSETS> charsets;
+  std::array<ByteModel, MAX_LANGUAGE_CHARSETS> models;
+};
+
+// The models of the registered languages with 8-bit charsets, in the
+// registry's order; made on first use, once for all threads.
+std::span<const LanguageModel> language_models();
+
+// The models of `lang`, or null for a language without 8-bit charsets.
+const LanguageModel *models_of(const ZuvaLanguageInfo *lang);
+
+// The log-likelihood of the sample in the language's likeliest charset.
+double best_log_likelihood(const LanguageModel &language, const uint32_t *counts);
+
+// Positions in language_models(), the language in which the 8-bit bytes
+// that `counts` holds are likeliest first.
+using LanguageRanking = std::array<uint32_t, NUMBER_OF_RATED_LANGUAGES>;
+LanguageRanking rank_languages(const uint32_t *counts);
+
+#endif  // ZUVA_LANGGUESS_H

@@ -1,0 +1,339 @@
+// The candidates of an analysis with their confidence, and the analysis
+// without a language ("auto").
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "candidates.h"
+#include "encoders.h"
+#include "fixture_samples.h"
+#include "likelihood.h"
+#include "sample_text.h"
+
+namespace {
+
+using zuva_test::Analyser;
+using zuva_test::Bytes;
+using zuva_test::charset_id;
+using zuva_test::encode;
+using zuva_test::make_analyser;
+
+std::vector<ZuvaCandidate> candidates_of(const ZuvaAnalyserState *analyser) {
+  const uint32_t n = zuva_get_candidates(analyser, nullptr, 0);
+  std::vector<ZuvaCandidate> list(n);
+  EXPECT_EQ(zuva_get_candidates(analyser, list.data(), n), n);
+  return list;
+}
+
+ZuvaEncoding analyse(ZuvaAnalyserState *analyser, const std::string &bytes) {
+  return zuva_analyse_const(analyser, reinterpret_cast<const unsigned char *>(bytes.data()),
+                            static_cast<uint32_t>(bytes.size()));
+}
+
+ZuvaEncoding analyse(ZuvaAnalyserState *analyser, const Bytes &bytes) {
+  return zuva_analyse_const(analyser, bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+// ---- candidates of an answer ----
+
+// Text whose letters two charsets encode at the same bytes: the runner-up
+// reads the sample exactly as the answer does, so it is just as right.
+struct AlikeCase {
+  const char *lang;
+  const char *charset;
+  const char *runner_up;
+  std::u16string text;
+};
+
+const AlikeCase ALIKE_CASES[] = {
+    {"hu", "iso88592", "cp1250",
+     u"A kérdés az, hogy ő és a gyerekek együtt mennek-e át a hídon, vagy külön. "
+     u"Fölötte a régi város házai állnak, és a téren szép fák nőnek.\n"},
+    {"cs", "iso88592", "cp1250",
+     u"Přečetl jsem celou knihu během jediného večera a pořád na ni myslím. "
+     u"Kdyby měl čas, přijel by dřív, ale cesta je dlouhá a večer přichází brzy.\n"},
+    {"lt", "cp1257", "iso885913",
+     u"Vakar mes ėjome į mišką ir radome daug grybų. Šiandien lyja, todėl "
+     u"liksime namuose ir skaitysime knygas, kurias gavome dovanų. Rytoj "
+     u"važiuosime į sodybą prie ežero, kur žuvys šokinėja, o vaikai žaidžia.\n"},
+};
+
+class AlikeRunnerUp : public testing::TestWithParam<AlikeCase> {};
+
+TEST_P(AlikeRunnerUp, SharesTheAnswersConfidence) {
+  const AlikeCase &c = GetParam();
+  Analyser analyser = make_analyser(c.lang);
+  zuva_set_ambiguity(analyser.get(), 1);
+  const ZuvaEncoding answer = analyse(analyser.get(), encode(c.charset, c.text));
+  ASSERT_EQ(zuva_errno(analyser.get()), ZUVA_EOK);
+  const std::vector<ZuvaCandidate> list = candidates_of(analyser.get());
+  ASSERT_GE(list.size(), 2u);
+  EXPECT_EQ(list[0].charset, answer.charset);
+  EXPECT_EQ(list[0].surface, answer.surface);
+  EXPECT_STREQ(list[0].language, c.lang);
+  const int32_t other =
+      answer.charset == charset_id(c.charset) ? charset_id(c.runner_up) : charset_id(c.charset);
+  EXPECT_EQ(list[1].charset, other);
+  EXPECT_DOUBLE_EQ(list[1].confidence, list[0].confidence);
+  EXPECT_GE(list[0].confidence, 0.9);
+  for (size_t i = 2; i < list.size(); i++) EXPECT_LT(list[i].confidence, list[0].confidence) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AlikeRunnerUp, testing::ValuesIn(ALIKE_CASES),
+                         [](const testing::TestParamInfo<AlikeCase> &param_info) {
+                           return std::string(param_info.param.lang);
+                         });
+
+// Text that only one charset reads as the language: the answer is sure,
+// the runners-up are not.
+struct ClearCase {
+  const char *lang;
+  const char *charset;
+};
+
+const ClearCase CLEAR_CASES[] = {
+    {"ru", "koi8r"},  {"ru", "cp1251"},   {"uk", "koi8u"},  {"bg", "iso88595"},
+    {"pl", "cp1250"}, {"pl", "iso88592"}, {"cs", "ibm852"}, {"lv", "ibm775"},
+};
+
+class ClearAnswer : public testing::TestWithParam<ClearCase> {};
+
+TEST_P(ClearAnswer, IsSureAndTheOthersAreNot) {
+  const ClearCase &c = GetParam();
+  const std::optional<Bytes> sample = zuva_test::encode_code_page(
+      zuva_test::decode_utf8(zuva_test::read_fixture(c.lang)), charset_id(c.charset));
+  ASSERT_TRUE(sample.has_value());
+  Analyser analyser = make_analyser(c.lang);
+  const ZuvaEncoding answer = analyse(analyser.get(), *sample);
+  ASSERT_EQ(answer.charset, charset_id(c.charset));
+  const std::vector<ZuvaCandidate> list = candidates_of(analyser.get());
+  ASSERT_EQ(list.size(), analyser->ncharsets);
+  EXPECT_EQ(list[0].charset, answer.charset);
+  EXPECT_GE(list[0].confidence, 0.9);
+  for (size_t i = 1; i < list.size(); i++) {
+    EXPECT_LT(list[i].confidence, 0.1) << i;
+    EXPECT_LE(list[i].confidence, list[i - 1].confidence) << i;
+    EXPECT_EQ(list[i].surface, answer.surface) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, ClearAnswer, testing::ValuesIn(CLEAR_CASES),
+                         [](const testing::TestParamInfo<ClearCase> &param_info) {
+                           return std::string(param_info.param.lang) + "_" + param_info.param.charset;
+                         });
+
+TEST(Candidates, MultibyteAnswerStandsAlone) {
+  Analyser analyser = make_analyser("ru");
+  const Bytes text = zuva_test::read_fixture("ru");
+  const ZuvaEncoding answer = analyse(analyser.get(), text);
+  ASSERT_EQ(answer.charset, charset_id("utf-8"));
+  const std::vector<ZuvaCandidate> list = candidates_of(analyser.get());
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].charset, answer.charset);
+  EXPECT_EQ(list[0].surface, answer.surface);
+  EXPECT_GE(list[0].confidence, 0.99);
+}
+
+TEST(Candidates, FewUtf8CharactersAreLessSure) {
+  Analyser analyser = make_analyser("cs");
+  ASSERT_EQ(analyse(analyser.get(), std::string("Tak\xC3\xA1 slova.\n")).charset, charset_id("utf-8"));
+  const double one = candidates_of(analyser.get()).at(0).confidence;
+  ASSERT_EQ(analyse(analyser.get(), std::string("Tak\xC3\xA1 dlouh\xC3\xA1 slova \xC5\xBE\x65ny.\n")).charset,
+            charset_id("utf-8"));
+  const double three = candidates_of(analyser.get()).at(0).confidence;
+  EXPECT_LT(one, 0.9);
+  EXPECT_GT(three, one);
+}
+
+TEST(Candidates, CountWithoutRoomAndPartialCopy) {
+  Analyser analyser = make_analyser("ru");
+  const std::optional<Bytes> sample =
+      zuva_test::encode_code_page(zuva_test::decode_utf8(zuva_test::read_fixture("ru")), charset_id("koi8r"));
+  ASSERT_TRUE(sample.has_value());
+  analyse(analyser.get(), *sample);
+  const uint32_t n = zuva_get_candidates(analyser.get(), nullptr, 0);
+  ASSERT_EQ(n, 5u);
+  std::array<ZuvaCandidate, 3> some{};
+  some[2].charset = 12345;
+  EXPECT_EQ(zuva_get_candidates(analyser.get(), some.data(), 2), n);
+  EXPECT_EQ(some[0].charset, charset_id("koi8r"));
+  EXPECT_EQ(some[2].charset, 12345);
+}
+
+TEST(Candidates, NoneBeforeAnyAnalysisAndAfterAnEmptySample) {
+  Analyser analyser = make_analyser("ru");
+  EXPECT_EQ(zuva_get_candidates(analyser.get(), nullptr, 0), 0u);
+  analyse(analyser.get(), std::string("\xE1\xE2\xE3 \xC1\xC2\xC3 \xD0\xD1\xD2\xD3"));
+  EXPECT_EQ(zuva_analyse_const(analyser.get(), nullptr, 0).charset, ZUVA_CS_UNKNOWN);
+  EXPECT_EQ(zuva_get_candidates(analyser.get(), nullptr, 0), 0u);
+}
+
+// ---- candidates of a failed analysis ----
+
+struct FailedCase {
+  const char *name;
+  const char *lang;
+  const char *charset;
+  double threshold;
+  uint32_t significant;
+  ZuvaErrno error;
+};
+
+// The garbage test is off: a high threshold would make it fail first.
+const FailedCase FAILED_CASES[] = {
+    {"NoClearWinner", "ru", "koi8r", 1000.0, 10, ZUVA_EWINNER},
+    {"TooFewSignificant", "pl", "cp1250", 1.4142, 100000, ZUVA_ESIGNIF},
+};
+
+class FailedAnalysis : public testing::TestWithParam<FailedCase> {};
+
+TEST_P(FailedAnalysis, ListsTheClosestBelowHalf) {
+  const FailedCase &c = GetParam();
+  const std::optional<Bytes> sample = zuva_test::encode_code_page(
+      zuva_test::decode_utf8(zuva_test::read_fixture(c.lang)), charset_id(c.charset));
+  ASSERT_TRUE(sample.has_value());
+  Analyser analyser = make_analyser(c.lang);
+  ASSERT_EQ(zuva_set_threshold(analyser.get(), c.threshold), ZUVA_EOK);
+  ASSERT_EQ(zuva_set_significant(analyser.get(), c.significant), ZUVA_EOK);
+  zuva_set_garbage_test(analyser.get(), 0);
+  ASSERT_EQ(analyse(analyser.get(), *sample).charset, ZUVA_CS_UNKNOWN);
+  ASSERT_EQ(zuva_errno(analyser.get()), c.error);
+  const std::vector<ZuvaCandidate> list = candidates_of(analyser.get());
+  ASSERT_EQ(list.size(), analyser->ncharsets);
+  EXPECT_EQ(list[0].charset, charset_id(c.charset));
+  EXPECT_EQ(list[0].surface & ZUVA_SURFACE_MASK_EOL, static_cast<ZuvaSurface>(ZUVA_SURFACE_EOL_LF));
+  for (const ZuvaCandidate &candidate : list) EXPECT_LT(candidate.confidence, FAILED_CEILING);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, FailedAnalysis, testing::ValuesIn(FAILED_CASES),
+                         [](const testing::TestParamInfo<FailedCase> &param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+TEST(FailedAnalysis, WithoutRatingsListsNothing) {
+  Analyser analyser = make_analyser("__");
+  analyse(analyser.get(), std::string("\xE1\xE2\xE3 \xC1\xC2\xC3 \xD0\xD1\xD2\xD3"));
+  ASSERT_EQ(zuva_errno(analyser.get()), ZUVA_ENOCS8);
+  EXPECT_EQ(zuva_get_candidates(analyser.get(), nullptr, 0), 0u);
+}
+
+// ---- without a language ----
+
+// A sample per language in one of its charsets: "auto" answers as an
+// analyser of the language does, and names a language of its group.
+struct AutoCase {
+  const char *lang;
+  const char *charset;
+  std::vector<std::string> group;
+};
+
+const AutoCase AUTO_CASES[] = {
+    {"ru", "koi8r", {"ru", "uk", "be", "bg"}},
+    {"ru", "cp1251", {"ru", "uk", "be", "bg"}},
+    {"uk", "koi8u", {"ru", "uk", "be", "bg"}},
+    {"be", "cp1251", {"ru", "uk", "be", "bg"}},
+    {"bg", "iso88595", {"ru", "uk", "be", "bg"}},
+    {"cs", "ibm852", {"cs", "sk"}},
+    {"sk", "cp1250", {"cs", "sk"}},
+    {"hr", "cp1250", {"hr", "sl"}},
+    {"sl", "iso88592", {"hr", "sl"}},
+    {"hu", "ibm852", {"hu"}},
+    {"pl", "iso88592", {"pl"}},
+    {"et", "iso88594", {"et"}},
+    {"lt", "cp1257", {"lt"}},
+    {"lv", "ibm775", {"lv"}},
+};
+
+class Auto : public testing::TestWithParam<AutoCase> {};
+
+TEST_P(Auto, AnswersAsTheLanguageDoes) {
+  const AutoCase &c = GetParam();
+  const std::optional<Bytes> sample = zuva_test::encode_code_page(
+      zuva_test::decode_utf8(zuva_test::read_fixture(c.lang)), charset_id(c.charset));
+  ASSERT_TRUE(sample.has_value());
+  Analyser given = make_analyser(c.lang);
+  const ZuvaEncoding expected = analyse(given.get(), *sample);
+  std::array<uint32_t, NUMBER_OF_BYTE_VALUES> counts{};
+  count_bytes(sample->data(), static_cast<uint32_t>(sample->size()), counts.data());
+  ASSERT_TRUE(read_alike(expected.charset, charset_id(c.charset), counts.data())) << expected.charset;
+
+  // Another language of the group may name another charset that reads
+  // the sample alike.
+  Analyser automatic = make_analyser("auto");
+  const ZuvaEncoding answer = analyse(automatic.get(), *sample);
+  EXPECT_TRUE(read_alike(answer.charset, expected.charset, counts.data())) << answer.charset;
+  EXPECT_EQ(answer.surface, expected.surface);
+  const char *language = zuva_get_detected_language(automatic.get());
+  ASSERT_NE(language, nullptr);
+  EXPECT_NE(std::find(c.group.begin(), c.group.end(), language), c.group.end()) << language;
+  const std::vector<ZuvaCandidate> list = candidates_of(automatic.get());
+  ASSERT_GE(list.size(), 2u);
+  EXPECT_EQ(list[0].charset, answer.charset);
+  EXPECT_STREQ(list[0].language, language);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Auto, testing::ValuesIn(AUTO_CASES),
+                         [](const testing::TestParamInfo<AutoCase> &param_info) {
+                           return std::string(param_info.param.lang) + "_" + param_info.param.charset;
+                         });
+
+TEST(Auto, MultibyteTextHasNoLanguage) {
+  Analyser analyser = make_analyser("auto");
+  const ZuvaEncoding answer = analyse(analyser.get(), zuva_test::read_fixture("uk"));
+  EXPECT_EQ(answer.charset, charset_id("utf-8"));
+  EXPECT_STREQ(zuva_get_detected_language(analyser.get()), "__");
+  const std::vector<ZuvaCandidate> list = candidates_of(analyser.get());
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_STREQ(list[0].language, "__");
+}
+
+TEST(Auto, PlainAsciiAndFailuresDecideNoLanguage) {
+  Analyser analyser = make_analyser("auto");
+  EXPECT_EQ(analyse(analyser.get(), std::string("plain text\n")).charset, charset_id("ascii"));
+  EXPECT_EQ(zuva_get_detected_language(analyser.get()), nullptr);
+  EXPECT_EQ(zuva_analyse_const(analyser.get(), nullptr, 0).charset, ZUVA_CS_UNKNOWN);
+  EXPECT_EQ(zuva_errno(analyser.get()), ZUVA_EEMPTY);
+  EXPECT_EQ(zuva_get_detected_language(analyser.get()), nullptr);
+  EXPECT_EQ(zuva_get_candidates(analyser.get(), nullptr, 0), 0u);
+}
+
+TEST(Auto, ChineseInGbkAndHz) {
+  Analyser analyser = make_analyser("auto");
+  Analyser chinese = make_analyser("zh");
+  // "中文" in GB2312, many times over, and the same in HZ.
+  std::string gb;
+  for (int i = 0; i < 40; i++) gb += "\xD6\xD0\xCE\xC4\xB5\xC4\xCA\xC7\xD2\xBB\xB8\xF6\xA1\xA3";
+  const ZuvaEncoding expected = analyse(chinese.get(), gb);
+  ASSERT_EQ(expected.charset, charset_id("gbk"));
+  EXPECT_EQ(analyse(analyser.get(), gb).charset, expected.charset);
+  EXPECT_STREQ(zuva_get_detected_language(analyser.get()), "zh");
+  const Bytes hz = zuva_test::encode_hz(Bytes(gb.begin(), gb.end()));
+  EXPECT_EQ(analyse(analyser.get(), hz).charset, charset_id("hz"));
+  EXPECT_STREQ(zuva_get_detected_language(analyser.get()), "zh");
+}
+
+TEST(Auto, NeverRewritesTheSample) {
+  Analyser analyser = make_analyser("auto");
+  std::string qp = "Tak=E9 slova =E8=E9=E8=E9=E8=E9=E8=E9=E8=E9=E8=E9 konec.\n";
+  const std::string before = qp;
+  zuva_analyse(analyser.get(), reinterpret_cast<unsigned char *>(qp.data()),
+               static_cast<uint32_t>(qp.size()));
+  EXPECT_EQ(qp, before);
+}
+
+TEST(Auto, IsAnAnalyserOfNoListedLanguage) {
+  Analyser analyser = make_analyser("auto");
+  EXPECT_STREQ(zuva_analyser_language(analyser.get()), "auto");
+  uint32_t n = 0;
+  EXPECT_EQ(zuva_get_language_charsets("auto", &n), nullptr);
+  EXPECT_EQ(n, 0u);
+  Analyser given = make_analyser("ru");
+  EXPECT_EQ(zuva_get_detected_language(given.get()), nullptr);
+}
+
+}  // namespace
