@@ -249,6 +249,56 @@ py::tuple detect(const py::handle &data, const py::handle &language, const py::h
 }
 
 // ------------------------------------------------------------------
+// Analysis and conversion to UTF-8 in one call.
+
+constexpr const char *STRICT = "strict";
+constexpr const char *REPLACE = "replace";
+
+uint32_t convert_flags(const py::handle &errors, const py::handle &lf, const py::handle &keep_bom) {
+  const std::string handling = c_text(errors, "errors");
+  if (handling != STRICT && handling != REPLACE) {
+    throw py::value_error("errors must be '" + std::string(STRICT) + "' or '" + REPLACE + "', not '" +
+                          handling + "'");
+  }
+  uint32_t flags = 0;
+  if (handling == REPLACE) flags |= ZUVA_CONVERT_REPLACE;
+  if (parse_flag(lf, "lf")) flags |= ZUVA_CONVERT_LF;
+  if (parse_flag(keep_bom, "keep_bom")) flags |= ZUVA_CONVERT_KEEP_BOM;
+  return flags;
+}
+
+struct Utf8Free {
+  void operator()(unsigned char *text) const { std::free(text); }
+};
+
+// (outcome, text or None, the answer as detect gives it, offset of the
+// first byte that did not convert).
+py::tuple decode(const py::handle &data, const py::handle &language, const py::handle &refined,
+                 const py::dict &options, const py::handle &errors, const py::handle &lf,
+                 const py::handle &keep_bom) {
+  Sample sample(data);
+  const uint32_t flags = convert_flags(errors, lf, keep_bom);
+  ZuvaAnalyserState *state = prepared_analyser(language, refined, options).state.get();
+  ZuvaEncoding encoding{};
+  unsigned char *out = nullptr;
+  uint32_t out_size = 0, offset = 0;
+  ZuvaConvertError outcome;
+  {
+    py::gil_scoped_release unlocked;
+    outcome = zuva_analyse_and_convert_to_utf8(state, sample.data(), sample.size(), flags, &encoding, &out,
+                                               &out_size, &offset);
+  }
+  const std::unique_ptr<unsigned char, Utf8Free> owned(out);
+  py::object text = py::none();
+  if (outcome == ZUVA_CONVERT_OK) {
+    PyObject *decoded = PyUnicode_DecodeUTF8(reinterpret_cast<const char *>(out), out_size, STRICT);
+    if (decoded == nullptr) throw py::error_already_set();
+    text = py::reinterpret_steal<py::object>(decoded);
+  }
+  return py::make_tuple(outcome, text, answer(encoding, state, sample.size()), offset);
+}
+
+// ------------------------------------------------------------------
 // Files, read whole without the GIL into a buffer that the thread keeps.
 
 struct FileRead {
@@ -383,6 +433,17 @@ PYBIND11_MODULE(_zuva, m) {
   m.def("detect", &detect, py::arg("data"), py::arg("language"), py::arg("refined"), py::arg("options"));
   m.def("detect_file", &detect_file, py::arg("path"), py::arg("language"), py::arg("refined"),
         py::arg("options"));
+
+  m.def("decode", &decode, py::arg("data"), py::arg("language"), py::arg("refined"), py::arg("options"),
+        py::arg("errors"), py::arg("lf"), py::arg("keep_bom"));
+  py::dict convert_flag_bits;
+  convert_flag_bits["lf"] = static_cast<uint32_t>(ZUVA_CONVERT_LF);
+  convert_flag_bits["keep_bom"] = static_cast<uint32_t>(ZUVA_CONVERT_KEEP_BOM);
+  convert_flag_bits[REPLACE] = static_cast<uint32_t>(ZUVA_CONVERT_REPLACE);
+  m.attr("CONVERT_FLAGS") = convert_flag_bits;
+  m.attr("CONVERT_OK") = static_cast<int32_t>(ZUVA_CONVERT_OK);
+  m.attr("CONVERT_ENOANSWER") = static_cast<int32_t>(ZUVA_CONVERT_ENOANSWER);
+  m.def("convert_strerror", [](int32_t error) { return std::string(zuva_convert_strerror(error)); });
 
   m.def("number_of_charsets", &zuva_number_of_charsets);
   m.def("charset_name", [](int64_t charset, int32_t style) {

@@ -4,7 +4,9 @@
  *
  * prints "charset surface error" for each file, one line each, analysed
  * with one analyser of LANGUAGE with the options set through their
- * setters (OPTION is a setter's name without zuva_set_).
+ * setters (OPTION is a setter's name without zuva_set_).  With the option
+ * convert=FLAGS it converts each file to UTF-8 as well, writes the text to
+ * FILE.utf8 and adds the outcome and the offset to its line.
  *
  *     c_answers --names
  *
@@ -38,6 +40,9 @@ static int print_names(void) {
   return 0;
 }
 
+/* The conversion flags, or -1 for none. */
+static long convert_flags = -1;
+
 static int set_option(ZuvaAnalyserState *analyser, const char *assignment) {
   const char *equals = strchr(assignment, '=');
   if (equals == NULL) return 0;
@@ -51,9 +56,32 @@ static int set_option(ZuvaAnalyserState *analyser, const char *assignment) {
   }
   if (strncmp(assignment, "significant=", length + 1) == 0)
     return zuva_set_significant(analyser, (uint32_t)strtoul(value, NULL, 10)) == ZUVA_EOK;
+  if (strncmp(assignment, "convert=", length + 1) == 0) {
+    convert_flags = strtol(value, NULL, 10);
+    return 1;
+  }
   if (strncmp(assignment, "threshold=", length + 1) == 0)
     return zuva_set_threshold(analyser, strtod(value, NULL)) == ZUVA_EOK;
   return 0;
+}
+
+static int print_conversion(ZuvaAnalyserState *analyser, const char *path, const unsigned char *data,
+                            uint32_t size) {
+  ZuvaEncoding encoding;
+  unsigned char *text = NULL;
+  uint32_t text_size = 0, offset = 0;
+  const ZuvaConvertError outcome = zuva_analyse_and_convert_to_utf8(
+      analyser, data, size, (uint32_t)convert_flags, &encoding, &text, &text_size, &offset);
+  printf("%d %u %d %d %u\n", encoding.charset, encoding.surface, zuva_errno(analyser), outcome, offset);
+  char *out_path = malloc(strlen(path) + sizeof ".utf8");
+  if (out_path == NULL) return 0;
+  strcat(strcpy(out_path, path), ".utf8");
+  FILE *out = fopen(out_path, "wb");
+  free(out_path);
+  const int written = out != NULL && fwrite(text, 1, text_size, out) == text_size;
+  if (out != NULL) fclose(out);
+  free(text);
+  return written;
 }
 
 static int print_answer(ZuvaAnalyserState *analyser, const char *path) {
@@ -68,10 +96,15 @@ static int print_answer(ZuvaAnalyserState *analyser, const char *path) {
   }
   fclose(file);
   if (data == NULL) return 0;
-  const ZuvaEncoding encoding = zuva_analyse_const(analyser, data, (uint32_t)size);
-  printf("%d %u %d\n", encoding.charset, encoding.surface, zuva_errno(analyser));
+  int written = 1;
+  if (convert_flags < 0) {
+    const ZuvaEncoding encoding = zuva_analyse_const(analyser, data, (uint32_t)size);
+    printf("%d %u %d\n", encoding.charset, encoding.surface, zuva_errno(analyser));
+  } else {
+    written = print_conversion(analyser, path, data, (uint32_t)size);
+  }
   free(data);
-  return 1;
+  return written;
 }
 
 int main(int argc, char **argv) {

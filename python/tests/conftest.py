@@ -79,8 +79,23 @@ def edge_samples(language: str) -> List[Sample]:
 
 def c_answers(
     samples: List[Sample], directory: pathlib.Path, language: str, options: Dict[str, object]
-) -> List[Tuple[int, int, int]]:
-    """The C library's (charset, surface, error) for each sample."""
+) -> List[Tuple[int, ...]]:
+    """The C library's (charset, surface, error) for each sample; with the
+    option convert=FLAGS, (charset, surface, error, outcome, offset)."""
+    return [answer for answer, _ in c_run(samples, directory, language, options)]
+
+
+def c_conversions(
+    samples: List[Sample], directory: pathlib.Path, language: str, flags: int
+) -> List[Tuple[Tuple[int, ...], bytes]]:
+    """The C library's answers and UTF-8 texts of analyse-and-convert."""
+    runs = c_run(samples, directory, language, {"convert": flags})
+    return [(answer, pathlib.Path(path + ".utf8").read_bytes()) for answer, path in runs]
+
+
+def c_run(
+    samples: List[Sample], directory: pathlib.Path, language: str, options: Dict[str, object]
+) -> List[Tuple[Tuple[int, ...], str]]:
     paths = []
     for number, sample in enumerate(samples):
         path = directory / f"{number}.bin"
@@ -91,7 +106,7 @@ def c_answers(
     out = subprocess.run(
         [C_ANSWERS, c_language, *settings, "--", *paths], check=True, capture_output=True, text=True
     ).stdout
-    return [tuple(int(field) for field in line.split()) for line in out.splitlines()]
+    return [(tuple(int(field) for field in line.split()), path) for line, path in zip(out.splitlines(), paths)]
 
 
 @pytest.fixture(scope="session")

@@ -21,10 +21,12 @@ from . import _zuva
 __all__ = [
     "AUTO",
     "Charset",
+    "DetectionError",
     "Language",
     "Result",
     "Surface",
     "charsets",
+    "decode",
     "detect",
     "detect_file",
     "languages",
@@ -316,3 +318,44 @@ def detect_file(
     encoding as ``detect`` does.  A file that cannot be read raises
     OSError; one above 4 GiB - 1 bytes, ValueError."""
     return Result(_zuva.detect_file(os.fsencode(path), language, refined, options), _language_code(language))
+
+
+class DetectionError(ValueError):
+    """``decode`` found no encoding: ``result`` is the analysis's Result,
+    whose ``error`` the message repeats."""
+
+    def __init__(self, result: Result) -> None:
+        super().__init__(result.error)
+        self.result = result
+
+
+def decode(
+    data: Any,
+    language: str = AUTO,
+    *,
+    refined: bool = True,
+    errors: str = "strict",
+    lf: bool = False,
+    keep_bom: bool = False,
+    **options: Any,
+) -> str:
+    """The text of ``data``, analysed as ``detect`` does it and converted
+    by the library from the charset and surfaces it finds (quoted-printable
+    and byte order undone; a leading byte-order mark dropped unless
+    ``keep_bom``; line ends kept, or all written as LF with ``lf``).
+
+    Raises DetectionError (a ValueError) when the analysis finds no
+    encoding.  A byte that stands for no character of the charset found
+    raises UnicodeDecodeError at its offset under ``errors="strict"``; with
+    ``errors="replace"`` it becomes U+FFFD (only ill-formed
+    quoted-printable still fails).  Other arguments fail as in ``detect``.
+    """
+    outcome, text, answer, offset = _zuva.decode(data, language, refined, options, errors, lf, keep_bom)
+    if outcome == _zuva.CONVERT_OK:
+        return text
+    result = Result(answer, _language_code(language))
+    if outcome == _zuva.CONVERT_ENOANSWER:
+        raise DetectionError(result)
+    raw = bytes(memoryview(data).cast("B"))
+    reason = _zuva.convert_strerror(outcome)
+    raise UnicodeDecodeError(result.encoding_name or "", raw, offset, min(offset + 1, len(raw)), reason)

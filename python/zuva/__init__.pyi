@@ -41,6 +41,7 @@ class Result:
     size: int
     confidence: Optional[float]
     candidates: Optional[Tuple[Charset, ...]]
+    def __init__(self, answer: Tuple[int, int, int, int], language: str) -> None: ...
     @property
     def charset(self) -> Optional[Charset]: ...
     @property
@@ -51,6 +52,27 @@ class Result:
     def encoding_name(self) -> Optional[str]: ...
     def __bool__(self) -> bool: ...
 
+class DetectionError(ValueError):
+    result: Result
+    def __init__(self, result: Result) -> None: ...
+
+def decode(
+    data: ReadableBuffer,
+    language: str = ...,
+    *,
+    refined: bool = ...,
+    errors: str = ...,
+    lf: bool = ...,
+    keep_bom: bool = ...,
+    multibyte: bool = ...,
+    interpreted_surfaces: bool = ...,
+    ambiguity: bool = ...,
+    filtering: bool = ...,
+    garbage_test: bool = ...,
+    termination_strictness: bool = ...,
+    significant: int = ...,
+    threshold: float = ...,
+) -> str: ...
 def surfaces(bits: Optional[int] = ...) -> Tuple[Surface, ...]: ...
 def charsets() -> Tuple[Charset, ...]: ...
 def languages() -> Tuple[Language, ...]: ...
