@@ -205,7 +205,7 @@ void list_rated(RatedList &rated, const ZuvaAnalyserState *source, bool answered
     if (a.confidence != b.confidence) return a.confidence > b.confidence;
     return a.log_likelihood > b.log_likelihood;
   });
-  const double ceiling = answered ? 1.0 : std::nextafter(FAILED_CEILING, 0.0);
+  const double ceiling = answered ? 1.0 : FAILED_CEILING;
   if (answered) {
     for (const Rated &entry : rated) {
       if (entry.charset != source->result.charset) continue;
@@ -251,7 +251,7 @@ void chinese_candidates(const ZuvaAnalyserState *source, bool answered, ZuvaSurf
     total += source->ratings[c];
     valid++;
   }
-  const double ceiling = answered ? 1.0 : std::nextafter(FAILED_CEILING, 0.0);
+  const double ceiling = answered ? 1.0 : FAILED_CEILING;
   for (uint32_t i = 0; i < source->ncharsets; i++) {
     const uint32_t c = source->order[i];
     if (source->ratings[c] < 0.0) continue;

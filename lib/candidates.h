@@ -7,7 +7,8 @@
 
 #include "zuva_private.h"
 
-// The confidence of a candidate of a failed analysis stays below this.
-inline constexpr double FAILED_CEILING = 0.5;
+// The most confidence that a candidate of a failed analysis has: below
+// one half, and still below it when rounded to three decimals.
+inline constexpr double FAILED_CEILING = 0.499;
 
 #endif  // ZUVA_CANDIDATES_H

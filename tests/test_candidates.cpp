@@ -207,7 +207,7 @@ TEST_P(FailedAnalysis, ListsTheClosestBelowHalf) {
   ASSERT_EQ(list.size(), analyser->ncharsets);
   EXPECT_EQ(list[0].charset, charset_id(c.charset));
   EXPECT_EQ(list[0].surface & ZUVA_SURFACE_MASK_EOL, static_cast<ZuvaSurface>(ZUVA_SURFACE_EOL_LF));
-  for (const ZuvaCandidate &candidate : list) EXPECT_LT(candidate.confidence, FAILED_CEILING);
+  for (const ZuvaCandidate &candidate : list) EXPECT_LE(candidate.confidence, FAILED_CEILING);
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, FailedAnalysis, testing::ValuesIn(FAILED_CASES),

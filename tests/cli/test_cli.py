@@ -156,6 +156,70 @@ class TestOutputStyles(ToolTest):
                 self.assertEqual(run.lines, [f"{UNRECOGNIZED} ({NOT_SIGNIFICANT})"])
 
 
+class TestCandidatesAndGuessedLanguage(ToolTest):
+    CANDIDATE = re.compile(r"^(\S+) (\d\.\d{3}) \((\w+)\)$")
+
+    def candidates_of_line(self, line):
+        head, _, listed = line.partition("; candidates: ")
+        self.assertTrue(listed, line)
+        return head, [self.CANDIDATE.match(part).groups() for part in listed.split(", ")]
+
+    def test_the_text_line_ends_in_the_ranked_candidates(self):
+        cases = [
+            (["-L", "ru"], sample("ru.txt", "koi8_r"), "KOI8-R/LF", None, 5),
+            (["-L", "ru", "--candidates=2"], sample("ru.txt", "cp1251", "\r\n"), "CP1251/CRLF", None, 2),
+            (["-L", "auto"], sample("cs.txt", "cp852"), "IBM852/LF", ["cs", "sk"], 5),
+            (["-L", "auto", "--candidates=1"], sample("pl.txt", "iso8859_2"), "ISO-8859-2/LF", ["pl"], 1),
+            (["-L", "AUTO", "--candidates=3"], sample("uk.txt", "utf-8"), "UTF-8/LF", ["__"], 1),
+        ]
+        for args, data, answer, languages, count in cases:
+            with self.subTest(args=args, answer=answer):
+                option = [] if any(a.startswith("--candidates") for a in args) else ["--candidates"]
+                run = zuva(*args, *option, "-n", "zuva", stdin=data)
+                self.assertEqual(run.status, EXIT_RECOGNISED, run.stderr)
+                [line] = run.lines
+                head, listed = self.candidates_of_line(line)
+                self.assertEqual(head, answer)
+                self.assertEqual(len(listed), count)
+                self.assertEqual(listed[0][0], answer)
+                self.assertGreaterEqual(float(listed[0][1]), 0.9)
+                confidences = [float(c) for _, c, _ in listed]
+                self.assertEqual(confidences, sorted(confidences, reverse=True))
+                if languages is not None:
+                    self.assertIn(listed[0][2], languages)
+                else:
+                    self.assertEqual({language for _, _, language in listed}, {"ru"})
+
+    def test_json_gives_the_confidence_the_candidates_and_the_guessed_language(self):
+        data = sample("ru.txt", "koi8_r")
+        [given] = zuva("-L", "ru", "--json", stdin=data).json()
+        self.assertEqual(given["language"], "ru")
+        self.assertNotIn("language_guessed", given)
+        self.assertEqual(len(given["candidates"]), 5)
+        self.assertEqual(given["candidates"][0]["charset"], given["charset"])
+        self.assertEqual(given["candidates"][0]["confidence"], given["confidence"])
+        self.assertGreaterEqual(given["confidence"], 0.9)
+        [guessed] = zuva("-L", "auto", "--json", "--candidates=3", stdin=data).json()
+        self.assertIn(guessed["language"], ["ru", "uk", "be", "bg"])
+        self.assertIs(guessed["language_guessed"], True)
+        self.assertEqual(len(guessed["candidates"]), 3)
+        self.assertEqual(guessed["candidates"][0]["language"], guessed["language"])
+        for candidate in guessed["candidates"]:
+            self.assertEqual(set(candidate), {"charset", "zuva", "surface", "confidence", "language"})
+
+    def test_a_failure_has_no_confidence_but_lists_the_closest(self):
+        data = sample("ru.txt", "koi8_r")
+        run = zuva("-L", "ru", "--json", "--threshold=1000", "--no-garbage-test", stdin=data)
+        self.assertEqual(run.status, EXIT_UNRECOGNISED)
+        [record] = run.json()
+        self.assertEqual(record["error"]["message"], NO_WINNER)
+        self.assertIsNone(record["confidence"])
+        self.assertEqual(record["candidates"][0]["zuva"], "KOI8-R")
+        self.assertTrue(all(c["confidence"] < 0.5 for c in record["candidates"]))
+        [empty] = zuva("-L", "auto", "--json", stdin=b"").json()
+        self.assertEqual((empty["language"], empty["confidence"], empty["candidates"]), (None, None, []))
+
+
 class TestJson(ToolTest):
     def test_names_and_surfaces_agree_with_the_other_styles(self):
         path = self.write("ru.txt", sample("ru.txt", "cp1251", "\r\n"))
@@ -500,6 +564,9 @@ class TestAnalysisOptions(ToolTest):
             (["--read-limit=1X"], "--read-limit=1X: not a size"),
             (["--read-limit=K"], "--read-limit=K: not a size"),
             (["--read-limit=20000000000G"], "--read-limit=20000000000G: not a size"),
+            (["--candidates=0"], "--candidates=0: not a number of at least 1"),
+            (["--candidates=two"], "--candidates=two: not a number of at least 1"),
+            (["--candidates=-1"], "--candidates=-1: not a number of at least 1"),
             (["--frobnicate"], "unrecognized option"),
             (["-L"], "requires an argument"),
         ]
@@ -549,7 +616,7 @@ class TestLanguageChoice(ToolTest):
                 self.assertEqual(run.json()[0]["language"], language)
                 self.assertEqual(run.stderr, "")
 
-    def test_without_a_known_language_only_multibyte_encodings_are_guessed(self):
+    def test_without_a_known_language_the_language_is_guessed(self):
         cases = [
             {},
             {"LANG": "C"},
@@ -567,9 +634,10 @@ class TestLanguageChoice(ToolTest):
                 env = clean_environment(**locale)
                 run = zuva("--json", stdin=koi8, env=env)
                 [record] = run.json()
-                self.assertEqual(record["language"], "__")
-                self.assertEqual(record["error"]["message"], NO_8BIT)
-                self.assertEqual(run.status, EXIT_UNRECOGNISED)
+                self.assertIn(record["language"], ["ru", "uk", "be", "bg"])
+                self.assertIs(record["language_guessed"], True)
+                self.assertEqual(record["names"]["zuva"], "KOI8-R")
+                self.assertEqual(run.status, EXIT_RECOGNISED)
                 # One line that says so and how to choose.
                 self.assertEqual(run.stderr.count("\n"), 1, run.stderr)
                 self.assertIn("-L", run.stderr)

@@ -120,6 +120,8 @@ class JsonWriter {
   // A string, or null when `value` is null.
   JsonWriter &string_or_null(const char *value);
   JsonWriter &number(int64_t value);
+  // A finite number, in the shortest form that reads back as it.
+  JsonWriter &real(double value);
   JsonWriter &boolean(bool value);
   JsonWriter &null();
   const std::string &text() const { return text_; }
@@ -184,6 +186,8 @@ std::optional<Input> read_input(const std::string &path, const ReadLimits &limit
 
 // The language without 8-bit charsets: the multibyte encodings only.
 inline constexpr const char *NO_LANGUAGE = "__";
+// Text of no given language: the analysis decides it.
+inline constexpr const char *AUTO_LANGUAGE = "auto";
 
 struct LanguageChoice {
   std::string code;
@@ -195,7 +199,8 @@ struct LanguageChoice {
 // English name ("russian"); nothing when it names none.
 std::optional<std::string> resolve_language(std::string_view text);
 
-// The language that the locale names, as programs take it.
+// The language that the locale names, as programs take it; "auto" when it
+// names none that zuva knows.
 LanguageChoice language_from_locale();
 
 // "be, bg, ..., zh and __": every language code, for messages.
@@ -212,6 +217,9 @@ struct ReportSettings {
   ZuvaNameStyle name_style = ZUVA_NAME_STYLE_ZUVA;  // for OutputFormat::NAME
   bool double_utf8 = false;
   bool prefix_file_name = false;
+  // How many of the ranked candidates to print; none without --candidates
+  // (JSON lists them all unless told how many).
+  std::optional<uint32_t> candidates;
 };
 
 // Analyses `input` in place (its bytes are not the input's afterwards)

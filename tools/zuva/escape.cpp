@@ -1,5 +1,7 @@
 // Text from outside (file names, the locale's value) made safe for a line
 // of output, and the JSON writer.
+#include <charconv>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -213,6 +215,14 @@ JsonWriter &JsonWriter::string_or_null(const char *value) {
 JsonWriter &JsonWriter::number(int64_t value) {
   before_value();
   text_ += std::to_string(value);
+  return *this;
+}
+
+JsonWriter &JsonWriter::real(double value) {
+  before_value();
+  char text[32];
+  const std::to_chars_result written = std::to_chars(std::begin(text), std::end(text), value);
+  text_.append(text, written.ptr);
   return *this;
 }
 

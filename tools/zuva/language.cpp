@@ -51,7 +51,7 @@ std::optional<std::string> code_of_english_name(const std::string &name) {
 
 std::optional<std::string> resolve_language(std::string_view text) {
   const std::string lower = ascii_lower_case(text);
-  if (is_language_code(lower)) return lower;
+  if (lower == AUTO_LANGUAGE || is_language_code(lower)) return lower;
   const std::string code = lower.substr(0, lower.find_first_of(WRITTEN_CODE_END));
   if (is_real_language(code)) return code;
   return code_of_english_name(lower);
@@ -64,10 +64,10 @@ LanguageChoice language_from_locale() {
     if (value == nullptr || *value == '\0') continue;
     const std::string code(value, strcspn(value, LOCALE_CODE_END));
     if (is_real_language(code)) return {code, ""};
-    return {NO_LANGUAGE, std::string("the locale (") + variable + "=" + printable(value) +
-                             ") names no language that zuva knows"};
+    return {AUTO_LANGUAGE, std::string("the locale (") + variable + "=" + printable(value) +
+                               ") names no language that zuva knows"};
   }
-  return {NO_LANGUAGE, "the locale names no language (LC_ALL, LC_CTYPE and LANG are unset)"};
+  return {AUTO_LANGUAGE, "the locale names no language (LC_ALL, LC_CTYPE and LANG are unset)"};
 }
 
 std::string language_codes_text() {

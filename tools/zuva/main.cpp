@@ -29,16 +29,18 @@ namespace {
 // tool's limits.
 constexpr const char *HELP_TEXT =
     "Usage: zuva [OPTION]... [FILE]...\n"
-    "Guess the charset and surface of each FILE, written in a known language.\n"
+    "Guess the charset and surface of each FILE, in a known language or not.\n"
     "With no FILE, or when FILE is -, read standard input.\n"
     "\n"
     "  -L, --language=LANGUAGE     language of the text: its code in any case (ru,\n"
     "                              RU), a locale (ru_RU.UTF-8) or its English name\n"
-    "                              (russian); by default from LC_ALL, LC_CTYPE or\n"
-    "                              LANG, else __ (multibyte encodings only)\n"
+    "                              (russian), or auto to have it guessed; by\n"
+    "                              default from LC_ALL, LC_CTYPE or LANG, else auto\n"
     "  -n, --name=STYLE            print the charset's name in STYLE and the surface:\n"
     "                              zuva, rfc1345, cstocs, iconv, mime or human\n"
     "      --json                  print one JSON object per file\n"
+    "      --candidates[=N]        also print the N likeliest encodings (default\n"
+    "                              {candidates}), each with its confidence\n"
     "      --double-utf8           for UTF-8 input, also tell whether it looks\n"
     "                              doubly encoded, and from which charsets\n"
     "      --read-limit=SIZE       read and analyse at most SIZE bytes of each input\n"
@@ -79,7 +81,11 @@ enum LongOnlyOption : int {
   OPTION_SIGNIFICANT,
   OPTION_THRESHOLD,
   OPTION_READ_LIMIT,
+  OPTION_CANDIDATES,
 };
+
+// How many candidates --candidates prints when it says no number.
+constexpr uint32_t DEFAULT_CANDIDATES = 5;
 
 // A leading "-" returns the file names in order as option 1, so that
 // options may follow files whatever POSIXLY_CORRECT says.
@@ -102,6 +108,7 @@ constexpr option LONG_OPTIONS[] = {
     {"significant", required_argument, nullptr, OPTION_SIGNIFICANT},
     {"threshold", required_argument, nullptr, OPTION_THRESHOLD},
     {"read-limit", required_argument, nullptr, OPTION_READ_LIMIT},
+    {"candidates", optional_argument, nullptr, OPTION_CANDIDATES},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -162,6 +169,23 @@ std::optional<UsageError> parse_name_style(const char *value, Options &options) 
   return choose_format(options, OutputFormat::NAME, std::string("--name=") + value);
 }
 
+std::string option_text(const char *name, const std::string &value);
+
+// --candidates with no number, or with a count of at least 1.
+std::optional<UsageError> parse_candidates(const char *value, Options &options) {
+  if (value == nullptr) {
+    options.report.candidates = DEFAULT_CANDIDATES;
+    return std::nullopt;
+  }
+  uint32_t count = 0;
+  const char *end = value + strlen(value);
+  const std::from_chars_result parsed = std::from_chars(value, end, count);
+  if (parsed.ec != std::errc() || parsed.ptr != end || count == 0)
+    return UsageError{option_text("candidates", value) + ": not a number of at least 1"};
+  options.report.candidates = count;
+  return std::nullopt;
+}
+
 // Applies one option from getopt_long to `options`.
 std::optional<UsageError> apply_option(int option, const char *value, Options &options) {
   AnalysisOptions &analysis = options.analysis;
@@ -188,6 +212,8 @@ std::optional<UsageError> apply_option(int option, const char *value, Options &o
     case OPTION_DOUBLE_UTF8:
       options.report.double_utf8 = true;
       break;
+    case OPTION_CANDIDATES:
+      return parse_candidates(value, options);
     case OPTION_NO_MULTIBYTE:
       analysis.no_multibyte = true;
       break;
@@ -356,8 +382,7 @@ std::optional<LanguageChoice> choose_language(const std::optional<std::string> &
 }
 
 void tell_language_fallback(const std::string &reason) {
-  warn(reason +
-       "; guessing multibyte encodings only. Choose a language with -L CODE (zuva --list=languages)");
+  warn(reason + "; guessing the language (or choose one with -L CODE)");
 }
 
 // "1.4142": the shortest text that reads back as `value`.
@@ -381,6 +406,7 @@ std::string help_text() {
   text = replaced(text, "{significant}", std::to_string(zuva_get_significant(analyser.get())));
   text = replaced(text, "{threshold}", number_text(zuva_get_threshold(analyser.get())));
   text = replaced(text, "{size_limit}", std::to_string(SIZE_LIMIT));
+  text = replaced(text, "{candidates}", std::to_string(DEFAULT_CANDIDATES));
   return replaced(text, "{stream_limit}", size_text(DEFAULT_STREAM_LIMIT));
 }
 

@@ -1,7 +1,9 @@
 // One input's analysis and its line of output, as text or as JSON.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli.h"
@@ -93,6 +95,30 @@ std::string double_utf8_text(const DoubleUtf8 &outcome) {
   return "doubly encoded from " + join(names, ", ");
 }
 
+std::vector<ZuvaCandidate> candidates_of(const ZuvaAnalyserState *analyser, std::optional<uint32_t> most) {
+  const uint32_t all = zuva_get_candidates(analyser, nullptr, 0);
+  std::vector<ZuvaCandidate> list(std::min(all, most.value_or(all)));
+  zuva_get_candidates(analyser, list.data(), static_cast<uint32_t>(list.size()));
+  return list;
+}
+
+// "0.997": confidences to three decimals, enough to rank them.
+std::string confidence_text(double confidence) {
+  char text[16];
+  snprintf(text, sizeof text, "%.3f", confidence);
+  return text;
+}
+
+// "candidates: KOI8-R/LF 0.997 (ru), ISO-8859-5/LF 0.002 (bg)"
+std::string candidates_text(const ZuvaAnalyserState *analyser, uint32_t most) {
+  std::vector<std::string> parts;
+  for (const ZuvaCandidate &candidate : candidates_of(analyser, most))
+    parts.push_back(charset_zuva_name(candidate.charset) + surface_zuva_text(candidate.surface) + " " +
+                    confidence_text(candidate.confidence) + " (" + candidate.language + ")");
+  if (parts.empty()) return "no candidates";
+  return "candidates: " + join(parts, ", ");
+}
+
 std::string prefix_text(const Input &input) {
   return "only the first " + std::to_string(input.size()) + " bytes analysed";
 }
@@ -107,6 +133,7 @@ std::string text_line(ZuvaAnalyserState *analyser, const ReportSettings &setting
   else
     line += human_text(result);
   if (double_utf8) line += "; " + double_utf8_text(*double_utf8);
+  if (settings.candidates) line += "; " + candidates_text(analyser, *settings.candidates);
   if (input.truncated()) line += "; " + prefix_text(input);
   return line + "\n";
 }
@@ -121,6 +148,43 @@ void write_file_name(JsonWriter &json, const std::string &path, ZuvaAnalyserStat
   json.key("file").string(path);
   if (!is_utf8(path)) json.key("file_hex").string(hex_text(path));
   json.key("language").string(zuva_analyser_language(analyser));
+}
+
+bool guesses_language(ZuvaAnalyserState *analyser) {
+  return std::string_view(zuva_analyser_language(analyser)) == AUTO_LANGUAGE;
+}
+
+// With the language guessed, the language that the analysis decided on
+// (null when it decided none) replaces "auto".
+void write_analysed_file_name(JsonWriter &json, const std::string &path, ZuvaAnalyserState *analyser) {
+  json.key("file").string(path);
+  if (!is_utf8(path)) json.key("file_hex").string(hex_text(path));
+  if (guesses_language(analyser)) {
+    json.key("language").string_or_null(zuva_get_detected_language(analyser));
+    json.key("language_guessed").boolean(true);
+  } else {
+    json.key("language").string(zuva_analyser_language(analyser));
+  }
+}
+
+void write_candidates(JsonWriter &json, const ZuvaAnalyserState *analyser, std::optional<uint32_t> most,
+                      ZuvaEncoding result) {
+  const std::vector<ZuvaCandidate> list = candidates_of(analyser, most);
+  json.key("confidence");
+  if (result.charset != ZUVA_CS_UNKNOWN && !list.empty())
+    json.real(list[0].confidence);
+  else
+    json.null();
+  json.key("candidates").begin_array();
+  for (const ZuvaCandidate &candidate : list) {
+    json.begin_object().key("charset").number(candidate.charset);
+    json.key("zuva").string(charset_zuva_name(candidate.charset));
+    json.key("surface").number(candidate.surface);
+    json.key("confidence").real(candidate.confidence);
+    json.key("language").string(candidate.language);
+    json.end_object();
+  }
+  json.end_array();
 }
 
 // The charset's name in `style`, null where it has none.  The library
@@ -170,7 +234,7 @@ std::string json_line(ZuvaAnalyserState *analyser, const ReportSettings &setting
                       const Input &input, ZuvaEncoding result, const std::optional<DoubleUtf8> &double_utf8) {
   JsonWriter json;
   json.begin_object();
-  write_file_name(json, path, analyser);
+  write_analysed_file_name(json, path, analyser);
   json.key("size").number(input.size()).key("truncated").boolean(input.truncated());
   json.key("charset").number(result.charset).key("names");
   write_charset_names(json, result.charset);
@@ -188,6 +252,7 @@ std::string json_line(ZuvaAnalyserState *analyser, const ReportSettings &setting
   } else {
     json.null();
   }
+  write_candidates(json, analyser, settings.candidates, result);
   if (settings.double_utf8) write_double_utf8(json, double_utf8);
   json.end_object();
   return json.text() + "\n";
