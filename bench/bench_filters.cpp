@@ -66,14 +66,12 @@ struct FilterInput {
   const char *label;
 };
 const FilterInput FILTER_INPUTS[] = {{"ru", "ru-cp1251"}, {"ru", "ru-koi8r"}, {"cs", "cs-latin2"}};
-const LoopKind LOOPS[] = {LoopKind::PORTABLE, LoopKind::VECTOR, LoopKind::AVX2};
-const char *const LOOP_NAMES[] = {"portable", "sse2", "avx2"};
 
 void BM_FilterStage(benchmark::State &state) {
   const FilterInput &input = FILTER_INPUTS[state.range(0)];
-  const LoopKind loop = LOOPS[state.range(1)];
-  if (loop == LoopKind::AVX2 && !has_avx2()) {
-    state.SkipWithError("the processor has no AVX2");
+  const LoopKind loop = ALL_LOOP_KINDS[state.range(1)];
+  if (!is_runnable(loop)) {
+    state.SkipWithError("this build or processor lacks the loop");
     return;
   }
   const std::vector<unsigned char> sample = zuva_bench::bench_sample(
@@ -93,7 +91,7 @@ void BM_FilterStage(benchmark::State &state) {
       analyser->buffer2 = nullptr;
     }
   }
-  state.SetLabel(std::string(input.label) + " " + LOOP_NAMES[state.range(1)] + " blanked " +
+  state.SetLabel(std::string(input.label) + " " + loop_kind_name(loop) + " blanked " +
                  std::to_string(blanked));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sample.size()));
 }

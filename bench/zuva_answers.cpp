@@ -8,9 +8,12 @@
 // and a hash of the rewritten buffer.
 //
 // Speed work must not change a single answer: record this output before
-// a change, and compare it after.
+// a change, and compare it after.  LOOP (portable, sse2 or avx2) makes the
+// analysis use that form of its loops at most; every form must give the
+// same output.  A form that this build or processor lacks exits with
+// NOT_RUNNABLE, saying so.
 //
-//   zuva_answers SOURCE_DIR > answers.txt
+//   zuva_answers SOURCE_DIR [LOOP] > answers.txt
 
 #include <iconv.h>
 
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include "bench_inputs.h"
+#include "cpu.h"
 #include "encoders.h"
 #include "zuva.h"
 
@@ -348,13 +352,28 @@ void benchmark_inputs(Analysers &analysers, const std::string &source) {
   }
 }
 
+constexpr int NOT_RUNNABLE = 3;
+
+// The loop kind named `name`, or null.
+const LoopKind *loop_kind_named(const char *name) {
+  for (const LoopKind &kind : ALL_LOOP_KINDS)
+    if (std::strcmp(loop_kind_name(kind), name) == 0) return &kind;
+  return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: zuva_answers SOURCE_DIR\n");
+  const LoopKind *loop = argc == 3 ? loop_kind_named(argv[2]) : nullptr;
+  if ((argc != 2 && argc != 3) || (argc == 3 && loop == nullptr)) {
+    std::fprintf(stderr, "usage: zuva_answers SOURCE_DIR [portable|sse2|avx2]\n");
     return 2;
   }
+  if (loop != nullptr && !is_runnable(*loop)) {
+    std::fprintf(stderr, "zuva_answers: this build or processor has no %s loops\n", loop_kind_name(*loop));
+    return NOT_RUNNABLE;
+  }
+  if (loop != nullptr) force_loop_kind(*loop);
   Analysers analysers;
   benchmark_inputs(analysers, argv[1]);
   texts(analysers, argv[1]);

@@ -9,76 +9,21 @@
 #include <cstring>
 #include <vector>
 
+#include "analysis_input.h"
 #include "fuzz_support.h"
 #include "zuva.h"
 
 namespace {
 
+using zuva_fuzz::Answer;
+using zuva_fuzz::Bytes;
+using zuva_fuzz::length_of;
 using zuva_fuzz::require;
-using Bytes = std::vector<unsigned char>;
-
-// Option bits of the second header byte.
-constexpr uint8_t OPTION_MULTIBYTE = 0x01;
-constexpr uint8_t OPTION_INTERPRETED_SURFACES = 0x02;
-constexpr uint8_t OPTION_AMBIGUITY = 0x04;
-constexpr uint8_t OPTION_FILTERING = 0x08;
-constexpr uint8_t OPTION_GARBAGE_TEST = 0x10;
-constexpr uint8_t OPTION_TERMINATION_STRICTNESS = 0x20;
-constexpr uint8_t ENTRY_CONST = 0x40;
-
-// The third header byte: its low bits give the minimum number of
-// significant characters (1 to 32), its high bits pick a threshold.  Small
-// minimums reach the decisions that samples of a few bytes cannot.
-constexpr uint8_t SIGNIFICANT_MASK = 0x1F;
-constexpr unsigned THRESHOLD_SHIFT = 5;
-constexpr double THRESHOLDS[] = {1.0, 1.1, 1.25, 1.4142, 1.7, 2.0, 3.0, 10.0};
+using zuva_fuzz::Setup;
 
 // The charsets that the multibyte tests and the plain-text verdict give,
 // besides the language's own.
 constexpr const char *MULTIBYTE_ANSWERS[] = {"ascii", "UTF-8", "UTF-7", "UCS-2", "UCS-4", "TeX", "HZ"};
-
-struct Answer {
-  int32_t charset;
-  ZuvaSurface surface;
-  ZuvaErrno error;
-
-  bool operator==(const Answer &) const = default;
-};
-
-struct Setup {
-  const char *language;
-  uint8_t options;
-  uint32_t significant;
-  double threshold;
-};
-
-Setup read_setup(zuva_fuzz::InputHeader &header) {
-  uint32_t nlanguages = 0;
-  const char **languages = zuva_get_languages(&nlanguages);
-  Setup setup{};
-  setup.language = languages[header.next() % nlanguages];
-  free(languages);
-  setup.options = header.next();
-  const uint8_t tuning = header.next();
-  setup.significant = 1u + (tuning & SIGNIFICANT_MASK);
-  setup.threshold = THRESHOLDS[tuning >> THRESHOLD_SHIFT];
-  return setup;
-}
-
-void apply_options(ZuvaAnalyserState *analyser, const Setup &setup) {
-  const uint8_t o = setup.options;
-  zuva_set_multibyte(analyser, (o & OPTION_MULTIBYTE) != 0);
-  zuva_set_interpreted_surfaces(analyser, (o & OPTION_INTERPRETED_SURFACES) != 0);
-  zuva_set_ambiguity(analyser, (o & OPTION_AMBIGUITY) != 0);
-  zuva_set_filtering(analyser, (o & OPTION_FILTERING) != 0);
-  zuva_set_garbage_test(analyser, (o & OPTION_GARBAGE_TEST) != 0);
-  zuva_set_termination_strictness(analyser, (o & OPTION_TERMINATION_STRICTNESS) != 0);
-  require(zuva_set_significant(analyser, setup.significant) == ZUVA_EOK,
-          "a significance of 1 to 32 is taken");
-  require(zuva_set_threshold(analyser, setup.threshold) == ZUVA_EOK, "a threshold of at least 1 is taken");
-}
-
-uint32_t length_of(const Bytes &sample) { return static_cast<uint32_t>(sample.size()); }
 
 // The sample in a block of its own, exactly as long as the sample, so that
 // a read past either end is caught.
@@ -146,14 +91,14 @@ void check_answer(const Setup &setup, const Answer &answer) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   zuva_fuzz::InputHeader header(data, size);
-  const Setup setup = read_setup(header);
+  const Setup setup = zuva_fuzz::read_setup(header);
   const Bytes sample(header.rest(), header.rest() + header.rest_size());
 
   ZuvaAnalyserState *analyser = zuva_analyser_alloc(setup.language);
   require(analyser != nullptr, "every listed language has an analyser");
-  apply_options(analyser, setup);
+  zuva_fuzz::apply_options(analyser, setup);
 
-  const bool const_entry = (setup.options & ENTRY_CONST) != 0;
+  const bool const_entry = (setup.options & zuva_fuzz::ENTRY_CONST) != 0;
   const Answer first = const_entry ? analyse_const(analyser, sample) : analyse_in_place(analyser, sample);
   check_answer(setup, first);
 

@@ -155,6 +155,8 @@ def write(target, seeds):
 def main():
     codecs.lookup("hz")  # present in every CPython, but say so early if not
     write("analyse", analyse_seeds())
+    # The loop target reads the analysis target's inputs.
+    write("loops", analyse_seeds())
     write("double_utf8", double_utf8_seeds())
     write("names", names_seeds())
 

@@ -18,7 +18,7 @@ fi
 build_dir=$1
 seconds=$2
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
-targets=(analyse names double_utf8)
+targets=(analyse loops names double_utf8)
 
 cmake -S "$source_dir" -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -34,10 +34,17 @@ for target in "${targets[@]}"; do
   mkdir -p "$work" "$findings"
   cp "$source_dir/fuzz/corpus/$target"/* "$work"/
   # The samples that matter are short; a few KiB leave room for the
-  # multibyte tests' minimum lengths.
-  "$build_dir/fuzz/zuva_fuzz_$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
-    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" "$work" \
-    >"$build_dir/fuzz-$target.log" 2>&1 &
+  # multibyte tests' minimum lengths.  Each target notes how long it ran,
+  # which a finding makes shorter than asked.
+  (
+    started=$SECONDS
+    status=0
+    "$build_dir/fuzz/zuva_fuzz_$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" "$work" \
+      >"$build_dir/fuzz-$target.log" 2>&1 || status=$?
+    echo $((SECONDS - started)) >"$build_dir/fuzz-$target.seconds"
+    exit "$status"
+  ) &
   pids+=($!)
 done
 
@@ -48,7 +55,10 @@ for i in "${!targets[@]}"; do
   wait "${pids[$i]}" || status=$?
   executions=$(grep -oP 'stat::number_of_executed_units: \K[0-9]+' "$build_dir/fuzz-$target.log" || echo 0)
   found=$(find "$build_dir/fuzz-findings/$target" -type f | wc -l)
-  echo "fuzz $target: $executions executions in ${seconds} s, exit status $status, findings: $found"
+  ran=$(cat "$build_dir/fuzz-$target.seconds" 2>/dev/null || echo "?")
+  corpus=$(find "$build_dir/fuzz-work/$target" -type f | wc -l)
+  echo "fuzz $target: $executions executions in $ran s (of $seconds asked), corpus $corpus inputs," \
+    "exit status $status, findings: $found"
   if ((status != 0 || found > 0)); then
     failed=1
     tail -n 40 "$build_dir/fuzz-$target.log"

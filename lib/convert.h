@@ -13,6 +13,7 @@
 #include "multibyte.h"
 #include "unicode_map_tables.h"
 #include "unicodemap.h"
+#include "vector.h"
 #include "zuva_private.h"
 
 // Every flag that the conversion knows.

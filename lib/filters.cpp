@@ -11,6 +11,7 @@
 #include "filters.h"
 #include "statistics.h"
 #include "unicode_map_tables.h"
+#include "vector.h"
 #include "zuva_private.h"
 
 // ------------------------------------------------------------------
@@ -273,11 +274,9 @@ const ZuvaBoxDraw *boxdraw_row(int32_t charset) {
 // Both passes skip eight positions at a time where a word-wide test shows
 // that none of them can be touched, and test single bytes only where one
 // might.  Bit positions in the word are positions in the sample.
-constexpr uint32_t WORD_BYTES = sizeof(Word);
+
 // The highest byte of the white-space class.
 constexpr unsigned char LAST_SPACE = 0x20;
-
-Word load_word(const unsigned char *p) { return load_little_endian(p); }
 
 // The high bit of every byte of `word` that is at most LAST_SPACE, which
 // every white-space byte is.
@@ -300,12 +299,12 @@ static_assert(every_vertical_is_8bit());
 
 bool is_horizontal(const ZuvaBoxDraw &row, unsigned char b) { return b == row.h1 || b == row.h2; }
 
-// Could a run start at one of the eight positions from `p` on?  Only
-// where a horizontal line byte equals the byte after it.  Reads p + 8.
-bool may_start_run(const unsigned char *p, Word h1, Word h2) {
-  const Word here = load_word(p);
-  const Word equal_next = zero_bytes(here ^ load_word(p + 1));
-  return (equal_next & (zero_bytes(here ^ h1) | zero_bytes(here ^ h2))) != 0;
+// The positions of the eight from `p` on where a run may start: a
+// horizontal line byte equal to the byte after it.  Reads p + 8.
+uint32_t run_start_bytes(const unsigned char *p, Word h1, Word h2) {
+  const Word here = load_little_endian(p);
+  const Word equal_next = zero_bytes(here ^ load_little_endian(p + 1));
+  return high_bit_mask(equal_next & (zero_bytes(here ^ h1) | zero_bytes(here ^ h2)));
 }
 
 // Blanks the run of equal horizontal line bytes that starts at `j`, if one
@@ -321,6 +320,14 @@ uint32_t blank_run_at(unsigned char *buffer, uint32_t size, const ZuvaBoxDraw &r
   return end;
 }
 
+// The positions of the eight from `p` on that hold an 8-bit byte between
+// two low bytes, the only ones where a vertical character can stand
+// alone.  Reads p - 1 to p + 8.
+uint32_t lone_candidate_bytes(const unsigned char *p) {
+  return high_bit_mask(low_bytes(load_little_endian(p - 1)) & low_bytes(load_little_endian(p + 1)) &
+                       load_little_endian(p) & HIGH_BITS);
+}
+
 // Is the byte at `p` a vertical character between white space?  The
 // neighbours are read from the buffer as the pass has left it so far.
 bool is_lone_vertical(const unsigned char *p, const uint8_t *isvbox) {
@@ -331,66 +338,85 @@ bool is_lone_vertical(const unsigned char *p, const uint8_t *isvbox) {
 
 constexpr uint32_t VECTOR_BYTES = sizeof(__m128i);
 
-// The positions of the sixteen from `p` on where a run may start: a
-// horizontal line byte equal to the byte after it.  Reads p + 16.
-unsigned run_starts(const unsigned char *p, __m128i h1, __m128i h2) {
+// The positions of the sixteen from `p` on where a run may start.  Reads
+// p + 16.
+uint32_t run_start_lanes(const unsigned char *p, __m128i h1, __m128i h2) {
   const __m128i here = load_vector(p);
   const __m128i equal_next = _mm_cmpeq_epi8(here, load_vector(p + 1));
   const __m128i horizontal = _mm_or_si128(_mm_cmpeq_epi8(here, h1), _mm_cmpeq_epi8(here, h2));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(equal_next, horizontal)));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(equal_next, horizontal)));
 }
 
 // Bytes up to LAST_SPACE, which every white-space byte is.
 __m128i low_lanes(__m128i bytes) { return _mm_cmpeq_epi8(_mm_min_epu8(bytes, splat(LAST_SPACE)), bytes); }
 
-// The positions of the sixteen from `p` on that hold an 8-bit byte between
-// two low bytes, the only ones where a vertical character can stand
-// alone.  Reads p - 1 to p + 16.
-unsigned lone_candidates(const unsigned char *p) {
+// The lone candidates among the sixteen positions from `p` on.  Reads
+// p - 1 to p + 16.
+uint32_t lone_candidate_lanes(const unsigned char *p) {
   const __m128i between = _mm_and_si128(low_lanes(load_vector(p - 1)), low_lanes(load_vector(p + 1)));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(between, load_vector(p))));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(between, load_vector(p))));
 }
 
 #endif  // ZUVA_HAVE_SSE2
 
+// Each pass reads blocks of positions, as wide as its loop form takes
+// them, and both forms differ only in how they find the positions of a
+// block that need a closer look: `find(p)` gives them for the block at p,
+// position p + k at bit k.  The pass goes on from `j` while a block and
+// the byte after it are left, and returns where it stopped.
+
+// Blanks the runs that start in the blocks from `j` on.  A run may reach
+// past its block; the next block starts after it.
+template <typename FindRunStarts>
+uint32_t blank_runs_in_blocks(unsigned char *buffer, uint32_t size, const ZuvaBoxDraw &row,
+                              unsigned char fill_char, uint32_t j, uint32_t block_bytes,
+                              const FindRunStarts &find, uint32_t &blanked) {
+  while (size - j > block_bytes) {
+    const uint32_t starts = find(buffer + j);
+    if (starts == 0) {
+      j += block_bytes;
+      continue;
+    }
+    j = blank_run_at(buffer, size, row, fill_char, j + static_cast<uint32_t>(std::countr_zero(starts)),
+                     blanked);
+  }
+  return j;
+}
+
+// Blanks the lone vertical characters in the blocks from `p` on.
+template <typename FindCandidates, typename Blank>
+uint32_t blank_verticals_in_blocks(const unsigned char *buffer, uint32_t size, const uint8_t *isvbox,
+                                   uint32_t p, uint32_t block_bytes, const FindCandidates &find,
+                                   const Blank &blank) {
+  for (; size - p > block_bytes; p += block_bytes) {
+    for (uint32_t candidates = find(buffer + p); candidates != 0; candidates &= candidates - 1) {
+      const uint32_t q = p + static_cast<uint32_t>(std::countr_zero(candidates));
+      if (is_lone_vertical(buffer + q, isvbox)) blank(q);
+    }
+  }
+  return p;
+}
+
 // Blanks every run of two or more equal horizontal line bytes; a lone one
-// may be a letter and stays.  Both loops skip the positions where a
-// block-wide test shows that no run can start.
+// may be a letter and stays.
 uint32_t blank_horizontal_runs(unsigned char *buffer, uint32_t size, const ZuvaBoxDraw &row,
-                               unsigned char fill_char, LoopKind loop) {
+                               unsigned char fill_char, [[maybe_unused]] LoopKind loop) {
   uint32_t blanked = 0;
   uint32_t j = 0;
 #if ZUVA_HAVE_SSE2
-  if (loop == LoopKind::VECTOR) {
+  if (loop_for_step(loop, LoopKind::SSE2) == LoopKind::SSE2) {
     const __m128i h1 = splat(row.h1);
     const __m128i h2 = splat(row.h2);
-    while (size - j > VECTOR_BYTES) {
-      const unsigned starts = run_starts(buffer + j, h1, h2);
-      if (starts == 0) {
-        j += VECTOR_BYTES;
-        continue;
-      }
-      j = blank_run_at(buffer, size, row, fill_char, j + static_cast<uint32_t>(std::countr_zero(starts)),
-                       blanked);
-    }
+    const auto find = [&](const unsigned char *p) { return run_start_lanes(p, h1, h2); };
+    j = blank_runs_in_blocks(buffer, size, row, fill_char, j, VECTOR_BYTES, find, blanked);
   }
 #endif
   const Word h1 = row.h1 * ONES;
   const Word h2 = row.h2 * ONES;
-  while (j + 1 < size) {
-    if (size - j > WORD_BYTES && !may_start_run(buffer + j, h1, h2)) {
-      j += WORD_BYTES;
-      continue;
-    }
-    j = blank_run_at(buffer, size, row, fill_char, j, blanked);
-  }
+  const auto find = [&](const unsigned char *p) { return run_start_bytes(p, h1, h2); };
+  j = blank_runs_in_blocks(buffer, size, row, fill_char, j, WORD_BYTES, find, blanked);
+  while (j + 1 < size) j = blank_run_at(buffer, size, row, fill_char, j, blanked);
   return blanked;
-}
-
-// Could one of the eight bytes from `p` on stand between white space?  Only
-// an 8-bit byte between two low bytes.  Reads p - 1 to p + 8.
-bool may_be_lone(const unsigned char *p) {
-  return (low_bytes(load_word(p - 1)) & low_bytes(load_word(p + 1)) & load_word(p) & HIGH_BITS) != 0;
 }
 
 // Blanks every vertical character that stands between white space (or
@@ -400,7 +426,7 @@ bool may_be_lone(const unsigned char *p) {
 // testing it against the buffer before the pass, and the candidates of a
 // block may be found before any of them is blanked.
 uint32_t blank_lone_verticals(unsigned char *buffer, uint32_t size, const uint8_t *isvbox,
-                              unsigned char fill_char, LoopKind loop) {
+                              unsigned char fill_char, [[maybe_unused]] LoopKind loop) {
   uint32_t blanked = 0;
   const auto blank = [&](uint32_t p) {
     buffer[p] = fill_char;
@@ -409,20 +435,10 @@ uint32_t blank_lone_verticals(unsigned char *buffer, uint32_t size, const uint8_
   if (isvbox[buffer[0]] != 0 && zuva_isspace(buffer[1])) blank(0);
   uint32_t p = 1;
 #if ZUVA_HAVE_SSE2
-  if (loop == LoopKind::VECTOR) {
-    for (; size - p > VECTOR_BYTES; p += VECTOR_BYTES) {
-      for (unsigned candidates = lone_candidates(buffer + p); candidates != 0; candidates &= candidates - 1) {
-        const uint32_t q = p + static_cast<uint32_t>(std::countr_zero(candidates));
-        if (is_lone_vertical(buffer + q, isvbox)) blank(q);
-      }
-    }
-  }
+  if (loop_for_step(loop, LoopKind::SSE2) == LoopKind::SSE2)
+    p = blank_verticals_in_blocks(buffer, size, isvbox, p, VECTOR_BYTES, lone_candidate_lanes, blank);
 #endif
-  for (; size - p > WORD_BYTES; p += WORD_BYTES) {
-    if (!may_be_lone(buffer + p)) continue;
-    for (uint32_t q = p; q < p + WORD_BYTES; q++)
-      if (is_lone_vertical(buffer + q, isvbox)) blank(q);
-  }
+  p = blank_verticals_in_blocks(buffer, size, isvbox, p, WORD_BYTES, lone_candidate_bytes, blank);
   for (; p + 1 < size; p++)
     if (is_lone_vertical(buffer + p, isvbox)) blank(p);
   if (isvbox[buffer[size - 1]] != 0 && zuva_isspace(buffer[size - 2])) blank(size - 1);
@@ -437,21 +453,6 @@ uint32_t filter_boxdraw_row(unsigned char *buffer, uint32_t size, const ZuvaBoxD
   const uint32_t horizontal = blank_horizontal_runs(buffer, size, row, fill_char, loop);
   return horizontal + blank_lone_verticals(buffer, size, row.isvbox, fill_char, loop);
 }
-
-bool has_avx2() {
-#if ZUVA_HAVE_AVX2
-  // Asked once: the answer cannot change while the process runs.
-  static const bool avx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return avx2;
-#else
-  return false;
-#endif
-}
-
-LoopKind fastest_loop() { return has_avx2() ? LoopKind::AVX2 : LoopKind::VECTOR; }
 
 // ------------------------------------------------------------------
 // The sweep: every row at once, only where a row can change a byte
@@ -609,12 +610,13 @@ void blank(Blanks &blanks, uint32_t position, unsigned char was) {
 constexpr uint32_t SHORT_STRETCH = 256;
 
 struct Sweep {
-  // The sample as it was before this sweep: the blanks go elsewhere or
-  // only into stretches that the sweep has left behind.
+  // The sample as it was before this sweep from `resume` on: the blanks
+  // go elsewhere or only into stretches that the sweep has left behind.
   const unsigned char *sample;
   uint32_t size;
   const RowSet &rows;
   Blanks &blanks;
+  LoopKind loop;        // the form of the sweep and of the rows' passes
   uint32_t resume = 0;  // the first position after the stretches filtered so far
 };
 
@@ -656,7 +658,7 @@ void filter_stretch(Sweep &sweep, uint32_t start, uint32_t end) {
     std::array<unsigned char, SHORT_STRETCH> copy;
     memcpy(copy.data(), s + from, length);
     for (size_t k = 0; k < sweep.rows.count; k++)
-      filter_boxdraw_row(copy.data(), length, *sweep.rows.rows[k], fill_char, LoopKind::VECTOR);
+      filter_boxdraw_row(copy.data(), length, *sweep.rows.rows[k], fill_char, sweep.loop);
     for (uint32_t i = start; i < end; i++)
       if (copy[i - from] != s[i]) blank(sweep.blanks, i, s[i]);
     return;
@@ -666,7 +668,7 @@ void filter_stretch(Sweep &sweep, uint32_t start, uint32_t end) {
   for (uint32_t i = start; i < end; i++) changes[target[i]]--;
   for (size_t k = 0; k < sweep.rows.count; k++)
     sweep.blanks.count +=
-        filter_boxdraw_row(target + from, length, *sweep.rows.rows[k], fill_char, LoopKind::VECTOR);
+        filter_boxdraw_row(target + from, length, *sweep.rows.rows[k], fill_char, sweep.loop);
   for (uint32_t i = start; i < end; i++) changes[target[i]]++;
 }
 
@@ -685,17 +687,31 @@ void visit_seed(Sweep &sweep, uint32_t q) {
   sweep.resume = end;
 }
 
-// The seeds of the eight positions from `p` on, as the high bit of their
-// bytes.  Reads p - 1 to p + 8.
-Word seed_bytes(const unsigned char *p, const std::array<Word, HORIZONTAL_SLOTS> &h) {
-  const Word before = load_word(p - 1);
-  const Word here = load_word(p);
-  const Word after = load_word(p + 1);
+// The sweep reads a block of positions at a time, as wide as its loop
+// form takes them; the forms differ only in how they find the block's
+// seeds, and hand them here.  Bit k of `seeds` stands for position p + k,
+// and the seeds go in the order of the sample, since a stretch is filtered
+// from the sample as the stretches before it left it.  The seeds of a
+// block are found before any of them is visited, on bytes that a stretch
+// may since have blanked where it filtered the sample in place: those
+// before `resume`, which visit_seed passes over.  Returns where the next
+// block starts.
+uint32_t visit_seeds(Sweep &sweep, uint32_t p, uint32_t block_bytes, uint64_t seeds) {
+  for (; seeds != 0; seeds &= seeds - 1)
+    visit_seed(sweep, p + static_cast<uint32_t>(std::countr_zero(seeds)));
+  return std::max(p + block_bytes, sweep.resume);
+}
+
+// The seeds of the eight positions from `p` on.  Reads p - 1 to p + 8.
+uint32_t seed_bytes(const unsigned char *p, const std::array<Word, HORIZONTAL_SLOTS> &h) {
+  const Word before = load_little_endian(p - 1);
+  const Word here = load_little_endian(p);
+  const Word after = load_little_endian(p + 1);
   const Word horizontal =
       zero_bytes(here ^ h[0]) | zero_bytes(here ^ h[1]) | zero_bytes(here ^ h[2]) | zero_bytes(here ^ h[3]);
   const Word runs = zero_bytes(here ^ after) & horizontal;
   const Word lone = low_bytes(before) & low_bytes(after) & here & HIGH_BITS;
-  return runs | lone;
+  return high_bit_mask(runs | lone);
 }
 
 // The loops below go on where the stretches have left the sweep, and
@@ -703,11 +719,7 @@ Word seed_bytes(const unsigned char *p, const std::array<Word, HORIZONTAL_SLOTS>
 uint32_t sweep_words(Sweep &sweep, uint32_t p) {
   std::array<Word, HORIZONTAL_SLOTS> h;
   for (size_t k = 0; k < HORIZONTAL_SLOTS; k++) h[k] = sweep.rows.horizontals[k] * ONES;
-  while (sweep.size - p > WORD_BYTES) {
-    for (Word seeds = seed_bytes(sweep.sample + p, h); seeds != 0; seeds &= seeds - 1)
-      visit_seed(sweep, p + static_cast<uint32_t>(std::countr_zero(seeds)) / 8);
-    p = std::max(p + WORD_BYTES, sweep.resume);
-  }
+  while (sweep.size - p > WORD_BYTES) p = visit_seeds(sweep, p, WORD_BYTES, seed_bytes(sweep.sample + p, h));
   return p;
 }
 
@@ -728,11 +740,8 @@ unsigned seed_lanes(const unsigned char *p, const __m128i (&h)[HORIZONTAL_SLOTS]
 uint32_t sweep_sse2(Sweep &sweep, uint32_t p) {
   __m128i h[HORIZONTAL_SLOTS];
   for (size_t k = 0; k < HORIZONTAL_SLOTS; k++) h[k] = splat(sweep.rows.horizontals[k]);
-  while (sweep.size - p > VECTOR_BYTES) {
-    for (unsigned seeds = seed_lanes(sweep.sample + p, h); seeds != 0; seeds &= seeds - 1)
-      visit_seed(sweep, p + static_cast<uint32_t>(std::countr_zero(seeds)));
-    p = std::max(p + VECTOR_BYTES, sweep.resume);
-  }
+  while (sweep.size - p > VECTOR_BYTES)
+    p = visit_seeds(sweep, p, VECTOR_BYTES, seed_lanes(sweep.sample + p, h));
   return p;
 }
 
@@ -773,12 +782,7 @@ __attribute__((target("avx2"))) __m256i outside_wide_lanes(__m256i by_low_nibble
 // The seeds of the 32 positions from `p` on, where the lone bytes are only
 // those that some row has for a vertical character: the others cannot
 // change.  Reads p - 1 to p + 32.
-struct WideSeeds {
-  uint64_t runs;  // where a run may start
-  uint64_t lone;  // where a lone vertical character may stand
-};
-
-__attribute__((target("avx2"))) WideSeeds seed_wide_lanes(const unsigned char *p, const WideRowSet &rows) {
+__attribute__((target("avx2"))) uint32_t seed_wide_lanes(const unsigned char *p, const WideRowSet &rows) {
   const __m256i here = load_wide(p);
   const __m256i after = load_wide(p + 1);
   const __m256i nibble = _mm256_set1_epi8(0x0F);
@@ -790,8 +794,7 @@ __attribute__((target("avx2"))) WideSeeds seed_wide_lanes(const unsigned char *p
   const __m256i between = low_wide_lanes(_mm256_max_epu8(load_wide(p - 1), after));
   const __m256i lone =
       _mm256_andnot_si256(outside_wide_lanes(rows.vertical_by_low_nibble, low, high), between);
-  return {static_cast<uint32_t>(_mm256_movemask_epi8(runs)),
-          static_cast<uint32_t>(_mm256_movemask_epi8(lone))};
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(runs, lone)));
 }
 
 __attribute__((target("avx2"))) uint32_t sweep_avx2(Sweep &sweep, uint32_t p) {
@@ -802,41 +805,29 @@ __attribute__((target("avx2"))) uint32_t sweep_avx2(Sweep &sweep, uint32_t p) {
   // Two registers a step: seeds are rare, and the test of the step's mask
   // is what the loop mostly waits on.
   while (sweep.size - p > 2 * WIDE_VECTOR_BYTES) {
-    const WideSeeds first = seed_wide_lanes(sweep.sample + p, rows);
-    const WideSeeds second = seed_wide_lanes(sweep.sample + p + WIDE_VECTOR_BYTES, rows);
-    const uint64_t runs = first.runs | second.runs << WIDE_VECTOR_BYTES;
-    const uint64_t lone = first.lone | second.lone << WIDE_VECTOR_BYTES;
-    if (runs != 0) {
-      for (uint64_t seeds = runs | lone; seeds != 0; seeds &= seeds - 1)
-        visit_seed(sweep, p + static_cast<uint32_t>(std::countr_zero(seeds)));
-    } else {
-      // A lone byte is a stretch of its own, past the stretches before.
-      for (uint64_t seeds = lone; seeds != 0; seeds &= seeds - 1)
-        filter_lone_byte(sweep, p + static_cast<uint32_t>(std::countr_zero(seeds)));
-    }
-    p = std::max(p + 2 * WIDE_VECTOR_BYTES, sweep.resume);
+    const uint64_t first = seed_wide_lanes(sweep.sample + p, rows);
+    const uint64_t second = seed_wide_lanes(sweep.sample + p + WIDE_VECTOR_BYTES, rows);
+    p = visit_seeds(sweep, p, 2 * WIDE_VECTOR_BYTES, first | second << WIDE_VECTOR_BYTES);
   }
-  while (sweep.size - p > WIDE_VECTOR_BYTES) {
-    const WideSeeds seeds = seed_wide_lanes(sweep.sample + p, rows);
-    for (uint64_t all = seeds.runs | seeds.lone; all != 0; all &= all - 1)
-      visit_seed(sweep, p + static_cast<uint32_t>(std::countr_zero(all)));
-    p = std::max(p + WIDE_VECTOR_BYTES, sweep.resume);
-  }
+  while (sweep.size - p > WIDE_VECTOR_BYTES)
+    p = visit_seeds(sweep, p, WIDE_VECTOR_BYTES, seed_wide_lanes(sweep.sample + p, rows));
   return p;
 }
 
 #endif  // ZUVA_HAVE_AVX2
 
-// Filters the analyser's sample, at least two bytes, with the rows.
+// Filters the analyser's sample, at least two bytes, with the rows.  The
+// widest form runs first and leaves to the narrower ones the end that is
+// too short for its blocks.
 void sweep_rows(ZuvaAnalyserState *analyser, const RowSet &rows, Blanks &blanks, LoopKind loop) {
-  Sweep sweep{analyser->buffer, analyser->size, rows, blanks};
+  Sweep sweep{analyser->buffer, analyser->size, rows, blanks, loop_for_step(loop, LoopKind::AVX2)};
   if (is_seed(sweep, 0)) visit_seed(sweep, 0);
-  uint32_t p = 1;
+  uint32_t p = std::max(1u, sweep.resume);
 #if ZUVA_HAVE_AVX2
-  if (loop == LoopKind::AVX2 && has_avx2()) p = sweep_avx2(sweep, p);
+  if (sweep.loop == LoopKind::AVX2) p = sweep_avx2(sweep, p);
 #endif
 #if ZUVA_HAVE_SSE2
-  if (loop != LoopKind::PORTABLE) p = sweep_sse2(sweep, p);
+  if (sweep.loop >= LoopKind::SSE2) p = sweep_sse2(sweep, p);
 #endif
   p = sweep_words(sweep, p);
   for (; p < sweep.size; p++)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cpu.h"
 #include "statistics.h"
 #include "zuva_private.h"
 
@@ -24,8 +25,7 @@ extern const std::array<ZuvaBoxDraw, NUMBER_OF_BOXDRAW_ROWS> BOXDRAW;
 
 // One row's two passes over `size` (at least 2) bytes: the runs of
 // horizontal line bytes, then the lone vertical characters; returns how
-// many bytes they blanked.  LoopKind::VECTOR and AVX2 use the SSE2 loops
-// where they exist, the portable ones elsewhere.
+// many bytes they blanked.  The passes have portable and SSE2 forms.
 uint32_t filter_boxdraw_row(unsigned char *buffer, uint32_t size, const ZuvaBoxDraw &row,
                             unsigned char fill_char, LoopKind loop);
 

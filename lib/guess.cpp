@@ -13,6 +13,7 @@
 #include "guess.h"
 #include "langguess.h"
 #include "statistics.h"
+#include "vector.h"
 #include "zuva_private.h"
 
 namespace {
@@ -343,8 +344,6 @@ bool try_quoted_printable(ZuvaAnalyserState *analyser) {
 }
 
 // ---- filters ----
-
-constexpr size_t WORD_BYTES = sizeof(uint64_t);
 
 // Where a binary byte may stand, from `i` on: the words that hold no
 // control character and no DEL, and so no binary byte, are passed over

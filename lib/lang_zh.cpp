@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "lang_zh.h"
+#include "vector.h"
 #include "zuva_private.h"
 
 namespace {
@@ -372,12 +373,8 @@ constexpr Bits ODD_POSITIONS = ~EVEN_POSITIONS;
 // Bit i set where byte i of the block is FIRST_NON_ASCII_BYTE or more.
 Bits eight_bit_bytes_portable(const unsigned char *block) {
   Bits bits = 0;
-  for (size_t i = 0; i < BLOCK_BYTES; i += sizeof(uint64_t)) {
-    const Word word = load_little_endian(block + i);
-    // The top bit of each byte moved to the bottom and gathered, byte k
-    // to bit k, by one multiplication (no two products overlap).
-    const uint64_t tops = (word >> 7) & 0x0101010101010101;
-    bits |= ((tops * 0x0102040810204080) >> 56) << i;
+  for (size_t i = 0; i < BLOCK_BYTES; i += WORD_BYTES) {
+    bits |= Bits{high_bit_mask(load_little_endian(block + i))} << i;
   }
   return bits;
 }
@@ -397,7 +394,7 @@ Bits eight_bit_bytes_sse2(const unsigned char *block) {
 template <LoopKind LOOP>
 Bits eight_bit_bytes(const unsigned char *block) {
 #if ZUVA_HAVE_SSE2
-  if constexpr (LOOP == LoopKind::VECTOR) return eight_bit_bytes_sse2(block);
+  if constexpr (LOOP == LoopKind::SSE2) return eight_bit_bytes_sse2(block);
 #endif
   return eight_bit_bytes_portable(block);
 }
@@ -475,17 +472,16 @@ SampleScores rate_sample(const unsigned char *buffer, uint32_t size) {
 
 }  // namespace
 
-int32_t calc_rating(ZuvaAnalyserState *analyser) { return calc_rating_with(analyser, LoopKind::VECTOR); }
+int32_t calc_rating(ZuvaAnalyserState *analyser) { return calc_rating_with(analyser, fastest_loop()); }
 
 int32_t calc_rating_with(ZuvaAnalyserState *analyser, LoopKind loop) {
   // The condition is the text of the failure message: kept as written.
   // clang-format off
   zuva_assert(analyser->ncharsets == NCHARSETS && sizeof(rate_calc_table)/sizeof(RateFunc*) == NCHARSETS && sizeof(validity_check_table)/sizeof(ValidityFunc*) == NCHARSETS);
   // clang-format on
-  // Any vector kind takes the SSE2 loop, the widest that this step has.
-  const SampleScores sample = loop == LoopKind::PORTABLE
-                                  ? rate_sample<LoopKind::PORTABLE>(analyser->buffer, analyser->size)
-                                  : rate_sample<LoopKind::VECTOR>(analyser->buffer, analyser->size);
+  const SampleScores sample = loop_for_step(loop, LoopKind::SSE2) == LoopKind::SSE2
+                                  ? rate_sample<LoopKind::SSE2>(analyser->buffer, analyser->size)
+                                  : rate_sample<LoopKind::PORTABLE>(analyser->buffer, analyser->size);
   const Scores &scores = sample.scores;
 
   // A sample cut inside its last character proves nothing for any charset.

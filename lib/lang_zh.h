@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cpu.h"
 #include "zuva_private.h"
 
 // The module's internals, in a namespace of their own so that its `hook`
@@ -42,8 +43,8 @@ const zh_weight *in_big5(const unsigned char *pair);
 int32_t calc_rating(ZuvaAnalyserState *analyser);
 int32_t hook(ZuvaAnalyserState *analyser);
 
-// calc_rating with the loop that finds the pairs chosen: the vector form
-// where the compiler targets it, or the portable one; both rate alike.
+// calc_rating with the loop that finds the pairs chosen (it has portable
+// and SSE2 forms); every form rates alike.
 int32_t calc_rating_with(ZuvaAnalyserState *analyser, LoopKind loop);
 
 }  // namespace lang_zh

@@ -19,6 +19,7 @@
 
 #include "multibyte.h"
 #include "statistics.h"
+#include "vector.h"
 #include "zuva_private.h"
 
 namespace {
@@ -146,15 +147,9 @@ constexpr unsigned char UTF8_MARK[] = {0xEF, 0xBB, 0xBF};
 
 // Every sample with 8-bit bytes meets the strict test first, and most
 // text is long runs of ASCII: those are skipped 16 bytes at a time.
-constexpr ptrdiff_t WORD_BYTES = sizeof(uint64_t);
-
 const unsigned char *skip_ascii(const unsigned char *p, const unsigned char *end) {
-  while (end - p >= 2 * WORD_BYTES) {
-    uint64_t first;
-    uint64_t second;
-    memcpy(&first, p, sizeof first);
-    memcpy(&second, p + WORD_BYTES, sizeof second);
-    if (((first | second) & HIGH_BITS) != 0) break;
+  while (end - p >= static_cast<ptrdiff_t>(2 * WORD_BYTES)) {
+    if (((load_little_endian(p) | load_little_endian(p + WORD_BYTES)) & HIGH_BITS) != 0) break;
     p += 2 * WORD_BYTES;
   }
   while (p < end && *p < 0x80) p++;
@@ -199,25 +194,18 @@ namespace {
 
 constexpr Word LANE_HIGH_BITS = HIGH_BITS;
 constexpr unsigned LANE_BITS = 8;
-constexpr unsigned LANES = sizeof(Word);
+// Lane k of a word holds the byte at p[k] (load_little_endian): later
+// bytes are in higher lanes.
+constexpr unsigned LANES = WORD_BYTES;
 // Lead bytes announce up to this many continuation bytes.
 constexpr unsigned LONGEST_ANNOUNCEMENT = LONGEST_SEQUENCE - 1;
-
-// A word whose lane k holds the byte at p[k], whatever the machine's byte
-// order: later bytes are in higher lanes.
-Word load_lanes(const unsigned char *p, size_t n = LANES) {
-  Word word = 0;
-  memcpy(&word, p, n);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
 
 // The lanes of the bytes before `from`, down to `context`, in the highest
 // lanes of a word (the byte just before `from` in lane 7); missing bytes
 // read as 0, which announces nothing.
 Word load_lanes_before(const unsigned char *context, const unsigned char *from) {
   const auto n = static_cast<size_t>(std::min<ptrdiff_t>(from - context, LANES));
-  return n == 0 ? 0 : load_lanes(from - n, n) << (LANE_BITS * (LANES - n));
+  return n == 0 ? 0 : load_little_endian(from - n, n) << (LANE_BITS * (LANES - n));
 }
 
 // The high bit of every lane whose byte announces at least k + 1
@@ -262,7 +250,7 @@ bool utf8_structure_valid_portable(const unsigned char *context, const unsigned 
   Announcements before = announcements(load_lanes_before(context, from));
   const unsigned char *p = from;
   for (; end - p >= static_cast<ptrdiff_t>(LANES); p += LANES) {
-    const Word word = load_lanes(p);
+    const Word word = load_little_endian(p);
     // ASCII after a word without lead bytes: nothing to check.
     if ((word & LANE_HIGH_BITS) == 0 && before.at_least[0] == 0) continue;
     const Announcements now = announcements(word);
@@ -275,7 +263,7 @@ bool utf8_structure_valid_portable(const unsigned char *context, const unsigned 
   // The last bytes, in the low lanes of a word: lanes past the end may be
   // required (a cut-off sequence) and are not examined.
   const auto n = static_cast<size_t>(end - p);
-  const Word word = load_lanes(p, n);
+  const Word word = load_little_endian(p, n);
   const Announcements now = announcements(word);
   const Word wrong = (required_lanes(now, before) ^ continuation_lanes(word)) | never_valid_lanes(now, word);
   const Word present = LANE_HIGH_BITS >> (LANE_BITS * (LANES - n));
@@ -366,14 +354,18 @@ __attribute__((target("avx2"))) bool utf8_structure_valid_avx2(const unsigned ch
 #endif  // ZUVA_HAVE_AVX2
 
 bool utf8_structure_valid(const unsigned char *begin, const unsigned char *end) {
+  switch (loop_for_step(fastest_loop(), LoopKind::AVX2)) {
 #if ZUVA_HAVE_AVX2
-  if (has_avx2()) return utf8_structure_valid_avx2(begin, end);
+    case LoopKind::AVX2:
+      return utf8_structure_valid_avx2(begin, end);
 #endif
 #if ZUVA_HAVE_SSE2
-  return utf8_structure_valid_sse2(begin, end);
-#else
-  return utf8_structure_valid_portable(begin, begin, end);
+    case LoopKind::SSE2:
+      return utf8_structure_valid_sse2(begin, end);
 #endif
+    default:
+      return utf8_structure_valid_portable(begin, begin, end);
+  }
 }
 
 namespace {

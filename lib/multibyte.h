@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "cpu.h"
 #include "zuva_private.h"
 
 // UTF-7: the base64 alphabet, and 1 + the value of each of its bytes in

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "pair.h"
+#include "vector.h"
 #include "zuva_private.h"
 
 namespace {

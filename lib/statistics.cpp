@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "statistics.h"
+#include "vector.h"
 #include "zuva_private.h"
 
 namespace {
@@ -19,7 +20,6 @@ namespace {
 // histograms would cost more than it saves, and one histogram is used.
 constexpr size_t PARTIAL_HISTOGRAMS = 8;
 constexpr uint32_t SHORT_SAMPLE = 2048;
-constexpr size_t WORD_BYTES = sizeof(uint64_t);
 
 // 1/128: the mean weight of an upper byte value is weight_sum / 128.
 constexpr double GARBAGE_MEAN_FACTOR = 0.0078125;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "boxdraw_rules.h"
 #include "filters.h"
 #include "sample_text.h"
 #include "zuva_private.h"
@@ -161,27 +162,6 @@ TEST(BoxDraw, AnyWhiteSpaceFills) {
   EXPECT_EQ(filter(analyser.get(), rule, '\t').bytes, "\t \t\t\t");
 }
 
-// The plain algorithm, a byte at a time, for one row; the filter skips
-// ahead a word at a time and must not change a single result by it.
-std::vector<unsigned char> reference_filter(const ZuvaBoxDraw &row, std::vector<unsigned char> s,
-                                            unsigned char fill) {
-  if (s.size() < 2) return s;
-  for (size_t j = 0; j + 1 < s.size();) {
-    size_t end = j + 1;
-    while (end < s.size() && s[end] == s[j]) end++;
-    const bool run = (s[j] == row.h1 || s[j] == row.h2) && end - j >= 2;
-    if (run) std::fill(s.begin() + static_cast<ptrdiff_t>(j), s.begin() + static_cast<ptrdiff_t>(end), fill);
-    j = run ? end : j + 1;
-  }
-  const std::vector<unsigned char> after_runs = s;
-  for (size_t p = 0; p < s.size(); p++) {
-    const bool space_before = p == 0 || zuva_isspace(after_runs[p - 1]);
-    const bool space_after = p + 1 == s.size() || zuva_isspace(after_runs[p + 1]);
-    if (row.isvbox[after_runs[p]] != 0 && space_before && space_after) s[p] = fill;
-  }
-  return s;
-}
-
 TEST(BoxDraw, EqualsThePlainAlgorithmForEveryLength) {
   for (const ZuvaBoxDraw &row : BOXDRAW) {
     SCOPED_TRACE(row.csname);
@@ -200,7 +180,7 @@ TEST(BoxDraw, EqualsThePlainAlgorithmForEveryLength) {
           seed = seed * 1103515245 + 12345;
           b = alphabet[(seed >> 16) % alphabet.size()];
         }
-        const std::vector<unsigned char> expected = reference_filter(row, sample, ' ');
+        const std::vector<unsigned char> expected = zuva_test::boxdraw_by_bytes(row, sample, ' ');
         ZuvaAnalyserState state{};
         state.ncharsets = 1;
         state.charsets = &charset;

@@ -435,9 +435,9 @@ TEST_F(ChineseRating, BlockwiseReadingEqualsPairByPairReading) {
       for (const size_t length : lengths) {
         const std::vector<unsigned char> sample = mixed_sample(seed, length);
         const std::vector<double> expected = pair_by_pair_ratings(sample, strict != 0);
-        for (const LoopKind loop : {LoopKind::PORTABLE, LoopKind::VECTOR}) {
+        for (const LoopKind loop : ALL_LOOP_KINDS) {
           SCOPED_TRACE(testing::Message() << "seed " << seed << ", length " << length << ", strict " << strict
-                                          << ", vector " << (loop == LoopKind::VECTOR));
+                                          << ", loop " << loop_kind_name(loop));
           sample_ = sample;
           analyser_->buffer = sample_.data();
           analyser_->size = static_cast<uint32_t>(sample_.size());
@@ -487,7 +487,8 @@ TEST_F(ChineseRating, PairsAcrossBlockEdgesAreReadFromTheirLeadByte) {
       sample_ = sample;
       analyser_->buffer = sample_.data();
       analyser_->size = static_cast<uint32_t>(sample_.size());
-      for (const LoopKind loop : {LoopKind::PORTABLE, LoopKind::VECTOR}) {
+      for (const LoopKind loop : ALL_LOOP_KINDS) {
+        SCOPED_TRACE(loop_kind_name(loop));
         lang_zh::calc_rating_with(analyser_.get(), loop);
         EXPECT_EQ(rating(gbk_), expected[0]);
         EXPECT_EQ(rating(big5_), expected[1]);

@@ -1,17 +1,21 @@
 // The loops that test many bytes at once against the plain rules they
-// stand for: the UTF-8 structure check and the box-drawing passes, each in
-// its portable form and, where the compiler targets it, its SSE2 form; and
-// the early end of the tolerant UTF-8 scan.
+// stand for: the UTF-8 structure check and the box-drawing passes and
+// sweep, in each of their forms (portable, SSE2, AVX2); the analysis with
+// each form forced; and the early end of the tolerant UTF-8 scan.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
+#include <numeric>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "boxdraw_rules.h"
 #include "filters.h"
 #include "multibyte.h"
 #include "sample_text.h"
@@ -139,6 +143,50 @@ TEST(Utf8Structure, ContextBeforeTheStart) {
   EXPECT_TRUE(utf8_structure_valid_portable(text, text + 1, std::end(text)));
 }
 
+// ---- the choice of loop ----
+
+// Forces the loops of the analysis for the life of the object.
+class ForcedLoop {
+ public:
+  explicit ForcedLoop(LoopKind kind) { force_loop_kind(kind); }
+  ~ForcedLoop() { force_loop_kind(LoopKind::AVX2); }
+  ForcedLoop(const ForcedLoop &) = delete;
+  ForcedLoop &operator=(const ForcedLoop &) = delete;
+};
+
+// A step runs the widest form that it has and the build and processor
+// run, no wider than asked; forcing a kind narrows what the analysis asks.
+TEST(LoopKinds, AStepRunsItsWidestRunnableFormNoWiderThanAsked) {
+  const LoopKind sse2_or_portable = ZUVA_HAVE_SSE2 ? LoopKind::SSE2 : LoopKind::PORTABLE;
+  const LoopKind widest = has_avx2() ? LoopKind::AVX2 : sse2_or_portable;
+  EXPECT_EQ(widest_runnable_loop(), widest);
+  struct Case {
+    LoopKind requested;
+    LoopKind step_widest;
+    LoopKind runs;
+  };
+  const Case cases[] = {
+      {LoopKind::PORTABLE, LoopKind::AVX2, LoopKind::PORTABLE},
+      {LoopKind::SSE2, LoopKind::AVX2, sse2_or_portable},
+      {LoopKind::AVX2, LoopKind::AVX2, widest},
+      {LoopKind::AVX2, LoopKind::SSE2, sse2_or_portable},
+      {LoopKind::AVX2, LoopKind::PORTABLE, LoopKind::PORTABLE},
+      {LoopKind::SSE2, LoopKind::PORTABLE, LoopKind::PORTABLE},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(loop_for_step(c.requested, c.step_widest), c.runs)
+        << loop_kind_name(c.requested) << " asked of a step up to " << loop_kind_name(c.step_widest);
+    EXPECT_EQ(is_runnable(c.requested), loop_for_step(c.requested, LoopKind::AVX2) == c.requested);
+  }
+  EXPECT_TRUE(is_runnable(LoopKind::PORTABLE));
+  EXPECT_EQ(fastest_loop(), widest);
+  for (const LoopKind kind : ALL_LOOP_KINDS) {
+    const ForcedLoop forced(kind);
+    EXPECT_EQ(fastest_loop(), std::min(kind, widest)) << loop_kind_name(kind);
+  }
+  EXPECT_EQ(fastest_loop(), widest);
+}
+
 // ---- the box-drawing passes ----
 
 // Text with box drawing: letters and spaces in a charset's upper half,
@@ -167,20 +215,24 @@ Bytes boxy_text(std::mt19937 &random, size_t size, const ZuvaBoxDraw &row) {
   return out;
 }
 
-TEST(BoxdrawRow, VectorLoopsBlankWhatThePortableOnesBlank) {
+TEST(BoxdrawRow, EveryLoopBlanksWhatTheRulesBlank) {
   std::mt19937 random(2);
   for (const ZuvaBoxDraw &row : BOXDRAW) {
     uint32_t blanked = 0;
     for (size_t size = 2; size < 200; size += 3) {
       const Bytes original = boxy_text(random, size, row);
-      Bytes by_words = original;
-      Bytes by_vectors = original;
-      const uint32_t n = static_cast<uint32_t>(size);
-      const uint32_t words = filter_boxdraw_row(by_words.data(), n, row, ' ', LoopKind::PORTABLE);
-      const uint32_t vectors = filter_boxdraw_row(by_vectors.data(), n, row, ' ', LoopKind::VECTOR);
-      EXPECT_EQ(vectors, words) << row.csname << " size " << size;
-      EXPECT_EQ(by_vectors, by_words) << row.csname << " size " << size;
-      blanked += words;
+      const Bytes expected = zuva_test::boxdraw_by_bytes(row, original, ' ');
+      const auto changed =
+          static_cast<uint32_t>(std::inner_product(original.begin(), original.end(), expected.begin(),
+                                                   size_t{0}, std::plus<>(), std::not_equal_to<>()));
+      for (const LoopKind loop : ALL_LOOP_KINDS) {
+        Bytes filtered = original;
+        const uint32_t count =
+            filter_boxdraw_row(filtered.data(), static_cast<uint32_t>(size), row, ' ', loop);
+        EXPECT_EQ(count, changed) << row.csname << " size " << size << " " << loop_kind_name(loop);
+        EXPECT_EQ(filtered, expected) << row.csname << " size " << size << " " << loop_kind_name(loop);
+      }
+      blanked += changed;
     }
     EXPECT_GT(blanked, 100u) << row.csname << ": the text must give the passes work";
   }
@@ -195,6 +247,93 @@ std::vector<const ZuvaBoxDraw *> language_rows(const ZuvaAnalyserState &analyser
     for (const ZuvaBoxDraw &row : BOXDRAW)
       if (zuva_name_to_charset(row.csname) == analyser.charsets[i]) rows.push_back(&row);
   return rows;
+}
+
+// What the rows, one after the other, do to the whole sample.
+Bytes filtered_by_rows(const std::vector<const ZuvaBoxDraw *> &rows, Bytes sample) {
+  for (const ZuvaBoxDraw *row : rows) sample = zuva_test::boxdraw_by_bytes(*row, sample, ' ');
+  return sample;
+}
+
+// The ways in which the filter meets the sample: in place; as a constant
+// sample, copied at the first blank; and as a constant sample that an
+// earlier filter has already copied, so that the blanks go into the
+// sample that the filter reads, as they do in place.
+enum class Target { IN_PLACE, COPY_AT_FIRST_BLANK, EARLIER_COPY };
+constexpr Target ALL_TARGETS[] = {Target::IN_PLACE, Target::COPY_AT_FIRST_BLANK, Target::EARLIER_COPY};
+const char *const TARGET_NAMES[] = {"in place", "copied at the first blank", "copied earlier"};
+
+struct Filtering {
+  Bytes bytes;
+  uint32_t count;
+  CountChanges changes;
+};
+
+// Runs the filter of `analyser` on `original` as `target` says, and checks
+// that a constant sample stays as it was.
+Filtering filter_language(ZuvaAnalyserState *analyser, const Bytes &original, LoopKind loop, Target target) {
+  Bytes callers = original;
+  const auto n = static_cast<uint32_t>(original.size());
+  analyser->size = n;
+  analyser->options.const_buffer = target == Target::IN_PLACE ? 0 : 1;
+  analyser->buffer = callers.data();
+  analyser->buffer2 = nullptr;
+  if (target == Target::EARLIER_COPY) {
+    analyser->buffer2 = callers.data();
+    analyser->buffer = zuva_new_array<unsigned char>(n);
+    memcpy(analyser->buffer, callers.data(), n);
+  }
+  const SampleWrites writes =
+      target == Target::IN_PLACE ? SampleWrites::IN_PLACE : SampleWrites::COPY_ON_WRITE;
+  Filtering result{};
+  result.count = filter_boxdraw_counted(analyser, ' ', writes, loop, result.changes);
+  result.bytes.assign(analyser->buffer, analyser->buffer + n);
+  if (target != Target::IN_PLACE) {
+    EXPECT_EQ(callers, original) << "a constant sample stays as it was";
+  }
+  if (analyser->buffer2 != nullptr) {
+    free(analyser->buffer);
+  } else if (target == Target::COPY_AT_FIRST_BLANK) {
+    EXPECT_EQ(result.count, 0u) << "without a copy nothing may have been blanked";
+  }
+  analyser->buffer = nullptr;
+  analyser->buffer2 = nullptr;
+  analyser->size = 0;
+  return result;
+}
+
+// The filter, however it runs, blanks what the rows' rules blank one row
+// after the other over the whole sample, counts what it blanked and
+// reports the byte counts that its blanks changed.
+void expect_filtered_as_the_rules_say(ZuvaAnalyserState *analyser,
+                                      const std::vector<const ZuvaBoxDraw *> &rows, const Bytes &original) {
+  const Bytes expected = filtered_by_rows(rows, original);
+  const CountChanges expected_changes = zuva_test::count_changes_between(original, expected);
+  const auto expected_count = static_cast<uint32_t>(std::inner_product(
+      original.begin(), original.end(), expected.begin(), size_t{0}, std::plus<>(), std::not_equal_to<>()));
+  for (const LoopKind loop : ALL_LOOP_KINDS) {
+    for (const Target target : ALL_TARGETS) {
+      SCOPED_TRACE(testing::Message()
+                   << loop_kind_name(loop) << ", " << TARGET_NAMES[static_cast<int>(target)]);
+      const Filtering got = filter_language(analyser, original, loop, target);
+      EXPECT_EQ(got.bytes, expected);
+      EXPECT_EQ(got.count, expected_count);
+      EXPECT_EQ(got.changes, expected_changes);
+    }
+  }
+}
+
+// The languages whose charsets have box-drawing rows.
+std::vector<const char *> languages_with_rows() {
+  uint32_t n = 0;
+  const char **codes = zuva_get_languages(&n);
+  std::vector<const char *> found;
+  for (uint32_t i = 0; i < n; i++) {
+    auto analyser = zuva_test::make_analyser(codes[i]);
+    if (!language_rows(*analyser).empty()) found.push_back(codes[i]);
+  }
+  free(codes);
+  return found;
 }
 
 // Text that gives every row of a language work, and its neighbours a
@@ -239,56 +378,195 @@ Bytes language_boxy_text(std::mt19937 &random, size_t size, const std::vector<co
   return out;
 }
 
-// The filter of a language, however it runs (its loops, in place or on a
-// copy taken at the first blank), blanks what the rows' own passes blank
-// one after the other over the whole sample, and reports the byte counts
-// that its blanks changed.
 TEST(BoxdrawFilter, OneSweepBlanksWhatEachRowInTurnBlanks) {
-  const LoopKind loops[] = {LoopKind::PORTABLE, LoopKind::VECTOR, LoopKind::AVX2};
   std::mt19937 random(7);
-  for (const char *lang : {"ru", "uk", "be", "bg", "cs", "sk", "pl", "lt", "lv", "hu"}) {
+  for (const char *lang : languages_with_rows()) {
     auto analyser = zuva_test::make_analyser(lang);
     const std::vector<const ZuvaBoxDraw *> rows = language_rows(*analyser);
-    if (rows.empty()) continue;
     uint32_t blanked = 0;
     for (size_t size = 2; size < 3000; size += size < 300 ? 1 : 97) {
+      SCOPED_TRACE(testing::Message() << lang << " size " << size);
       const Bytes original = language_boxy_text(random, size, rows);
-      const uint32_t n = static_cast<uint32_t>(size);
-      Bytes expected = original;
-      uint32_t expected_count = 0;
-      for (const ZuvaBoxDraw *row : rows)
-        expected_count += filter_boxdraw_row(expected.data(), n, *row, ' ', LoopKind::PORTABLE);
-      const CountChanges expected_changes = zuva_test::count_changes_between(original, expected);
-      blanked += expected_count;
-      for (const LoopKind loop : loops) {
-        for (const SampleWrites writes : {SampleWrites::IN_PLACE, SampleWrites::COPY_ON_WRITE}) {
-          SCOPED_TRACE(testing::Message() << lang << " size " << size << " loop " << static_cast<int>(loop)
-                                          << (writes == SampleWrites::IN_PLACE ? " in place" : " on a copy"));
-          Bytes sample = original;
-          analyser->buffer = sample.data();
-          analyser->size = n;
-          analyser->buffer2 = nullptr;
-          analyser->options.const_buffer = writes == SampleWrites::COPY_ON_WRITE ? 1 : 0;
-          CountChanges changes{};
-          EXPECT_EQ(filter_boxdraw_counted(analyser.get(), ' ', writes, loop, changes), expected_count);
-          EXPECT_EQ(changes, expected_changes);
-          EXPECT_EQ(Bytes(analyser->buffer, analyser->buffer + n), expected);
-          if (analyser->buffer2 != nullptr) {
-            // The blanks went into a private copy: the caller's sample is
-            // as it was.
-            EXPECT_EQ(sample, original);
-            free(analyser->buffer);
-          } else if (writes == SampleWrites::COPY_ON_WRITE) {
-            // Without a copy nothing may have been blanked.
-            EXPECT_EQ(expected_count, 0u);
-          }
-          analyser->buffer = nullptr;
-          analyser->buffer2 = nullptr;
-          analyser->size = 0;
+      blanked += static_cast<uint32_t>(std::inner_product(original.begin(), original.end(),
+                                                          filtered_by_rows(rows, original).begin(), size_t{0},
+                                                          std::plus<>(), std::not_equal_to<>()));
+      expect_filtered_as_the_rules_say(analyser.get(), rows, original);
+    }
+    EXPECT_GT(blanked, 1000u) << lang << ": the text must give the rows work";
+  }
+}
+
+// A vertical character of `row` that `other` has neither for a vertical
+// nor for a horizontal one, or else any vertical of `row`.
+unsigned char vertical_only_in(const ZuvaBoxDraw &row, const ZuvaBoxDraw &other) {
+  unsigned char any = 0;
+  for (unsigned b = 0x80; b < 256; b++) {
+    if (row.isvbox[b] == 0) continue;
+    any = static_cast<unsigned char>(b);
+    if (other.isvbox[b] == 0 && b != other.h1 && b != other.h2) return any;
+  }
+  return any;
+}
+
+// Pieces of box drawing for the rows of a language: each row's runs, lone
+// verticals and junctions; for every two rows, one's runs around a
+// vertical of the other, which only the row that comes later can blank
+// once the runs are gone; and stretches longer than the block that the
+// filter keeps on its stack.
+std::vector<Bytes> boxdraw_pieces(const std::vector<const ZuvaBoxDraw *> &rows) {
+  std::vector<Bytes> pieces;
+  for (const ZuvaBoxDraw *row : rows) {
+    const unsigned char v = vertical_only_in(*row, *row);
+    const unsigned char h = row->h1;
+    pieces.push_back({h, h, h});
+    pieces.push_back({row->h2, row->h2});
+    pieces.push_back({' ', v, ' '});
+    pieces.push_back({v, ' ', v});
+    pieces.push_back({h, h, v, h, h});
+    pieces.push_back({h, 0xE9, h, ' ', h, h, 0xE9});
+    for (const ZuvaBoxDraw *other : rows) {
+      if (other == row) continue;
+      const unsigned char w = vertical_only_in(*other, *row);
+      pieces.push_back({h, h, w, h, h});
+      pieces.push_back({h, h, w, h, h, w, h, h, ' ', w, ' '});
+    }
+  }
+  for (const ZuvaBoxDraw *row : rows) {
+    Bytes long_stretch;
+    for (size_t k = 0; long_stretch.size() < 300; k++) {
+      const unsigned char w = vertical_only_in(*rows.back(), *row);
+      const Bytes frame = {row->h1, row->h1, w, row->h1, row->h1, static_cast<unsigned char>(0xE0 + k % 16)};
+      long_stretch.insert(long_stretch.end(), frame.begin(), frame.end());
+    }
+    pieces.push_back(long_stretch);
+  }
+  return pieces;
+}
+
+// Every piece at every position from the sample's start through two
+// blocks of the widest loop and then some, before a 7-bit tail of several
+// lengths: each seed meets every lane of every loop, the first block,
+// where the sweep begins after a stretch at the start, and the tails of
+// every width.
+TEST(BoxdrawFilter, EveryLoopAtEveryAlignmentAsTheRulesSay) {
+  const std::string text = "box drawing, text\nand a tab\tor two ";
+  const auto filler = [&](size_t n, size_t from) {
+    Bytes out;
+    for (size_t k = 0; k < n; k++) out.push_back(static_cast<unsigned char>(text[(from + k) % text.size()]));
+    return out;
+  };
+  for (const char *lang : languages_with_rows()) {
+    auto analyser = zuva_test::make_analyser(lang);
+    const std::vector<const ZuvaBoxDraw *> rows = language_rows(*analyser);
+    for (const Bytes &piece : boxdraw_pieces(rows)) {
+      for (size_t offset = 0; offset < 140; offset++) {
+        for (const size_t tail : {size_t{0}, size_t{1}, size_t{70}}) {
+          SCOPED_TRACE(testing::Message() << lang << ", piece of " << piece.size() << " bytes at " << offset
+                                          << ", tail " << tail);
+          Bytes sample = filler(offset, 0);
+          sample.insert(sample.end(), piece.begin(), piece.end());
+          const Bytes after = filler(tail, offset);
+          sample.insert(sample.end(), after.begin(), after.end());
+          if (sample.size() < 2) continue;
+          expect_filtered_as_the_rules_say(analyser.get(), rows, sample);
+          if (HasFailure()) return;
         }
       }
     }
-    EXPECT_GT(blanked, 1000u) << lang << ": the text must give the rows work";
+  }
+}
+
+// ---- the analysis with every loop ----
+
+struct Answer {
+  ZuvaEncoding encoding;
+  ZuvaErrno error;
+  Bytes rewritten;  // what the in-place analysis left of the sample
+
+  bool operator==(const Answer &other) const {
+    return encoding.charset == other.encoding.charset && encoding.surface == other.encoding.surface &&
+           error == other.error && rewritten == other.rewritten;
+  }
+};
+
+Answer analyse_in_place(ZuvaAnalyserState *analyser, const Bytes &original) {
+  Bytes sample = original;
+  const ZuvaEncoding e = zuva_analyse(analyser, sample.data(), static_cast<uint32_t>(sample.size()));
+  return {e, zuva_errno(analyser), sample};
+}
+
+Answer analyse_const(ZuvaAnalyserState *analyser, const Bytes &original) {
+  const ZuvaEncoding e =
+      zuva_analyse_const(analyser, original.data(), static_cast<uint32_t>(original.size()));
+  return {e, zuva_errno(analyser), {}};
+}
+
+std::ostream &operator<<(std::ostream &out, const Answer &answer) {
+  return out << "charset " << answer.encoding.charset << ", surface " << answer.encoding.surface << ", error "
+             << answer.error;
+}
+
+// A Belarusian frame at the very start of a sample: the KOI8-U rule on
+// either side of 0xB3 goes, and 0xB3, which only IBM866 draws with, stands
+// between blanks only after the IBM866 pass, which came before: it stays,
+// and the sample's one letter (і in windows-1251) with it.  Binary noise
+// further on makes the constant analysis copy the sample before the
+// filter, which then works in place on the copy.
+TEST(AnalysisWithEveryLoop, FrameAtTheStartOfAFilteredSample) {
+  Bytes sample = {0x80, 0x80, 0xB3, 0x80, 0x80, ' '};
+  const std::string words = "Belarusian text with one letter of its own, and a frame before it. ";
+  while (sample.size() < 100) sample.insert(sample.end(), words.begin(), words.end());
+  const Bytes noise = {0x01, 0x02, 'x', 0x03};
+  auto analyser = zuva_test::make_analyser("be");
+  zuva_set_significant(analyser.get(), 1);
+  zuva_set_threshold(analyser.get(), 3.0);
+  for (const bool with_noise : {false, true}) {
+    Bytes s = sample;
+    if (with_noise) s.insert(s.end(), noise.begin(), noise.end());
+    for (const LoopKind loop : ALL_LOOP_KINDS) {
+      SCOPED_TRACE(testing::Message() << loop_kind_name(loop) << (with_noise ? ", binary noise" : ""));
+      const ForcedLoop forced(loop);
+      const Answer in_place = analyse_in_place(analyser.get(), s);
+      const Answer constant = analyse_const(analyser.get(), s);
+      EXPECT_EQ(in_place.encoding.charset, constant.encoding.charset);
+      EXPECT_EQ(in_place.error, constant.error);
+      EXPECT_EQ(in_place.rewritten[2], 0xB3) << "the IBM866 vertical stays";
+      EXPECT_EQ(in_place.rewritten[0], ' ');
+      EXPECT_EQ(in_place.rewritten[4], ' ');
+    }
+  }
+}
+
+// Samples with box drawing at every alignment, with and without binary
+// noise (which makes the constant analysis copy the sample before the
+// box-drawing filter): every loop and both entry points give the same
+// answer, and every loop rewrites the in-place sample alike.
+TEST(AnalysisWithEveryLoop, SameAnswersAndRewrittenSamples) {
+  for (const char *lang : languages_with_rows()) {
+    auto analyser = zuva_test::make_analyser(lang);
+    zuva_set_significant(analyser.get(), 1);
+    const std::vector<const ZuvaBoxDraw *> rows = language_rows(*analyser);
+    std::mt19937 random(11);
+    for (size_t size = 60; size < 400; size += 17) {
+      for (const bool with_noise : {false, true}) {
+        Bytes sample = language_boxy_text(random, size, rows);
+        if (with_noise) sample[size / 2] = 0x01;
+        SCOPED_TRACE(testing::Message() << lang << " size " << size << (with_noise ? ", binary noise" : ""));
+        Answer reference;
+        {
+          const ForcedLoop forced(LoopKind::PORTABLE);
+          reference = analyse_in_place(analyser.get(), sample);
+        }
+        for (const LoopKind loop : ALL_LOOP_KINDS) {
+          SCOPED_TRACE(loop_kind_name(loop));
+          const ForcedLoop forced(loop);
+          EXPECT_EQ(analyse_in_place(analyser.get(), sample), reference);
+          Answer constant = analyse_const(analyser.get(), sample);
+          constant.rewritten = reference.rewritten;
+          EXPECT_EQ(constant, reference);
+        }
+      }
+    }
   }
 }
 

@@ -1,0 +1,37 @@
+# Runs bench/zuva_answers over the source tree into OUTPUT and fails when
+# the digest of its output differs from the committed one: any change of
+# any answer shows.  Arguments: ANSWERS (the program), SOURCE_DIR, LOOP
+# (the loop kind that the analysis is held to), DIGEST (the committed
+# file), OUTPUT.  A loop kind that the build or the processor lacks is
+# reported as skipped.
+foreach(var ANSWERS SOURCE_DIR LOOP DIGEST OUTPUT)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "check_answers.cmake: ${var} is not set")
+  endif()
+endforeach()
+
+# zuva_answers' exit status for a loop kind that cannot run here.
+set(NOT_RUNNABLE 3)
+
+execute_process(
+  COMMAND "${ANSWERS}" "${SOURCE_DIR}" "${LOOP}"
+  OUTPUT_FILE "${OUTPUT}"
+  RESULT_VARIABLE rc
+  ERROR_VARIABLE err)
+if(rc EQUAL NOT_RUNNABLE)
+  message(STATUS "skipped: ${err}")
+  return()
+endif()
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${ANSWERS} failed (${rc}):\n${err}")
+endif()
+
+file(MD5 "${OUTPUT}" digest)
+file(STRINGS "${DIGEST}" committed REGEX "^[0-9a-f]+$" LIMIT_COUNT 1)
+if(NOT digest STREQUAL committed)
+  message(FATAL_ERROR "the answers with the ${LOOP} loops changed: their digest is ${digest}, "
+                      "${DIGEST} says ${committed}.  Compare ${OUTPUT} with the output of the "
+                      "previous version line by line; only where every changed answer is meant "
+                      "(or the committed texts changed) write the new digest into ${DIGEST}")
+endif()
+message(STATUS "the answers with the ${LOOP} loops are those of ${DIGEST}")
