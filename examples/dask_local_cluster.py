@@ -55,7 +55,9 @@ def frames(args):
 
 def report(frame):
     for row in frame.itertuples():
-        print(f"{row.path}: {row.charset or row.error} (surfaces {[s.name for s in zuva.surfaces(row.surfaces)]})")
+        surfaces = "/".join(s.name or s.human for s in zuva.surfaces(row.surfaces))
+        answer = f"{row.charset} {surfaces}, confidence {row.confidence:.3f}" if row.charset else row.error
+        print(f"{row.path}: {answer}")
     print()
     print(frame.fillna({"charset": "(none)"}).groupby("charset").size().to_string())
 

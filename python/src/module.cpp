@@ -50,13 +50,20 @@ const std::vector<std::string> &language_codes() {
   return codes;
 }
 
-// The word that asks for the multibyte-only analysis.
+// The language that asks the library to decide the language itself.
 constexpr const char *AUTO_LANGUAGE = "auto";
+
+// The analysers' languages: the library's codes, then "auto".
+std::size_t analyser_languages() { return language_codes().size() + 1; }
+
+const char *analyser_language_code(std::size_t index) {
+  return index < language_codes().size() ? language_codes()[index].c_str() : AUTO_LANGUAGE;
+}
 
 std::size_t language_index(const py::handle &language) {
   const std::string code = c_text(language, "language");
   const std::vector<std::string> &codes = language_codes();
-  if (code == AUTO_LANGUAGE) return codes.size() - 1;
+  if (code == AUTO_LANGUAGE) return codes.size();
   for (std::size_t i = 0; i < codes.size(); i++) {
     if (codes[i] == code) return i;
   }
@@ -161,17 +168,20 @@ struct AnalyserFree {
 
 struct Analyser {
   std::unique_ptr<ZuvaAnalyserState, AnalyserFree> state;
+  std::size_t language = 0;  // index of analyser_language_code()
   Options defaults;
   Options applied;
 };
 
 Analyser &thread_analyser(std::size_t language) {
-  thread_local std::vector<Analyser> analysers(language_codes().size());
+  thread_local std::vector<Analyser> analysers(analyser_languages());
   Analyser &analyser = analysers[language];
   if (!analyser.state) {
-    analyser.state.reset(zuva_analyser_alloc(language_codes()[language].c_str()));
+    analyser.state.reset(zuva_analyser_alloc(analyser_language_code(language)));
     if (!analyser.state)
-      throw std::runtime_error("the library refused its own language " + language_codes()[language]);
+      throw std::runtime_error(std::string("the library refused its own language ") +
+                               analyser_language_code(language));
+    analyser.language = language;
     analyser.defaults = analyser.applied = read_options(analyser.state.get());
   }
   return analyser;
@@ -231,9 +241,43 @@ class Sample {
   Py_buffer view_{};
 };
 
-// charset, surface, error code, size: what Result is made of.
-py::tuple answer(ZuvaEncoding encoding, ZuvaAnalyserState *state, uint32_t size) {
-  return py::make_tuple(encoding.charset, encoding.surface, zuva_errno(state), size);
+py::object optional_code(const char *code) {
+  if (code == nullptr) return py::none();
+  return py::str(code);
+}
+
+// The language the answer is for: the analyser's, or the one that an
+// "auto" analyser decided on (None where it decided none).
+py::object answered_language(const ZuvaAnalyserState *state, std::size_t language) {
+  if (language < language_codes().size()) return py::str(language_codes()[language]);
+  return optional_code(zuva_get_detected_language(state));
+}
+
+// (charset, surface, confidence, language) of each candidate, best first.
+py::tuple candidates(const ZuvaAnalyserState *state) {
+  constexpr uint32_t ROOM = 16;  // most lists are shorter: asked for again only when longer
+  std::vector<ZuvaCandidate> found(ROOM);
+  const uint32_t n = zuva_get_candidates(state, found.data(), ROOM);
+  if (n > ROOM) {
+    found.resize(n);
+    zuva_get_candidates(state, found.data(), n);
+  }
+  py::tuple list(n);
+  for (uint32_t i = 0; i < n; i++) {
+    const ZuvaCandidate &c = found[i];
+    list[i] = py::make_tuple(c.charset, c.surface, c.confidence, optional_code(c.language));
+  }
+  return list;
+}
+
+// charset, surface, error code, size, language, candidates (None unless
+// asked for: the library works them out when asked, which costs more than
+// a short analysis): what Result is made of.
+py::tuple answer(ZuvaEncoding encoding, const Analyser &analyser, uint32_t size, bool with_candidates) {
+  ZuvaAnalyserState *state = analyser.state.get();
+  return py::make_tuple(encoding.charset, encoding.surface, zuva_errno(state), size,
+                        answered_language(state, analyser.language),
+                        with_candidates ? py::object(candidates(state)) : py::object(py::none()));
 }
 
 ZuvaEncoding analyse(ZuvaAnalyserState *state, const unsigned char *data, uint32_t size) {
@@ -242,10 +286,11 @@ ZuvaEncoding analyse(ZuvaAnalyserState *state, const unsigned char *data, uint32
 }
 
 py::tuple detect(const py::handle &data, const py::handle &language, const py::handle &refined,
-                 const py::dict &options) {
+                 const py::handle &with_candidates, const py::dict &options) {
   Sample sample(data);
-  ZuvaAnalyserState *state = prepared_analyser(language, refined, options).state.get();
-  return answer(analyse(state, sample.data(), sample.size()), state, sample.size());
+  const bool listed = parse_flag(with_candidates, "candidates") != 0;
+  const Analyser &analyser = prepared_analyser(language, refined, options);
+  return answer(analyse(analyser.state.get(), sample.data(), sample.size()), analyser, sample.size(), listed);
 }
 
 // ------------------------------------------------------------------
@@ -278,7 +323,8 @@ py::tuple decode(const py::handle &data, const py::handle &language, const py::h
                  const py::handle &keep_bom) {
   Sample sample(data);
   const uint32_t flags = convert_flags(errors, lf, keep_bom);
-  ZuvaAnalyserState *state = prepared_analyser(language, refined, options).state.get();
+  const Analyser &analyser = prepared_analyser(language, refined, options);
+  ZuvaAnalyserState *state = analyser.state.get();
   ZuvaEncoding encoding{};
   unsigned char *out = nullptr;
   uint32_t out_size = 0, offset = 0;
@@ -295,7 +341,7 @@ py::tuple decode(const py::handle &data, const py::handle &language, const py::h
     if (decoded == nullptr) throw py::error_already_set();
     text = py::reinterpret_steal<py::object>(decoded);
   }
-  return py::make_tuple(outcome, text, answer(encoding, state, sample.size()), offset);
+  return py::make_tuple(outcome, text, answer(encoding, analyser, sample.size(), false), offset);
 }
 
 // ------------------------------------------------------------------
@@ -341,7 +387,8 @@ FileRead read_file(const std::string &path, std::vector<unsigned char> &buffer) 
 }
 
 py::tuple detect_file(const py::bytes &path, const py::handle &language, const py::handle &refined,
-                      const py::dict &options) {
+                      const py::handle &with_candidates, const py::dict &options) {
+  const bool listed = parse_flag(with_candidates, "candidates") != 0;
   thread_local std::vector<unsigned char> buffer;
   constexpr std::size_t KEPT_CAPACITY = 16 * 1024 * 1024;
   const std::string name = path;
@@ -359,7 +406,7 @@ py::tuple detect_file(const py::bytes &path, const py::handle &language, const p
   const unsigned char *data = size > 0 ? buffer.data() : &nothing;
   const ZuvaEncoding encoding = analyse(analyser.state.get(), data, size);
   if (buffer.capacity() > KEPT_CAPACITY) std::vector<unsigned char>().swap(buffer);
-  return answer(encoding, analyser.state.get(), size);
+  return answer(encoding, analyser, size, listed);
 }
 
 // ------------------------------------------------------------------
@@ -430,9 +477,10 @@ PYBIND11_MODULE(_zuva, m) {
   m.attr("EOK") = static_cast<int32_t>(ZUVA_EOK);
   m.attr("SURFACE_UNKNOWN") = static_cast<uint32_t>(ZUVA_SURFACE_UNKNOWN);
 
-  m.def("detect", &detect, py::arg("data"), py::arg("language"), py::arg("refined"), py::arg("options"));
-  m.def("detect_file", &detect_file, py::arg("path"), py::arg("language"), py::arg("refined"),
+  m.def("detect", &detect, py::arg("data"), py::arg("language"), py::arg("refined"), py::arg("candidates"),
         py::arg("options"));
+  m.def("detect_file", &detect_file, py::arg("path"), py::arg("language"), py::arg("refined"),
+        py::arg("candidates"), py::arg("options"));
 
   m.def("decode", &decode, py::arg("data"), py::arg("language"), py::arg("refined"), py::arg("options"),
         py::arg("errors"), py::arg("lf"), py::arg("keep_bom"));

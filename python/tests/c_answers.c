@@ -6,7 +6,9 @@
  * with one analyser of LANGUAGE with the options set through their
  * setters (OPTION is a setter's name without zuva_set_).  With the option
  * convert=FLAGS it converts each file to UTF-8 as well, writes the text to
- * FILE.utf8 and adds the outcome and the offset to its line.
+ * FILE.utf8 and adds the outcome and the offset to its line.  With
+ * candidates=1 the line goes on with each candidate as
+ * CHARSET:SURFACE:CONFIDENCE:LANGUAGE (confidence with 17 digits).
  *
  *     c_answers --names
  *
@@ -42,6 +44,8 @@ static int print_names(void) {
 
 /* The conversion flags, or -1 for none. */
 static long convert_flags = -1;
+/* Whether to print the candidates. */
+static int print_candidates = 0;
 
 static int set_option(ZuvaAnalyserState *analyser, const char *assignment) {
   const char *equals = strchr(assignment, '=');
@@ -56,6 +60,10 @@ static int set_option(ZuvaAnalyserState *analyser, const char *assignment) {
   }
   if (strncmp(assignment, "significant=", length + 1) == 0)
     return zuva_set_significant(analyser, (uint32_t)strtoul(value, NULL, 10)) == ZUVA_EOK;
+  if (strncmp(assignment, "candidates=", length + 1) == 0) {
+    print_candidates = atoi(value);
+    return 1;
+  }
   if (strncmp(assignment, "convert=", length + 1) == 0) {
     convert_flags = strtol(value, NULL, 10);
     return 1;
@@ -63,6 +71,19 @@ static int set_option(ZuvaAnalyserState *analyser, const char *assignment) {
   if (strncmp(assignment, "threshold=", length + 1) == 0)
     return zuva_set_threshold(analyser, strtod(value, NULL)) == ZUVA_EOK;
   return 0;
+}
+
+static int print_candidate_list(const ZuvaAnalyserState *analyser) {
+  const uint32_t n = zuva_get_candidates(analyser, NULL, 0);
+  ZuvaCandidate *list = malloc((n + 1) * sizeof *list);
+  if (list == NULL) return 0;
+  zuva_get_candidates(analyser, list, n);
+  for (uint32_t i = 0; i < n; i++) {
+    printf(" %d:%u:%.17g:%s", list[i].charset, list[i].surface, list[i].confidence,
+           list[i].language != NULL ? list[i].language : "-");
+  }
+  free(list);
+  return 1;
 }
 
 static int print_conversion(ZuvaAnalyserState *analyser, const char *path, const unsigned char *data,
@@ -99,7 +120,9 @@ static int print_answer(ZuvaAnalyserState *analyser, const char *path) {
   int written = 1;
   if (convert_flags < 0) {
     const ZuvaEncoding encoding = zuva_analyse_const(analyser, data, (uint32_t)size);
-    printf("%d %u %d\n", encoding.charset, encoding.surface, zuva_errno(analyser));
+    printf("%d %u %d", encoding.charset, encoding.surface, zuva_errno(analyser));
+    if (print_candidates) written = print_candidate_list(analyser);
+    printf("\n");
   } else {
     written = print_conversion(analyser, path, data, (uint32_t)size);
   }

@@ -79,15 +79,16 @@ def edge_samples(language: str) -> List[Sample]:
 
 def c_answers(
     samples: List[Sample], directory: pathlib.Path, language: str, options: Dict[str, object]
-) -> List[Tuple[int, ...]]:
+) -> List[Tuple[object, ...]]:
     """The C library's (charset, surface, error) for each sample; with the
-    option convert=FLAGS, (charset, surface, error, outcome, offset)."""
+    option convert=FLAGS, (charset, surface, error, outcome, offset); with
+    candidates=1, (charset, surface, error, candidate...)."""
     return [answer for answer, _ in c_run(samples, directory, language, options)]
 
 
 def c_conversions(
     samples: List[Sample], directory: pathlib.Path, language: str, flags: int
-) -> List[Tuple[Tuple[int, ...], bytes]]:
+) -> List[Tuple[Tuple[object, ...], bytes]]:
     """The C library's answers and UTF-8 texts of analyse-and-convert."""
     runs = c_run(samples, directory, language, {"convert": flags})
     return [(answer, pathlib.Path(path + ".utf8").read_bytes()) for answer, path in runs]
@@ -95,18 +96,30 @@ def c_conversions(
 
 def c_run(
     samples: List[Sample], directory: pathlib.Path, language: str, options: Dict[str, object]
-) -> List[Tuple[Tuple[int, ...], str]]:
+) -> List[Tuple[Tuple[object, ...], str]]:
     paths = []
     for number, sample in enumerate(samples):
         path = directory / f"{number}.bin"
         path.write_bytes(sample.data)
         paths.append(str(path))
     settings = [f"{name}={int(value) if isinstance(value, bool) else value}" for name, value in options.items()]
-    c_language = zuva.languages()[-1].code if language == zuva.AUTO else language
     out = subprocess.run(
-        [C_ANSWERS, c_language, *settings, "--", *paths], check=True, capture_output=True, text=True
+        [C_ANSWERS, language, *settings, "--", *paths], check=True, capture_output=True, text=True
     ).stdout
-    return [(tuple(int(field) for field in line.split()), path) for line, path in zip(out.splitlines(), paths)]
+    return [(parse_answer(line), path) for line, path in zip(out.splitlines(), paths)]
+
+
+def parse_answer(line: str) -> Tuple[object, ...]:
+    """Numbers as numbers, candidates as (charset, surface, confidence,
+    language) tuples."""
+    fields: List[object] = []
+    for field in line.split():
+        if ":" in field:
+            charset, surface, confidence, language = field.split(":")
+            fields.append((int(charset), int(surface), float(confidence), None if language == "-" else language))
+        else:
+            fields.append(int(field))
+    return tuple(fields)
 
 
 @pytest.fixture(scope="session")

@@ -37,18 +37,17 @@ def files(tmp_path_factory):
 def plain_rows(paths, language, **options):
     rows = []
     for path in paths:
-        result = zuva.detect_file(path, language, **options)
+        result = zuva.detect_file(path, language, candidates=True, **options)
         charset = None if result.charset is None else result.charset.name
-        rows.append((path, result.size, charset, result.surface_bits, result.error))
+        rows.append((path, result.size, charset, result.surface_bits, result.confidence, result.error))
     return rows
 
 
 def frame_rows(frame: pd.DataFrame):
     assert list(frame.columns) == list(zuva.dask.COLUMNS)
-    assert frame.confidence.isna().all()
     return [
-        (row.path, row.size, row.charset, row.surfaces, row.error)
-        for row in frame.drop(columns="confidence").itertuples(index=False)
+        (row.path, row.size, row.charset, row.surfaces, None if pd.isna(row.confidence) else row.confidence, row.error)
+        for row in frame.itertuples(index=False)
     ]
 
 
@@ -60,6 +59,12 @@ def test_frame_equals_a_plain_loop(client, files, language, options):
     assert list(computed.index) == list(range(len(files)))
     assert frame_rows(computed) == plain_rows(files, language, **options)
     assert computed.charset.notna().any() and computed.error.notna().any()
+    assert computed.confidence.notna().any()
+
+
+def test_confidence_can_be_left_out(client, files):
+    frame = zuva.dask.detect_paths(files[:50], "ru", confidence=False).compute()
+    assert frame.confidence.isna().all() and frame.charset.notna().any()
 
 
 def test_files_are_read_on_the_workers(client, files):

@@ -80,12 +80,26 @@ def test_failed_result_says_why():
     assert result.error == "Sample is empty" and result.error_code != 0
 
 
-def test_auto_is_the_multibyte_only_language():
-    utf8 = "Příliš žluťoučký kůň úpěl ďábelské ódy.\n".encode("utf-8") * 3
-    result = zuva.detect(utf8)
-    assert result.charset is zuva.Charset("UTF-8")
-    assert result.language == zuva.languages()[-1].code
-    assert zuva.detect(utf8.decode().encode("iso8859_2")).error is not None
+def test_auto_decides_the_language():
+    koi8r = zuva.detect(koi8r_sample())
+    assert koi8r.charset is zuva.Charset("KOI8-R") and koi8r.language == "ru"
+    utf8 = zuva.detect("Příliš žluťoučký kůň úpěl ďábelské ódy.\n".encode("utf-8") * 3)
+    assert utf8.charset is zuva.Charset("UTF-8") and utf8.language == zuva.languages()[-1].code
+    assert zuva.detect(b"").language is None
+
+
+@pytest.mark.parametrize("language", ["ru", "cs", "zh", zuva.AUTO])
+def test_candidates_equal_the_c_librarys(samples, language, tmp_path):
+    group = [s for s in samples if s.language == language or language == zuva.AUTO][::9]
+    group += edge_samples(language)
+    expected = c_answers(group, tmp_path, language, {"candidates": True})
+    for sample, answer in zip(group, expected):
+        result = zuva.detect(sample.data, language, candidates=True)
+        assert answer_of(result) == answer[:3], sample.label
+        listed = [(c.charset.id, sum(s.bit for s in c.surfaces), c.confidence, c.language) for c in result.candidates]
+        assert listed == list(answer[3:]), sample.label
+        assert result.confidence == (answer[3][2] if result else None), sample.label
+    assert any(len(answer) > 4 for answer in expected)
 
 
 # ------------------------------------------------------------------

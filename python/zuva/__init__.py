@@ -14,12 +14,13 @@ own analyser per language, so threads analyse in parallel.
 from __future__ import annotations
 
 import os
-from typing import Any, Dict, Optional, Tuple, Union
+from typing import Any, Dict, NamedTuple, Optional, Tuple, Union
 
 from . import _zuva
 
 __all__ = [
     "AUTO",
+    "Candidate",
     "Charset",
     "DetectionError",
     "Language",
@@ -35,10 +36,9 @@ __all__ = [
 
 __version__ = ".".join(str(n) for n in _zuva.VERSION)
 
-#: The ``language`` that asks for the multibyte encodings only (UTF-8,
-#: UTF-7, UCS-2, UCS-4, GBK, Big5, HZ, TeX): the library has no analysis
-#: that finds the language itself, so "auto" is its multibyte-only
-#: pseudo-language, the last of ``languages()``.
+#: The ``language`` that lets the library decide: it tries the multibyte
+#: encodings, then the language among all of them from the sample's 8-bit
+#: bytes, and answers as an analysis of that language would.
 AUTO: str = _zuva.AUTO_LANGUAGE
 
 _STYLES: Dict[str, int] = dict(_zuva.NAME_STYLES)
@@ -193,7 +193,7 @@ def charsets() -> Tuple[Charset, ...]:
 class Language:
     """A language the library knows: ``code`` ("ru"), ``english_name``
     and the ``charsets`` it is written in.  The last of ``languages()`` is
-    the multibyte-only pseudo-language, the one ``AUTO`` stands for."""
+    the multibyte-only pseudo-language ("__")."""
 
     __slots__ = ("code", "english_name", "charsets")
     code: str
@@ -216,29 +216,42 @@ def languages() -> Tuple[Language, ...]:
     return tuple(Language(code) for code in _zuva.languages())
 
 
+class Candidate(NamedTuple):
+    """An encoding that an analysis considered: the ``charset``, its
+    ``surfaces``, the ``confidence`` (from 0 to 1, the chance that it reads
+    the text right) and the ``language`` whose statistics rated it."""
+
+    charset: Charset
+    surfaces: Tuple[Surface, ...]
+    confidence: float
+    language: Optional[str]
+
+
 class Result:
     """What an analysis found.
 
     ``charset`` is a Charset, or None when no answer was good enough;
     then ``error`` says why (a message) and ``error_code`` is the
     library's error number, else they are None and 0.  ``surfaces`` are
-    the Surface objects of ``surface_bits``.  ``language`` is the code the
-    sample was analysed under, ``size`` its length in bytes.
-    ``confidence`` and ``candidates`` are None: the library does not rate
-    its answers yet.  A Result is true when it has a charset.
+    the Surface objects of ``surface_bits``.  With ``candidates=True``
+    asked of ``detect``, ``candidates`` are the encodings that the
+    analysis considered, best first (the answer first when there is one),
+    and ``confidence`` is the answer's; else, and without an answer,
+    ``confidence`` is None (``candidates`` too when not asked for).
+    ``language`` is the code the sample was analysed under, or with "auto"
+    the one the library decided on ("__" for a multibyte encoding, None
+    when it decided none); ``size`` the sample's length in bytes.  A
+    Result is true when it has a charset.
     """
 
-    __slots__ = ("_charset", "surface_bits", "error_code", "language", "size")
+    __slots__ = ("_charset", "surface_bits", "error_code", "size", "language", "_candidates")
     surface_bits: int
     error_code: int
-    language: str
     size: int
-    confidence: None = None
-    candidates: None = None
+    language: Optional[str]
 
-    def __init__(self, answer: Tuple[int, int, int, int], language: str) -> None:
-        self._charset, self.surface_bits, self.error_code, self.size = answer
-        self.language = language
+    def __init__(self, answer: Tuple[int, int, int, int, Optional[str], Tuple[Any, ...]]) -> None:
+        self._charset, self.surface_bits, self.error_code, self.size, self.language, self._candidates = answer
 
     @property
     def charset(self) -> Optional[Charset]:
@@ -251,6 +264,21 @@ class Result:
     @property
     def error(self) -> Optional[str]:
         return None if self.error_code == _zuva.EOK else _zuva.strerror(self.error_code)
+
+    @property
+    def confidence(self) -> Optional[float]:
+        if self._charset == _zuva.CS_UNKNOWN or not self._candidates:  # None or empty
+            return None
+        return float(self._candidates[0][2])
+
+    @property
+    def candidates(self) -> Optional[Tuple[Candidate, ...]]:
+        if self._candidates is None:
+            return None
+        return tuple(
+            Candidate(_CHARSETS[charset], _surfaces_of(bits), confidence, language)
+            for charset, bits, confidence, language in self._candidates
+        )
 
     @property
     def encoding_name(self) -> Optional[str]:
@@ -272,32 +300,31 @@ class Result:
     def __hash__(self) -> int:
         return hash(self._key())
 
-    def _key(self) -> Tuple[int, int, int, str, int]:
-        return (self._charset, self.surface_bits, self.error_code, self.language, self.size)
+    def _key(self) -> Tuple[Any, ...]:
+        return (self._charset, self.surface_bits, self.error_code, self.size, self.language, self._candidates)
 
     def __repr__(self) -> str:
         if self:
-            return f"<zuva.Result {self.encoding_name} language={self.language!r} size={self.size}>"
+            rated = "" if self.confidence is None else f" confidence={self.confidence:.3f}"
+            return f"<zuva.Result {self.encoding_name}{rated} language={self.language!r} size={self.size}>"
         return f"<zuva.Result error={self.error!r} language={self.language!r} size={self.size}>"
 
 
-def _language_code(language: str) -> str:
-    return _MULTIBYTE_ONLY if language == AUTO else language
-
-
-_MULTIBYTE_ONLY: str = _zuva.languages()[-1]
-
-
-def detect(data: Any, language: str = AUTO, *, refined: bool = True, **options: Any) -> Result:
+def detect(
+    data: Any, language: str = AUTO, *, refined: bool = True, candidates: bool = False, **options: Any
+) -> Result:
     """Guesses the encoding of ``data``, any C-contiguous bytes-like object
     (bytes, bytearray, memoryview, mmap, array), read in place and never
     written, at most 4 GiB - 1 bytes.
 
     ``language`` is a code of ``languages()`` ("ru", "cs"...), or "auto"
-    for the multibyte encodings alone (the library cannot tell the
-    language itself).  ``refined`` asks for the refined decisions rather
-    than the classic ones; this library has the classic ones only, so it
-    has no effect yet.  The analysis options are keywords: ``multibyte``,
+    to let the library decide it (several times slower than a given
+    language).  ``refined`` asks for the refined decisions rather than the
+    classic ones; this library has the classic ones only, so it has no
+    effect yet.  ``candidates`` asks for the ranked candidates and the
+    answer's confidence, which the library works out on request: a few
+    microseconds more for a short sample of a given language, about a
+    millisecond with "auto".  The analysis options are keywords: ``multibyte``,
     ``interpreted_surfaces``, ``ambiguity``, ``filtering``,
     ``garbage_test``, ``termination_strictness`` (bool), ``significant``
     (int, at least 1) and ``threshold`` (float, at least 1.0); the others
@@ -308,16 +335,21 @@ def detect(data: Any, language: str = AUTO, *, refined: bool = True, **options: 
     any unexpected keyword).  A sample with no good answer is not an
     error: the Result says why.
     """
-    return Result(_zuva.detect(data, language, refined, options), _language_code(language))
+    return Result(_zuva.detect(data, language, refined, candidates, options))
 
 
 def detect_file(
-    path: Union[str, bytes, "os.PathLike[Any]"], language: str = AUTO, *, refined: bool = True, **options: Any
+    path: Union[str, bytes, "os.PathLike[Any]"],
+    language: str = AUTO,
+    *,
+    refined: bool = True,
+    candidates: bool = False,
+    **options: Any,
 ) -> Result:
     """Reads the file at ``path`` whole (without the GIL) and guesses its
     encoding as ``detect`` does.  A file that cannot be read raises
     OSError; one above 4 GiB - 1 bytes, ValueError."""
-    return Result(_zuva.detect_file(os.fsencode(path), language, refined, options), _language_code(language))
+    return Result(_zuva.detect_file(os.fsencode(path), language, refined, candidates, options))
 
 
 class DetectionError(ValueError):
@@ -353,7 +385,7 @@ def decode(
     outcome, text, answer, offset = _zuva.decode(data, language, refined, options, errors, lf, keep_bom)
     if outcome == _zuva.CONVERT_OK:
         return text
-    result = Result(answer, _language_code(language))
+    result = Result(answer)
     if outcome == _zuva.CONVERT_ENOANSWER:
         raise DetectionError(result)
     raw = bytes(memoryview(data).cast("B"))

@@ -1,5 +1,5 @@
 import os
-from typing import Any, Dict, Optional, Tuple, Union
+from typing import Any, Dict, NamedTuple, Optional, Tuple, Union
 
 from _typeshed import ReadableBuffer
 
@@ -34,14 +34,22 @@ class Language:
     charsets: Tuple[Charset, ...]
     def __init__(self, code: str) -> None: ...
 
+class Candidate(NamedTuple):
+    charset: Charset
+    surfaces: Tuple[Surface, ...]
+    confidence: float
+    language: Optional[str]
+
 class Result:
     surface_bits: int
     error_code: int
-    language: str
     size: int
-    confidence: Optional[float]
-    candidates: Optional[Tuple[Charset, ...]]
-    def __init__(self, answer: Tuple[int, int, int, int], language: str) -> None: ...
+    language: Optional[str]
+    def __init__(self, answer: Tuple[int, int, int, int, Optional[str], Tuple[Any, ...]]) -> None: ...
+    @property
+    def confidence(self) -> Optional[float]: ...
+    @property
+    def candidates(self) -> Optional[Tuple[Candidate, ...]]: ...
     @property
     def charset(self) -> Optional[Charset]: ...
     @property
@@ -81,6 +89,7 @@ def detect(
     language: str = ...,
     *,
     refined: bool = ...,
+    candidates: bool = ...,
     multibyte: bool = ...,
     interpreted_surfaces: bool = ...,
     ambiguity: bool = ...,
@@ -95,6 +104,7 @@ def detect_file(
     language: str = ...,
     *,
     refined: bool = ...,
+    candidates: bool = ...,
     multibyte: bool = ...,
     interpreted_surfaces: bool = ...,
     ambiguity: bool = ...,

@@ -41,9 +41,9 @@ def _empty_frame() -> pd.DataFrame:
     return pd.DataFrame({name: pd.Series(dtype=dtype) for name, dtype in COLUMNS.items()})
 
 
-def _row(path: str, language: str, refined: bool, options: dict) -> tuple:
+def _row(path: str, language: str, refined: bool, confidence: bool, options: dict) -> tuple:
     try:
-        result = zuva.detect_file(path, language, refined=refined, **options)
+        result = zuva.detect_file(path, language, refined=refined, candidates=confidence, **options)
     except OSError as error:
         return (path, None, None, 0, None, f"cannot read the file: {error.strerror}")
     except ValueError as error:
@@ -60,11 +60,11 @@ def _row(path: str, language: str, refined: bool, options: dict) -> tuple:
 
 
 def detect_partition(
-    paths: Sequence[str], first: int, language: str, refined: bool, options: dict
+    paths: Sequence[str], first: int, language: str, refined: bool, confidence: bool, options: dict
 ) -> pd.DataFrame:
     """The rows of ``paths``, read and analysed where this runs, indexed
     from ``first`` (the place of the first path in the whole list)."""
-    rows = [_row(path, language, refined, options) for path in paths]
+    rows = [_row(path, language, refined, confidence, options) for path in paths]
     index = pd.RangeIndex(first, first + len(rows))
     frame = pd.DataFrame.from_records(rows, columns=list(COLUMNS), index=index)
     return frame.astype(COLUMNS)
@@ -80,6 +80,7 @@ def detect_paths(
     language: str = zuva.AUTO,
     *,
     refined: bool = True,
+    confidence: bool = True,
     files_per_partition: int = FILES_PER_PARTITION,
     **options: Any,
 ) -> dd.DataFrame:
@@ -87,8 +88,10 @@ def detect_paths(
     their place in ``paths`` (partitions of ``files_per_partition``):
     ``path``, ``size`` (bytes), ``charset`` (the library's name, None
     without an answer), ``surfaces`` (the surface bits: ``zuva.surfaces(bits)``
-    names them), ``confidence`` (NaN: the library does not rate its
-    answers yet) and ``error`` (why there is no answer, else None).
+    names them), ``confidence`` (the answer's, NaN without one or with
+    ``confidence=False``, which saves its cost: a few microseconds a file,
+    about a millisecond with "auto") and ``error`` (why there is no
+    answer, else None).
 
     ``language``, ``refined`` and the options are those of
     ``zuva.detect``, checked here at once.  Each worker reads its own
@@ -103,7 +106,7 @@ def detect_paths(
         raise TypeError("files_per_partition must be int")
     if files_per_partition < 1:
         raise ValueError("files_per_partition must be at least 1")
-    zuva.detect(b"", language, refined=refined, **options)
+    zuva.detect(b"", language, refined=refined, candidates=confidence, **options)
     listed = [os.fspath(path) for path in paths]
     chunks = _partitions(listed, files_per_partition)
     if not chunks:
@@ -113,7 +116,7 @@ def detect_paths(
         detect_partition,
         chunks,
         firsts,
-        args=(language, refined, dict(options)),
+        args=(language, refined, confidence, dict(options)),
         divisions=(*firsts, len(listed) - 1),
         meta=_empty_frame(),
         label="zuva-detect",

@@ -8,13 +8,14 @@ COLUMNS: Dict[str, str]
 FILES_PER_PARTITION: int
 
 def detect_partition(
-    paths: Sequence[str], first: int, language: str, refined: bool, options: Dict[str, Any]
+    paths: Sequence[str], first: int, language: str, refined: bool, confidence: bool, options: Dict[str, Any]
 ) -> pd.DataFrame: ...
 def detect_paths(
     paths: Iterable[Union[str, os.PathLike[str]]],
     language: str = ...,
     *,
     refined: bool = ...,
+    confidence: bool = ...,
     files_per_partition: int = ...,
     multibyte: bool = ...,
     interpreted_surfaces: bool = ...,
