@@ -11,6 +11,7 @@
 
 #include "filters.h"
 #include "guess.h"
+#include "lang.h"
 #include "langguess.h"
 #include "statistics.h"
 #include "vector.h"
@@ -574,6 +575,18 @@ const ZuvaAnalyserState *analyse_as(const ZuvaAnalyserState *analyser, ZuvaAnaly
   return language;
 }
 
+// Bytes from 0x80 up and no binary byte: text in an 8-bit charset or in
+// UTF-8.
+bool is_eight_bit_text(const uint32_t *counts) {
+  bool eight_bit = false;
+  for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++) {
+    if (counts[b] == 0) continue;
+    if (zuva_isbinary(static_cast<unsigned char>(b))) return false;
+    eight_bit = eight_bit || b >= FIRST_NON_ASCII_BYTE;
+  }
+  return eight_bit;
+}
+
 // HZ text is plain 7-bit text to a language without the HZ charset: its
 // "~{" shifts are tried as Chinese.
 bool may_be_hz(const ZuvaAnalyserState *analysed) {
@@ -586,28 +599,49 @@ struct Detection {
   const char *language;
 };
 
-// 7-bit and multibyte text first, as an analyser of no language sees it;
-// 8-bit text in the language that its bytes are likeliest in.
+bool is_charset_of(const ZuvaAnalyserState *analysed, int32_t charset) {
+  const int32_t *begin = analysed->charsets;
+  const int32_t *end = begin + analysed->ncharsets;
+  return analysed->ncharsets > 0 && std::find(begin, end, charset) != end;
+}
+
+// What an answer says of the language: the analysed one for a charset of
+// its own (or another 8-bit charset that it reads), none for plain ASCII
+// or a failure, and "__" for the multibyte encodings, which every
+// language writes alike.
+Detection detection_of(const ZuvaAnalyserState *answering) {
+  if (answering->gerrno != ZUVA_EOK || answering->result.charset == ascii_charset())
+    return {answering, nullptr};
+  const int32_t charset = answering->result.charset;
+  if (is_charset_of(answering, charset) || zuva_charset_has_ucs2_map(charset) != 0)
+    return {answering, answering->lang->name};
+  return {answering, registered_languages().back()->name};
+}
+
+// 8-bit text (which UTF-8 is too) in the language that its 8-bit bytes
+// are likeliest in, whose analysis tries the multibyte encodings first;
+// 7-bit and binary samples first as an analyser of no language sees them.
 Detection detect(const ZuvaAnalyserState *analyser, const unsigned char *buffer, uint32_t size) {
+  std::array<uint32_t, NUMBER_OF_BYTE_VALUES> counts;
+  count_bytes(buffer, size, counts.data());
+  if (is_eight_bit_text(counts.data())) {
+    const ZuvaLanguageInfo *likeliest = language_models()[rank_languages(counts.data())[0]].lang;
+    return detection_of(analyse_as(analyser, analyser_of_language(analyser, likeliest), buffer, size));
+  }
   const ZuvaAnalyserState *multibyte_only =
       analyse_as(analyser, analyser->languages[analyser->nlanguages - 1], buffer, size);
-  if (multibyte_only->gerrno == ZUVA_EOK) {
-    if (may_be_hz(multibyte_only)) {
-      const ZuvaAnalyserState *chinese =
-          analyse_as(analyser, analyser_of_language(analyser, &ZUVA_LANGUAGE_ZH), buffer, size);
-      if (chinese->gerrno == ZUVA_EOK && chinese->result.charset != ascii_charset())
-        return {chinese, chinese->lang->name};
-    }
-    const bool ascii = multibyte_only->result.charset == ascii_charset();
-    return {multibyte_only, ascii ? nullptr : multibyte_only->lang->name};
+  if (may_be_hz(multibyte_only)) {
+    const ZuvaAnalyserState *chinese =
+        analyse_as(analyser, analyser_of_language(analyser, &ZUVA_LANGUAGE_ZH), buffer, size);
+    if (chinese->gerrno == ZUVA_EOK && chinese->result.charset != ascii_charset())
+      return detection_of(chinese);
   }
-  if (multibyte_only->gerrno != ZUVA_ENOCS8) return {multibyte_only, nullptr};
+  if (multibyte_only->gerrno != ZUVA_ENOCS8) return detection_of(multibyte_only);
 
-  const LanguageRanking ranking = rank_languages(multibyte_only->counts);
-  const ZuvaLanguageInfo *likeliest = language_models()[ranking[0]].lang;
-  const ZuvaAnalyserState *answering =
-      analyse_as(analyser, analyser_of_language(analyser, likeliest), buffer, size);
-  return {answering, answering->gerrno == ZUVA_EOK ? likeliest->name : nullptr};
+  // A sample whose 8-bit bytes showed once the binary ones were blanked,
+  // or once quoted-printable was decoded.
+  const ZuvaLanguageInfo *likeliest = language_models()[rank_languages(multibyte_only->counts)[0]].lang;
+  return detection_of(analyse_as(analyser, analyser_of_language(analyser, likeliest), buffer, size));
 }
 
 ZuvaEncoding analyse_without_language(ZuvaAnalyserState *analyser, const unsigned char *buffer,
