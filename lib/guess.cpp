@@ -587,6 +587,12 @@ bool is_eight_bit_text(const uint32_t *counts) {
   return eight_bit;
 }
 
+bool has_binary_bytes(const uint32_t *counts) {
+  for (unsigned b = 0; b < FIRST_NON_ASCII_BYTE; b++)
+    if (counts[b] != 0 && zuva_isbinary(static_cast<unsigned char>(b))) return true;
+  return false;
+}
+
 // HZ text is plain 7-bit text to a language without the HZ charset: its
 // "~{" shifts are tried as Chinese.
 bool may_be_hz(const ZuvaAnalyserState *analysed) {
@@ -618,6 +624,30 @@ Detection detection_of(const ZuvaAnalyserState *answering) {
   return {answering, registered_languages().back()->name};
 }
 
+ZuvaAnalyserState *analyser_named(const ZuvaAnalyserState *analyser, const char *code) {
+  for (uint32_t i = 0; i < analyser->nlanguages; i++)
+    if (strcmp(analyser->languages[i]->lang->name, code) == 0) return analyser->languages[i];
+  zuva_assert(code == NULL);
+  return nullptr;
+}
+
+bool is_unit_answer(const ZuvaAnalyserState *analysed) {
+  const ZuvaCharsetFlags units = ZUVA_CHARSET_16BIT | ZUVA_CHARSET_32BIT;
+  return analysed->gerrno == ZUVA_EOK && (zuva_charset_properties(analysed->result.charset) & units) != 0;
+}
+
+// A sample with zero bytes, read as UTF-16 or UTF-32 text of a language
+// of its script (whose letters the analysis may look for in the units),
+// the likeliest first; null when none reads it so.
+const ZuvaAnalyserState *analyse_as_units(const ZuvaAnalyserState *analyser, const unsigned char *buffer,
+                                          uint32_t size) {
+  for (const char *code : unit_script_languages(guess_unit_script(buffer, size))) {
+    const ZuvaAnalyserState *analysed = analyse_as(analyser, analyser_named(analyser, code), buffer, size);
+    if (is_unit_answer(analysed)) return analysed;
+  }
+  return nullptr;
+}
+
 // 8-bit text (which UTF-8 is too) in the language that its 8-bit bytes
 // are likeliest in, whose analysis tries the multibyte encodings first;
 // 7-bit and binary samples first as an analyser of no language sees them.
@@ -627,6 +657,9 @@ Detection detect(const ZuvaAnalyserState *analyser, const unsigned char *buffer,
   if (is_eight_bit_text(counts.data())) {
     const ZuvaLanguageInfo *likeliest = language_models()[rank_languages(counts.data())[0]].lang;
     return detection_of(analyse_as(analyser, analyser_of_language(analyser, likeliest), buffer, size));
+  }
+  if (has_binary_bytes(counts.data())) {
+    if (const ZuvaAnalyserState *units = analyse_as_units(analyser, buffer, size)) return detection_of(units);
   }
   const ZuvaAnalyserState *multibyte_only =
       analyse_as(analyser, analyser->languages[analyser->nlanguages - 1], buffer, size);

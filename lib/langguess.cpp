@@ -67,6 +67,65 @@ double best_log_likelihood(const LanguageModel &language, const uint32_t *counts
   return best;
 }
 
+namespace {
+
+// The high bytes of the code points of each script: U+0400 to U+04FF for
+// Cyrillic; the common CJK ideographs U+4E00 to U+9FFF for Chinese; the
+// rest (U+0000 to U+017F, ASCII and the Latin letters) for Latin.
+constexpr unsigned char CYRILLIC_HIGH_BYTE = 0x04;
+constexpr unsigned char FIRST_CJK_HIGH_BYTE = 0x4E;
+constexpr unsigned char LAST_CJK_HIGH_BYTE = 0x9F;
+constexpr unsigned char LAST_LATIN_HIGH_BYTE = 0x01;
+// Cyrillic text holds ASCII spaces, digits and punctuation beside its
+// letters: a Cyrillic high byte for every this many Latin ones is enough.
+constexpr uint64_t CYRILLIC_SHARE_DIVISOR = 4;
+
+struct ScriptBytes {
+  uint64_t latin = 0;
+  uint64_t cyrillic = 0;
+  uint64_t chinese = 0;
+};
+
+void add_script_byte(ScriptBytes &bytes, unsigned char b) {
+  if (b <= LAST_LATIN_HIGH_BYTE)
+    bytes.latin++;
+  else if (b == CYRILLIC_HIGH_BYTE)
+    bytes.cyrillic++;
+  else if (b >= FIRST_CJK_HIGH_BYTE && b <= LAST_CJK_HIGH_BYTE)
+    bytes.chinese++;
+}
+
+uint64_t script_evidence(const ScriptBytes &bytes) { return bytes.latin + bytes.cyrillic + bytes.chinese; }
+
+constexpr const char *LATIN_LANGUAGES[] = {"cs", "pl", "hu", "sk", "hr", "sl", "lt", "lv", "et"};
+constexpr const char *CYRILLIC_LANGUAGES[] = {"ru", "uk", "bg", "be"};
+constexpr const char *CHINESE_LANGUAGES[] = {"zh"};
+
+}  // namespace
+
+UnitScript guess_unit_script(const unsigned char *buffer, uint32_t size) {
+  // The high bytes of 16-bit units stand at one parity, whichever the
+  // byte order; those of 32-bit units too, beside zero bytes.
+  std::array<ScriptBytes, 2> parity{};
+  for (uint32_t i = 0; i < size; i++) add_script_byte(parity[i & 1], buffer[i]);
+  const ScriptBytes &high = script_evidence(parity[0]) >= script_evidence(parity[1]) ? parity[0] : parity[1];
+  if (high.cyrillic > high.chinese && high.cyrillic * CYRILLIC_SHARE_DIVISOR >= high.latin)
+    return UnitScript::CYRILLIC;
+  if (high.chinese > high.latin) return UnitScript::CHINESE;
+  return UnitScript::LATIN;
+}
+
+std::span<const char *const> unit_script_languages(UnitScript script) {
+  switch (script) {
+    case UnitScript::CYRILLIC:
+      return CYRILLIC_LANGUAGES;
+    case UnitScript::CHINESE:
+      return CHINESE_LANGUAGES;
+    default:
+      return LATIN_LANGUAGES;
+  }
+}
+
 LanguageRanking rank_languages(const uint32_t *counts) {
   const std::span<const LanguageModel> languages = language_models();
   std::array<double, NUMBER_OF_RATED_LANGUAGES> likelihoods{};

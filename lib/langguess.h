@@ -40,4 +40,13 @@ double best_log_likelihood(const LanguageModel &language, const uint32_t *counts
 using LanguageRanking = std::array<uint32_t, NUMBER_OF_RATED_LANGUAGES>;
 LanguageRanking rank_languages(const uint32_t *counts);
 
+// The script of text in 16- or 32-bit units, from the bytes that stand
+// where the units' high bytes would: what tells the languages apart in
+// UTF-16 and UTF-32 before a byte order is known.
+enum class UnitScript { LATIN, CYRILLIC, CHINESE };
+UnitScript guess_unit_script(const unsigned char *buffer, uint32_t size);
+
+// The languages to read text of `script` as, the likeliest first.
+std::span<const char *const> unit_script_languages(UnitScript script);
+
 #endif  // ZUVA_LANGGUESS_H
