@@ -69,33 +69,32 @@ double best_log_likelihood(const LanguageModel &language, const uint32_t *counts
 
 namespace {
 
-// The high bytes of the code points of each script: U+0400 to U+04FF for
-// Cyrillic; the common CJK ideographs U+4E00 to U+9FFF for Chinese; the
-// rest (U+0000 to U+017F, ASCII and the Latin letters) for Latin.
+// The high bytes of the code points of two scripts: U+0400 to U+04FF for
+// Cyrillic, the common CJK ideographs U+4E00 to U+9FFF for Chinese; the
+// rest is taken for Latin (ASCII and the Latin letters, U+0000 to U+017F).
 constexpr unsigned char CYRILLIC_HIGH_BYTE = 0x04;
 constexpr unsigned char FIRST_CJK_HIGH_BYTE = 0x4E;
 constexpr unsigned char LAST_CJK_HIGH_BYTE = 0x9F;
-constexpr unsigned char LAST_LATIN_HIGH_BYTE = 0x01;
-// Cyrillic text holds ASCII spaces, digits and punctuation beside its
-// letters: a Cyrillic high byte for every this many Latin ones is enough.
-constexpr uint64_t CYRILLIC_SHARE_DIVISOR = 4;
+// Cyrillic text in 16-bit units has a Cyrillic high byte in nearly every
+// other byte, in 32-bit units in every fifth or so, with the spaces and
+// punctuation; other text has next to none.
+constexpr uint64_t CYRILLIC_BYTE_SHARE_DIVISOR = 20;
+// Chinese text has an ideograph's high byte in nearly every unit: at one
+// parity of the bytes nearly all those that are not zero (the zeros being
+// the upper half of 32-bit units), and they are at least a quarter.
+constexpr double CJK_SHARE_OF_NONZERO = 0.9;
+constexpr uint64_t NONZERO_SHARE_DIVISOR = 4;
 
-struct ScriptBytes {
-  uint64_t latin = 0;
-  uint64_t cyrillic = 0;
+struct ParityBytes {
+  uint64_t all = 0;
+  uint64_t nonzero = 0;
   uint64_t chinese = 0;
 };
 
-void add_script_byte(ScriptBytes &bytes, unsigned char b) {
-  if (b <= LAST_LATIN_HIGH_BYTE)
-    bytes.latin++;
-  else if (b == CYRILLIC_HIGH_BYTE)
-    bytes.cyrillic++;
-  else if (b >= FIRST_CJK_HIGH_BYTE && b <= LAST_CJK_HIGH_BYTE)
-    bytes.chinese++;
+bool reads_as_chinese_high_bytes(const ParityBytes &bytes) {
+  return bytes.nonzero * NONZERO_SHARE_DIVISOR >= bytes.all && bytes.nonzero > 0 &&
+         static_cast<double>(bytes.chinese) >= CJK_SHARE_OF_NONZERO * static_cast<double>(bytes.nonzero);
 }
-
-uint64_t script_evidence(const ScriptBytes &bytes) { return bytes.latin + bytes.cyrillic + bytes.chinese; }
 
 constexpr const char *LATIN_LANGUAGES[] = {"cs", "pl", "hu", "sk", "hr", "sl", "lt", "lv", "et"};
 constexpr const char *CYRILLIC_LANGUAGES[] = {"ru", "uk", "bg", "be"};
@@ -106,12 +105,19 @@ constexpr const char *CHINESE_LANGUAGES[] = {"zh"};
 UnitScript guess_unit_script(const unsigned char *buffer, uint32_t size) {
   // The high bytes of 16-bit units stand at one parity, whichever the
   // byte order; those of 32-bit units too, beside zero bytes.
-  std::array<ScriptBytes, 2> parity{};
-  for (uint32_t i = 0; i < size; i++) add_script_byte(parity[i & 1], buffer[i]);
-  const ScriptBytes &high = script_evidence(parity[0]) >= script_evidence(parity[1]) ? parity[0] : parity[1];
-  if (high.cyrillic > high.chinese && high.cyrillic * CYRILLIC_SHARE_DIVISOR >= high.latin)
-    return UnitScript::CYRILLIC;
-  if (high.chinese > high.latin) return UnitScript::CHINESE;
+  std::array<ParityBytes, 2> parity{};
+  uint64_t cyrillic = 0;
+  for (uint32_t i = 0; i < size; i++) {
+    const unsigned char b = buffer[i];
+    ParityBytes &bytes = parity[i & 1];
+    bytes.all++;
+    bytes.nonzero += b != 0;
+    bytes.chinese += b >= FIRST_CJK_HIGH_BYTE && b <= LAST_CJK_HIGH_BYTE;
+    cyrillic += b == CYRILLIC_HIGH_BYTE;
+  }
+  if (cyrillic * CYRILLIC_BYTE_SHARE_DIVISOR >= size) return UnitScript::CYRILLIC;
+  if (reads_as_chinese_high_bytes(parity[0]) || reads_as_chinese_high_bytes(parity[1]))
+    return UnitScript::CHINESE;
   return UnitScript::LATIN;
 }
 

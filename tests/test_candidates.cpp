@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "candidates.h"
 #include "encoders.h"
 #include "fixture_samples.h"
+#include "langguess.h"
 #include "likelihood.h"
 #include "sample_text.h"
 
@@ -63,6 +67,8 @@ const AlikeCase ALIKE_CASES[] = {
      u"važiuosime į sodybą prie ežero, kur žuvys šokinėja, o vaikai žaidžia.\n"},
 };
 
+void PrintTo(const AlikeCase &c, std::ostream *os) { *os << c.lang << " " << c.charset; }
+
 class AlikeRunnerUp : public testing::TestWithParam<AlikeCase> {};
 
 TEST_P(AlikeRunnerUp, SharesTheAnswersConfidence) {
@@ -100,6 +106,8 @@ const ClearCase CLEAR_CASES[] = {
     {"ru", "koi8r"},  {"ru", "cp1251"},   {"uk", "koi8u"},  {"bg", "iso88595"},
     {"pl", "cp1250"}, {"pl", "iso88592"}, {"cs", "ibm852"}, {"lv", "ibm775"},
 };
+
+void PrintTo(const ClearCase &c, std::ostream *os) { *os << c.lang << " " << c.charset; }
 
 class ClearAnswer : public testing::TestWithParam<ClearCase> {};
 
@@ -190,6 +198,8 @@ const FailedCase FAILED_CASES[] = {
     {"TooFewSignificant", "pl", "cp1250", 1.4142, 100000, ZUVA_ESIGNIF},
 };
 
+void PrintTo(const FailedCase &c, std::ostream *os) { *os << c.name; }
+
 class FailedAnalysis : public testing::TestWithParam<FailedCase> {};
 
 TEST_P(FailedAnalysis, ListsTheClosestBelowHalf) {
@@ -249,6 +259,8 @@ const AutoCase AUTO_CASES[] = {
     {"lv", "ibm775", {"lv"}},
 };
 
+void PrintTo(const AutoCase &c, std::ostream *os) { *os << c.lang << " " << c.charset; }
+
 class Auto : public testing::TestWithParam<AutoCase> {};
 
 TEST_P(Auto, AnswersAsTheLanguageDoes) {
@@ -290,6 +302,48 @@ TEST(Auto, MultibyteTextHasNoLanguage) {
   const std::vector<ZuvaCandidate> list = candidates_of(analyser.get());
   ASSERT_EQ(list.size(), 1u);
   EXPECT_STREQ(list[0].language, "__");
+}
+
+TEST(Auto, SixteenBitUnitsAreRecognisedAsWithTheLanguage) {
+  std::ifstream in(std::string(ZUVA_SOURCE_DIR) + "/examples/be.UCS-2.LF.21.txt", std::ios::binary);
+  const Bytes units((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(units.empty());
+  Analyser given = make_analyser("be");
+  const ZuvaEncoding expected = analyse(given.get(), units);
+  ASSERT_EQ(expected.charset, charset_id("ucs-2"));
+  Analyser analyser = make_analyser("auto");
+  const ZuvaEncoding answer = analyse(analyser.get(), units);
+  EXPECT_EQ(answer.charset, expected.charset);
+  EXPECT_EQ(answer.surface, expected.surface);
+  EXPECT_STREQ(zuva_get_detected_language(analyser.get()), "__");
+}
+
+struct ScriptCase {
+  const char *lang;
+  UnitScript script;
+};
+
+TEST(Auto, TheScriptOfUnitsComesFromTheirHighBytes) {
+  const ScriptCase cases[] = {
+      {"ru", UnitScript::CYRILLIC}, {"uk", UnitScript::CYRILLIC},     {"cs", UnitScript::LATIN},
+      {"pl", UnitScript::LATIN},    {"zh_hans", UnitScript::CHINESE},
+  };
+  for (const ScriptCase &c : cases) {
+    const std::u32string text = zuva_test::decode_utf8(zuva_test::read_fixture(c.lang));
+    for (const bool big_endian : {false, true}) {
+      for (const unsigned width : {2u, 4u}) {
+        Bytes units;
+        for (const char32_t code_point : text) {
+          for (unsigned k = 0; k < width; k++) {
+            const unsigned shift = 8 * (big_endian ? width - 1 - k : k);
+            units.push_back(static_cast<unsigned char>(code_point >> shift));
+          }
+        }
+        EXPECT_EQ(guess_unit_script(units.data(), static_cast<uint32_t>(units.size())), c.script)
+            << c.lang << (big_endian ? " big" : " little") << "-endian, " << width << " bytes";
+      }
+    }
+  }
 }
 
 TEST(Auto, PlainAsciiAndFailuresDecideNoLanguage) {
