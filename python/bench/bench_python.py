@@ -8,7 +8,8 @@
 - files per second over many small files (generated once into the build
   tree): a plain single-process loop over zuva.detect, and
   zuva.dask.detect_paths on a distributed.LocalCluster of 1, 2 and 4
-  workers of one thread each.
+  workers of one thread each, without the confidence as the loop, then
+  with it on the most workers.
 
 Usage: bench_python.py [--build-dir build/default] [--files 100000]
                        [--workers 1,2,4] [--repetitions 3]
@@ -113,7 +114,7 @@ def plain_loop(zuva, paths):
     return time.perf_counter() - start
 
 
-def dask_runs(zuva_dask, paths, workers, repetitions):
+def dask_runs(zuva_dask, paths, workers, repetitions, confidence):
     from distributed import Client, LocalCluster
 
     with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None) as cluster:
@@ -122,7 +123,7 @@ def dask_runs(zuva_dask, paths, workers, repetitions):
 
             def run():
                 start = time.perf_counter()
-                frame = zuva_dask.detect_paths(paths, "ru").compute()
+                frame = zuva_dask.detect_paths(paths, "ru", confidence=confidence).compute()
                 elapsed = time.perf_counter() - start
                 assert len(frame) == len(paths)
                 return elapsed
@@ -151,11 +152,14 @@ def main():
     loop = best_of(args.repetitions, lambda: plain_loop(zuva, paths))
     print(f"{'plain loop, one process':<28} {len(paths) / loop:>10,.0f}")
     one_worker = None
-    for workers in (int(w) for w in args.workers.split(",")):
-        seconds = dask_runs(zuva.dask, paths, workers, args.repetitions)
+    counts = [int(w) for w in args.workers.split(",")]
+    for workers in counts:
+        seconds = dask_runs(zuva.dask, paths, workers, args.repetitions, confidence=False)
         one_worker = one_worker or (seconds if workers == 1 else None)
         ratio = f"  ({one_worker / seconds:.2f}x one worker)" if one_worker else ""
         print(f"{f'detect_paths, {workers} worker(s)':<28} {len(paths) / seconds:>10,.0f}{ratio}")
+    seconds = dask_runs(zuva.dask, paths, counts[-1], args.repetitions, confidence=True)
+    print(f"{f'the same with confidence':<28} {len(paths) / seconds:>10,.0f}")
 
 
 if __name__ == "__main__":

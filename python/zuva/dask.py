@@ -17,6 +17,7 @@ from typing import Any, Iterable, List, Sequence, Union
 
 import dask.dataframe as dd
 import pandas as pd
+from dask.base import tokenize
 
 import zuva
 
@@ -112,6 +113,9 @@ def detect_paths(
     if not chunks:
         return dd.from_pandas(_empty_frame(), npartitions=1)
     firsts = list(range(0, len(listed), files_per_partition))
+    # The paths hashed as one text: far quicker than Dask's tokenising of
+    # each of them, and as deterministic.
+    token = tokenize(repr(listed), language, refined, confidence, options, files_per_partition)
     return dd.from_map(
         detect_partition,
         chunks,
@@ -120,5 +124,6 @@ def detect_paths(
         divisions=(*firsts, len(listed) - 1),
         meta=_empty_frame(),
         label="zuva-detect",
+        token=token,
         enforce_metadata=False,
     )
