@@ -64,7 +64,7 @@ def report(frame):
 
 def main():
     args = arguments()
-    cluster = None if args.scheduler else LocalCluster(n_workers=args.workers, threads_per_worker=1)
+    cluster = None if args.scheduler else LocalCluster(n_workers=args.workers, threads_per_worker=1, dashboard_address=":0")
     with Client(args.scheduler or cluster):
         report(dd.concat(frames(args)).compute())
     if cluster is not None:

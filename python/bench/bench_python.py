@@ -117,7 +117,7 @@ def plain_loop(zuva, paths):
 def dask_runs(zuva_dask, paths, workers, repetitions, confidence):
     from distributed import Client, LocalCluster
 
-    with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None) as cluster:
+    with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=":0") as cluster:
         with Client(cluster):
             zuva_dask.detect_paths(paths[:2000], "ru").compute()  # imports on every worker
 
