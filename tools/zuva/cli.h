@@ -234,6 +234,31 @@ void report_unreadable(ZuvaAnalyserState *analyser, const ReportSettings &settin
                        const std::string &reason);
 
 // ------------------------------------------------------------------
+// Conversion to UTF-8 (convert.cpp)
+// ------------------------------------------------------------------
+
+enum class ConvertMode { NONE, TO_OUTPUT, IN_PLACE };
+
+struct ConvertSettings {
+  ConvertMode mode = ConvertMode::NONE;
+  bool lf = false;                           // line ends written as LF
+  std::optional<std::string> backup_suffix;  // keep the original as FILE + suffix
+};
+
+// The suffix of --backup without one.
+inline constexpr const char *DEFAULT_BACKUP_SUFFIX = "~";
+
+// Converts one input to UTF-8, to standard output or in its place;
+// returns the exit status it calls for, having said why on standard error.
+int convert_file(ZuvaAnalyserState *analyser, const ConvertSettings &settings, const std::string &path,
+                 const ReadLimits &limits);
+
+// What is wrong with the conversion options given with the others
+// (`other_output`: an option that chose a report format), if anything.
+std::optional<std::string> conversion_conflict(const ConvertSettings &settings, bool other_output,
+                                               const std::vector<std::string> &files);
+
+// ------------------------------------------------------------------
 // Lists (lists.cpp)
 // ------------------------------------------------------------------
 

@@ -48,6 +48,20 @@ constexpr const char *HELP_TEXT =
     "                              file up to {size_limit} bytes, and {stream_limit} of a pipe,\n"
     "                              a terminal or a device\n"
     "\n"
+    "Conversion:\n"
+    "      --to-utf8               write each FILE's text in UTF-8 to standard output,\n"
+    "                              converted from the encoding found, with its\n"
+    "                              surfaces undone (quoted-printable, byte order, a\n"
+    "                              leading byte-order mark)\n"
+    "      --in-place              put each FILE's text in UTF-8 in its place: written\n"
+    "                              to a temporary file, flushed, and renamed over the\n"
+    "                              FILE only when all of it converted; a FILE already\n"
+    "                              so is not rewritten, and on any failure the FILE\n"
+    "                              stays as it was\n"
+    "      --backup[=SUFFIX]       with --in-place, keep each original as FILE and\n"
+    "                              SUFFIX (~)\n"
+    "      --lf                    write the line ends as LF\n"
+    "\n"
     "Analysis:\n"
     "      --no-multibyte          do not try the multibyte encodings\n"
     "      --no-interpreted-surfaces\n"
@@ -66,8 +80,9 @@ constexpr const char *HELP_TEXT =
     "  -h, --help                  show this help and exit\n"
     "  -V, --version               show the library's version and exit\n"
     "\n"
-    "Exit status: 0 when every file was recognised, 1 when one was not, 2 on a\n"
-    "usage error or when a file could not be read or changed while it was read.\n";
+    "Exit status: 0 when every file was recognised (and converted), 1 when one\n"
+    "was not recognised, 2 on a usage error or when a file could not be read,\n"
+    "changed while it was read, or could not be converted or rewritten.\n";
 
 enum LongOnlyOption : int {
   OPTION_JSON = 256,
@@ -82,6 +97,10 @@ enum LongOnlyOption : int {
   OPTION_THRESHOLD,
   OPTION_READ_LIMIT,
   OPTION_CANDIDATES,
+  OPTION_TO_UTF8,
+  OPTION_IN_PLACE,
+  OPTION_BACKUP,
+  OPTION_LF,
 };
 
 // How many candidates --candidates prints when it says no number.
@@ -109,6 +128,10 @@ constexpr option LONG_OPTIONS[] = {
     {"threshold", required_argument, nullptr, OPTION_THRESHOLD},
     {"read-limit", required_argument, nullptr, OPTION_READ_LIMIT},
     {"candidates", optional_argument, nullptr, OPTION_CANDIDATES},
+    {"to-utf8", no_argument, nullptr, OPTION_TO_UTF8},
+    {"in-place", no_argument, nullptr, OPTION_IN_PLACE},
+    {"backup", optional_argument, nullptr, OPTION_BACKUP},
+    {"lf", no_argument, nullptr, OPTION_LF},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -134,6 +157,7 @@ struct Options {
   // full ("--json", "--name=mime"), for messages about conflicts.
   std::optional<std::string> format_option;
   std::optional<std::string> read_limit;
+  ConvertSettings convert;
   AnalysisOptions analysis;
   std::vector<std::string> files;
 };
@@ -184,6 +208,14 @@ std::optional<UsageError> parse_candidates(const char *value, Options &options) 
     return UsageError{option_text("candidates", value) + ": not a number of at least 1"};
   options.report.candidates = count;
   return std::nullopt;
+}
+
+// --in-place wins over --to-utf8: both convert, one into the files.
+void apply_convert_option(int option, const char *value, ConvertSettings &convert) {
+  if (option == OPTION_TO_UTF8 && convert.mode == ConvertMode::NONE) convert.mode = ConvertMode::TO_OUTPUT;
+  if (option == OPTION_IN_PLACE) convert.mode = ConvertMode::IN_PLACE;
+  if (option == OPTION_BACKUP) convert.backup_suffix = value != nullptr ? value : DEFAULT_BACKUP_SUFFIX;
+  if (option == OPTION_LF) convert.lf = true;
 }
 
 // Applies one option from getopt_long to `options`.
@@ -240,6 +272,12 @@ std::optional<UsageError> apply_option(int option, const char *value, Options &o
       break;
     case OPTION_READ_LIMIT:
       options.read_limit = value;
+      break;
+    case OPTION_TO_UTF8:
+    case OPTION_IN_PLACE:
+    case OPTION_BACKUP:
+    case OPTION_LF:
+      apply_convert_option(option, value, options.convert);
       break;
     default:
       return UsageError{};
@@ -441,6 +479,11 @@ int analyse_files(ZuvaAnalyserState *analyser, const Options &options, const Rea
   report.prefix_file_name = files.size() > 1;
   int status = EXIT_ALL_RECOGNISED;
   for (const std::string &path : files) {
+    if (options.convert.mode != ConvertMode::NONE) {
+      status = std::max(status, convert_file(analyser, options.convert, path, limits));
+      if (!flush_output()) return EXIT_TROUBLE;
+      continue;
+    }
     std::string failure;
     std::optional<Input> input = read_input(path, limits, &failure);
     if (input) {
@@ -489,6 +532,12 @@ int run(int argc, char **argv) {
                          "' (languages, charsets, aliases or surfaces)");
     return EXIT_ALL_RECOGNISED;
   }
+  if (std::optional<std::string> conflict =
+          conversion_conflict(options.convert,
+                              options.format_option.has_value() || options.report.double_utf8 ||
+                                  options.report.candidates.has_value(),
+                              options.files))
+    return usage_error(*conflict);
   return analyse(options);
 }
 

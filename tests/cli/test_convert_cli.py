@@ -1,0 +1,335 @@
+#!/usr/bin/env python3
+"""Tests of the zuva command's conversion to UTF-8: --to-utf8, --in-place,
+--backup and --lf, on samples encoded at test time with Python's codecs
+(and quopri) from the UTF-8 texts of tests/fixtures/text/; and every way an
+in-place conversion can fail, each of which must leave the file as it was.
+
+Usage: test_convert_cli.py --zuva BIN --zuva-small-limit BIN --zuva-pause BIN
+                           --change-on-read LIB --source-dir DIR
+                           --build-dir DIR --cmake CMAKE [unittest arguments]
+It shares its helpers with test_cli.py.
+"""
+
+import argparse
+import codecs
+import json
+import os
+import pathlib
+import quopri
+import shutil
+import signal
+import subprocess
+import sys
+import unittest
+
+import test_cli
+from test_cli import EXIT_RECOGNISED, EXIT_TROUBLE, EXIT_UNRECOGNISED, ToolTest, fixture_text, zuva
+
+ARGS = None
+
+LINE_ENDS = {"LF": "\n", "CRLF": "\r\n", "CR": "\r"}
+
+
+def python_codec(names):
+    """The Python codec of a charset of the library, by any of its names."""
+    for name in names:
+        try:
+            return codecs.lookup(name).name
+        except LookupError:
+            continue
+    return None
+
+
+def language_charsets():
+    """{language: [(charset alias, Python codec)]} for the charsets that Python encodes."""
+    aliases = {a["charset"]: a["aliases"] for a in zuva("--list=aliases", "--json").json()}
+    languages = {}
+    for language in zuva("--list=languages", "--json").json():
+        if language["code"] in ("__", "zh"):
+            continue
+        pairs = []
+        for charset in language["charsets"]:
+            codec = python_codec(aliases[charset])
+            if codec is not None:
+                pairs.append((aliases[charset][0], codec))
+        languages[language["code"]] = pairs
+    return languages
+
+
+def encodable(text, codec):
+    try:
+        text.encode(codec)
+        return True
+    except UnicodeEncodeError:
+        return False
+
+
+def directory_listing(directory):
+    return sorted(p.name for p in pathlib.Path(directory).iterdir())
+
+
+class ConvertTest(ToolTest):
+    def assertLeftAsItWas(self, path, data, stat_before):
+        self.assertEqual(pathlib.Path(path).read_bytes(), data)
+        after = os.stat(path)
+        self.assertEqual((after.st_ino, after.st_mtime_ns), (stat_before.st_ino, stat_before.st_mtime_ns))
+
+
+class TestToUtf8(ConvertTest):
+    def test_every_language_in_every_charset_python_has_with_each_line_end(self):
+        for language, pairs in language_charsets().items():
+            text = fixture_text(language + ".txt")
+            for eol_name, eol in LINE_ENDS.items():
+                lines = text.replace("\n", eol)
+                files, expected = [], []
+                for charset, codec in pairs:
+                    if not encodable(lines, codec):
+                        continue
+                    files.append(self.write(f"{language}.{charset}.{eol_name}", lines.encode(codec)))
+                    expected.append(lines)
+                with self.subTest(language=language, eol=eol_name):
+                    run = zuva("-L", language, "--to-utf8", *files)
+                    self.assertEqual((run.status, run.stderr), (EXIT_RECOGNISED, ""))
+                    self.assertEqual(run.stdout, "".join(expected))
+                    run = zuva("-L", language, "--to-utf8", "--lf", *files)
+                    self.assertEqual(run.stdout, text * len(files))
+
+    def test_unicode_forms_chinese_and_quoted_printable(self):
+        russian = fixture_text("ru.txt").replace("\n", "\r\n")
+        simplified = fixture_text("zh_hans.txt")
+        traditional = fixture_text("zh_hant.txt")
+        cases = [
+            ("ru", russian, "utf-8"),
+            ("ru", russian, "utf-8-sig"),
+            ("ru", russian, "utf-16"),
+            ("ru", russian, "utf-32-le"),
+            ("ru", russian, "utf-32-be"),
+            ("ru", russian, "utf-7"),
+            ("zh", simplified, "gbk"),
+            ("zh", simplified, "hz"),
+            ("zh", traditional, "cp950"),
+        ]
+        for language, text, codec in cases:
+            with self.subTest(codec=codec):
+                run = zuva("-L", language, "--to-utf8", self.write("sample", text.encode(codec)))
+                self.assertEqual((run.status, run.stdout), (EXIT_RECOGNISED, text))
+        czech = fixture_text("cs.txt")
+        for codec in ("iso8859_2", "cp1250", "utf-8"):
+            with self.subTest(codec=codec, quoted_printable=True):
+                encoded = quopri.encodestring(czech.encode(codec))
+                run = zuva("-L", "cs", "--to-utf8", self.write("qp", encoded))
+                self.assertEqual((run.status, run.stdout), (EXIT_RECOGNISED, czech))
+
+    def test_standard_input_converts_too(self):
+        text = fixture_text("uk.txt")
+        run = zuva("-L", "uk", "--to-utf8", stdin=text.encode("koi8_u"))
+        self.assertEqual((run.status, run.stdout), (EXIT_RECOGNISED, text))
+
+    def test_an_unrecognised_file_is_left_out_with_a_message(self):
+        good = fixture_text("ru.txt")
+        files = [self.write("good", good.encode("cp1251")), self.write("empty", b"")]
+        run = zuva("-L", "ru", "--to-utf8", *files)
+        self.assertEqual(run.status, EXIT_UNRECOGNISED)
+        self.assertEqual(run.stdout, good)
+        self.assertIn("empty: not converted: Unrecognized encoding (Sample is empty)", run.stderr)
+
+    def test_a_byte_that_does_not_convert_is_an_error_with_its_offset(self):
+        # Broken UTF-8 that the tolerant test still takes for UTF-8.
+        text = fixture_text("ru.txt").encode("utf-8")
+        broken = text[:100] + b"\xff" + text[100:]
+        run = zuva("-L", "ru", "--to-utf8", self.write("broken", broken))
+        self.assertEqual((run.status, run.stdout), (EXIT_TROUBLE, ""))
+        self.assertIn("broken: cannot convert from UTF-8", run.stderr)
+        self.assertIn("Invalid byte sequence at byte 100", run.stderr)
+
+    def test_options_that_do_not_go_together(self):
+        path = self.write("text", b"text\n")
+        for args, message in [
+            (["--lf", path], "--lf needs --to-utf8 or --in-place"),
+            (["--backup", path], "--backup needs --in-place"),
+            (["--to-utf8", "--json", path], "write text, not a report"),
+            (["--in-place", "-n", "mime", path], "write text, not a report"),
+            (["--in-place"], "--in-place needs the files"),
+            (["--in-place", "-"], "cannot rewrite standard input"),
+            (["--in-place", "--backup=", path], "--backup needs a suffix"),
+        ]:
+            with self.subTest(args=args):
+                self.assertUsageError(zuva("-L", "cs", *args), message)
+
+    def test_help_names_the_options(self):
+        help_text = zuva("--help").stdout
+        for option in ("--to-utf8", "--in-place", "--backup[=SUFFIX]", "--lf"):
+            self.assertIn(option, help_text)
+
+
+class TestInPlace(ConvertTest):
+    def test_a_file_becomes_utf8_and_keeps_its_permissions(self):
+        text = fixture_text("ru.txt").replace("\n", "\r\n")
+        path = self.write("russian.txt", text.encode("koi8_r"))
+        os.chmod(path, 0o640)
+        run = zuva("-L", "ru", "--in-place", path)
+        self.assertEqual((run.status, run.stdout, run.stderr), (EXIT_RECOGNISED, "", ""))
+        self.assertEqual(pathlib.Path(path).read_bytes(), text.encode("utf-8"))
+        self.assertEqual(os.stat(path).st_mode & 0o7777, 0o640)
+        self.assertEqual(directory_listing(self.directory), ["russian.txt"])
+
+    def test_lf_and_backups(self):
+        text = fixture_text("pl.txt")
+        original = text.replace("\n", "\r\n").encode("cp1250")
+        for backup, suffix in [("--backup", "~"), ("--backup=.orig", ".orig")]:
+            with self.subTest(backup=backup):
+                path = self.write("polish" + suffix.replace("~", "") + ".txt", original)
+                run = zuva("-L", "pl", "--in-place", "--lf", backup, path)
+                self.assertEqual((run.status, run.stderr), (EXIT_RECOGNISED, ""))
+                self.assertEqual(pathlib.Path(path).read_text(encoding="utf-8"), text)
+                self.assertEqual(pathlib.Path(path + suffix).read_bytes(), original)
+
+    def test_a_file_already_in_utf8_with_lf_is_not_rewritten(self):
+        data = fixture_text("sk.txt").encode("utf-8")
+        path = self.write("slovak.txt", data)
+        before = os.stat(path)
+        for args in (["--in-place"], ["--in-place", "--lf"], ["--in-place", "--backup"]):
+            with self.subTest(args=args):
+                run = zuva("-L", "sk", *args, path)
+                self.assertEqual((run.status, run.stderr), (EXIT_RECOGNISED, ""))
+                self.assertLeftAsItWas(path, data, before)
+        self.assertEqual(directory_listing(self.directory), ["slovak.txt"])
+
+    def test_utf8_with_crlf_is_rewritten_only_for_lf(self):
+        text = fixture_text("hr.txt")
+        data = text.replace("\n", "\r\n").encode("utf-8")
+        path = self.write("croatian.txt", data)
+        before = os.stat(path)
+        self.assertEqual(zuva("-L", "hr", "--in-place", path).status, EXIT_RECOGNISED)
+        self.assertLeftAsItWas(path, data, before)
+        self.assertEqual(zuva("-L", "hr", "--in-place", "--lf", path).status, EXIT_RECOGNISED)
+        self.assertEqual(pathlib.Path(path).read_text(encoding="utf-8"), text)
+
+    def test_files_that_do_not_convert_stay_as_they_were(self):
+        utf8 = fixture_text("ru.txt").encode("utf-8")
+        cases = [
+            ("empty", b"", EXIT_UNRECOGNISED, "Unrecognized encoding"),
+            ("broken", utf8[:100] + b"\xff" + utf8[100:], EXIT_TROUBLE, "Invalid byte sequence at byte 100"),
+        ]
+        for name, data, status, message in cases:
+            with self.subTest(name=name):
+                path = self.write(name, data)
+                before = os.stat(path)
+                run = zuva("-L", "ru", "--in-place", "--backup", path)
+                self.assertEqual(run.status, status)
+                self.assertIn(message, run.stderr)
+                self.assertLeftAsItWas(path, data, before)
+        self.assertEqual(directory_listing(self.directory), ["broken", "empty"])
+
+    def test_a_symbolic_link_is_not_replaced(self):
+        target = self.write("target", fixture_text("ru.txt").encode("cp1251"))
+        link = self.directory / "link"
+        link.symlink_to(target)
+        run = zuva("-L", "ru", "--in-place", str(link))
+        self.assertEqual(run.status, EXIT_TROUBLE)
+        self.assertIn("not a regular file", run.stderr)
+        self.assertTrue(link.is_symlink())
+
+    def test_a_file_changed_while_it_is_read_stays_as_the_other_writer_left_it(self):
+        data = fixture_text("ru.txt").encode("cp1251")
+        path = self.write("victim", data)
+        env = test_cli.clean_environment(
+            LD_PRELOAD=ARGS.change_on_read, ZUVA_TEST_CHANGE_FILE=path, ZUVA_TEST_CHANGE_SIZE="100"
+        )
+        run = zuva("-L", "ru", "--in-place", "--backup", path, env=env)
+        self.assertEqual(run.status, EXIT_TROUBLE)
+        self.assertIn(test_cli.CHANGED, run.stderr)
+        self.assertEqual(pathlib.Path(path).read_bytes(), data[:100])
+        self.assertEqual(directory_listing(self.directory), ["victim"])
+
+    def test_a_file_truncated_before_it_is_replaced_stays_as_it_was_left(self):
+        data = fixture_text("ru.txt").encode("cp1251")
+        path = self.write("victim", data)
+        tool = subprocess.Popen(
+            [ARGS.zuva_pause, "-L", "ru", "--in-place", "--backup", path],
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+            env=test_cli.clean_environment(),
+        )
+        # The tool stops itself once the converted text is on the disk.
+        _, status = os.waitpid(tool.pid, os.WUNTRACED)
+        self.assertTrue(os.WIFSTOPPED(status))
+        os.truncate(path, 10)
+        os.kill(tool.pid, signal.SIGCONT)
+        _, stderr = tool.communicate(timeout=60)
+        self.assertEqual(tool.returncode, EXIT_TROUBLE)
+        self.assertIn("changed while it was converted", stderr.decode())
+        self.assertEqual(pathlib.Path(path).read_bytes(), data[:10])
+        self.assertEqual(directory_listing(self.directory), ["victim"])
+
+    # The file systems below are made in a user and mount namespace of
+    # their own, where the test may mount a tmpfs; the checks run inside,
+    # since the tmpfs goes with the namespace.
+    def run_in_namespace(self, script):
+        if shutil.which("unshare") is None:
+            self.skipTest("no unshare(1)")
+        probe = subprocess.run(["unshare", "-rm", "true"], capture_output=True)
+        if probe.returncode != 0:
+            self.skipTest("no user and mount namespaces here")
+        completed = subprocess.run(
+            ["unshare", "-rm", "sh", "-c", script], capture_output=True, env=test_cli.clean_environment(), timeout=120
+        )
+        self.assertEqual(completed.returncode, 0, completed.stderr.decode())
+        return json.loads(completed.stdout.decode())
+
+    def in_place_on_tmpfs(self, data, mount_options, remount_read_only=False):
+        reference = self.write("reference", data)
+        mount_point = self.directory / "fs"
+        mount_point.mkdir()
+        script = f"""
+            set -e
+            mount -t tmpfs -o {mount_options} none '{mount_point}'
+            cp '{reference}' '{mount_point}/file'
+            {"mount -o remount,ro '" + str(mount_point) + "'" if remount_read_only else ""}
+            set +e
+            '{ARGS.zuva}' -L ru --in-place --backup '{mount_point}/file' 2> '{self.directory}/stderr'
+            status=$?
+            cmp -s '{reference}' '{mount_point}/file' && same=true || same=false
+            printf '{{"status": %d, "same": %s, "files": "%s"}}' "$status" "$same" "$(ls -A '{mount_point}')"
+        """
+        outcome = self.run_in_namespace(script)
+        outcome["stderr"] = (self.directory / "stderr").read_text()
+        return outcome
+
+    def test_a_read_only_directory_leaves_the_file_as_it_was(self):
+        outcome = self.in_place_on_tmpfs(fixture_text("ru.txt").encode("koi8_r"), "size=1m", remount_read_only=True)
+        self.assertEqual(outcome["status"], EXIT_TROUBLE)
+        self.assertIn("cannot create a temporary file", outcome["stderr"])
+        self.assertEqual((outcome["same"], outcome["files"]), (True, "file"))
+
+    def test_a_full_file_system_leaves_the_file_as_it_was(self):
+        # Cyrillic takes twice the room in UTF-8: 48 KiB of KOI8-R on a
+        # 64 KiB file system leave no room for the converted text.
+        text = fixture_text("ru.txt")
+        data = (text * (48 * 1024 // len(text.encode("koi8_r")) + 1)).encode("koi8_r")
+        outcome = self.in_place_on_tmpfs(data, "size=64k")
+        self.assertEqual(outcome["status"], EXIT_TROUBLE)
+        self.assertIn("No space left on device", outcome["stderr"])
+        self.assertEqual((outcome["same"], outcome["files"]), (True, "file"))
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    for option in (
+        "--zuva",
+        "--zuva-small-limit",
+        "--zuva-pause",
+        "--change-on-read",
+        "--source-dir",
+        "--build-dir",
+        "--cmake",
+    ):
+        parser.add_argument(option, required=True)
+    ARGS, rest = parser.parse_known_args()
+    test_cli.ARGS = ARGS
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
