@@ -1,6 +1,7 @@
 // The Unicode forms to UTF-8: UTF-8 itself (validated), UTF-7, UCS-2 (read
 // as UTF-16) and UCS-4, in the byte orders that the surfaces name.
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -119,21 +120,38 @@ char32_t read_unit(const unsigned char *in, bool little_endian) {
   return little_endian ? in[0] | char32_t{in[1]} << 8 : char32_t{in[0]} << 8 | in[1];
 }
 
-// Four units below U+0080 in the order given: every high byte 0 and every
-// low one below 0x80, the bytes of the word taken lowest first.
-constexpr Word ASCII_UNITS_BIG_ENDIAN = 0x80FF80FF80FF80FF;
-constexpr Word ASCII_UNITS_LITTLE_ENDIAN = 0xFF80FF80FF80FF80;
+// The common case, units that are neither surrogates nor marks, goes
+// PLAIN_UNITS at a time in a loop of its own, with the byte order fixed
+// and none of the state of the general step; it stops before any other
+// unit.  Returns the number of bytes read.
+constexpr size_t PLAIN_UNITS = 16;
 
-bool copy_ascii_units(const unsigned char *&in, const unsigned char *end, bool little_endian,
-                      unsigned char *&out) {
-  if (static_cast<size_t>(end - in) < sizeof(Word)) return false;
-  const Word word = load_little_endian(in);
-  if ((word & (little_endian ? ASCII_UNITS_LITTLE_ENDIAN : ASCII_UNITS_BIG_ENDIAN)) != 0) return false;
-  const unsigned low = little_endian ? 0 : 1;
-  for (unsigned k = 0; k < 4; k++) out[k] = in[2 * k + low];
-  in += sizeof(Word);
-  out += 4;
-  return true;
+constexpr bool needs_general_step(char32_t unit) {
+  return is_surrogate(unit) || unit == BYTE_ORDER_MARK || unit >= REVERSED_MARK;
+}
+
+template <bool LITTLE_ENDIAN_UNITS>
+size_t put_plain_units(const unsigned char *in, const unsigned char *end, unsigned char *&out) {
+  const size_t units = std::min(static_cast<size_t>(end - in) / 2, PLAIN_UNITS);
+  unsigned char *o = out;
+  size_t k = 0;
+  for (; k < units; k++) {
+    const unsigned char *p = in + 2 * k;
+    const char32_t unit = LITTLE_ENDIAN_UNITS ? p[0] | char32_t{p[1]} << 8 : char32_t{p[0]} << 8 | p[1];
+    if (unit < 0x80) {
+      *o++ = static_cast<unsigned char>(unit);
+    } else if (unit < 0x800) {
+      o[0] = static_cast<unsigned char>(0xC0 | unit >> 6);
+      o[1] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+      o += 2;
+    } else if (!needs_general_step(unit)) {
+      o = put_utf8(o, unit);
+    } else {
+      break;
+    }
+  }
+  out = o;
+  return 2 * k;
 }
 
 // ------------------------------------------------------------------
@@ -259,7 +277,12 @@ void convert_ucs2(Conversion &c) {
   if (mixed && c.end - c.begin >= 2) little_endian = ucs2_starts_little_endian(c.begin);
   Utf16Writer writer;
   convert_steps(c, [&](const unsigned char *&in, unsigned char *&out) {
-    if (copy_ascii_units(in, c.end, little_endian, out)) return true;
+    if (writer.high == 0) {
+      const size_t plain =
+          little_endian ? put_plain_units<true>(in, c.end, out) : put_plain_units<false>(in, c.end, out);
+      in += plain;
+      if (plain > 0) return true;
+    }
     if (c.end - in < 2) {
       in = c.end;
       return writer.close(c, ZUVA_CONVERT_ETRUNCATED, out) &&
