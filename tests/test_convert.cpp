@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -442,3 +443,65 @@ TEST(AnalyseAndConvert, GivesTheTextOrTheAnalysisError) {
 }
 
 }  // namespace
+
+// ---- any bytes at all ----
+
+// Random bytes through every charset, byte order and flag: a conversion
+// either fails with its error, or gives well-formed UTF-8; and with
+// ZUVA_CONVERT_REPLACE only a surface can make it fail (a byte order that
+// the charset cannot carry, quoted-printable that is not).
+TEST(Convert, AnyBytesGiveWellFormedUtf8OrAnError) {
+  std::mt19937 random(20261224);
+  // Bytes that matter to some charset, and any others.
+  const std::string interesting =
+      std::string("\0\r\n\\'{}~+-=AZaz09/\x80\xA1\xC0\xD6\xE2\xED\xF0\xFE\xFF", 29);
+  const ZuvaSurface surfaces[] = {0,
+                                  ZUVA_SURFACE_PERM_21,
+                                  ZUVA_SURFACE_PERM_4321,
+                                  ZUVA_SURFACE_PERM_4321 | ZUVA_SURFACE_PERM_21,
+                                  ZUVA_SURFACE_PERM_MIX,
+                                  ZUVA_SURFACE_QP};
+  const uint32_t flag_sets[] = {0, ZUVA_CONVERT_REPLACE,
+                                ZUVA_CONVERT_REPLACE | ZUVA_CONVERT_LF | ZUVA_CONVERT_KEEP_BOM};
+  const int32_t utf8 = charset_id("UTF-8");
+  for (int32_t charset = 0; charset < static_cast<int32_t>(zuva_number_of_charsets()); charset++) {
+    for (int sample = 0; sample < 300; sample++) {
+      std::string bytes(random() % 48, '\0');
+      for (char &b : bytes)
+        b = random() % 2 != 0 ? interesting[random() % interesting.size()] : static_cast<char>(random());
+      const auto *buffer = reinterpret_cast<const unsigned char *>(bytes.data());
+      const auto size = static_cast<uint32_t>(bytes.size());
+      for (const ZuvaSurface surface : surfaces) {
+        for (const uint32_t flags : flag_sets) {
+          SCOPED_TRACE(testing::Message() << charset << " " << surface << " " << flags << " " << sample);
+          unsigned char *out = nullptr;
+          uint32_t out_size = 0;
+          uint32_t offset = 0;
+          const ZuvaConvertError error =
+              zuva_convert_to_utf8(charset, surface, buffer, size, flags, &out, &out_size, &offset);
+          if (error != ZUVA_CONVERT_OK) {
+            EXPECT_EQ(out, nullptr);
+            EXPECT_LE(offset, size);
+            const bool surface_failure = error == ZUVA_CONVERT_ESURFACE ||
+                                         (error == ZUVA_CONVERT_EILSEQ && surface == ZUVA_SURFACE_QP);
+            if ((flags & ZUVA_CONVERT_REPLACE) != 0) {
+              EXPECT_TRUE(surface_failure) << zuva_convert_strerror(error);
+            }
+            continue;
+          }
+          EXPECT_LE(offset, size);
+          // Well-formed UTF-8 converts to itself.
+          unsigned char *again = nullptr;
+          uint32_t again_size = 0;
+          ASSERT_EQ(zuva_convert_to_utf8(utf8, 0, out, out_size, ZUVA_CONVERT_KEEP_BOM, &again, &again_size,
+                                         nullptr),
+                    ZUVA_CONVERT_OK);
+          EXPECT_EQ(std::string(reinterpret_cast<char *>(again), again_size),
+                    std::string(reinterpret_cast<char *>(out), out_size));
+          free(again);
+          free(out);
+        }
+      }
+    }
+  }
+}
