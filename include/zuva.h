@@ -538,8 +538,11 @@ enum ZuvaConvertErrorValues {
  * surrogate pairs joined; UCS-4; TeX, whose accent commands (\'e, \v{z},
  * \"{\i}, ...) become the letters they stand for, precomposed where
  * Unicode has the letter and as letter and combining mark otherwise, all
- * other text staying as it is; HZ; GBK (code page 936) and Big5 (code page
- * 950) from compiled-in tables, so no system converter is needed.
+ * other text staying as it is; HZ, its GB2312 sections read as GB2312
+ * (a section still open where the text ends closes with it); GBK (the
+ * two-byte codes of code page 936; the single byte 0x80 stands for
+ * nothing) and Big5 (code page 950) from compiled-in tables, so no system
+ * converter is needed.
  *
  * The surface is undone: quoted-printable first (whatever the charset),
  * then the byte order.  UCS-2 takes big-endian units, ZUVA_SURFACE_PERM_21
