@@ -297,7 +297,22 @@ class TestInPlace(ConvertTest):
         return outcome
 
     def test_a_read_only_directory_leaves_the_file_as_it_was(self):
-        outcome = self.in_place_on_tmpfs(fixture_text("ru.txt").encode("koi8_r"), "size=1m", remount_read_only=True)
+        data = fixture_text("ru.txt").encode("koi8_r")
+        if os.geteuid() != 0:
+            # Where the tests do not run as root, taking the write permission
+            # away is enough; root has to be shown a read-only file system.
+            directory = self.directory / "read-only"
+            directory.mkdir()
+            path = directory / "file"
+            path.write_bytes(data)
+            directory.chmod(0o555)
+            self.addCleanup(directory.chmod, 0o755)
+            run = zuva("-L", "ru", "--in-place", "--backup", str(path))
+            self.assertEqual(run.status, EXIT_TROUBLE)
+            self.assertIn("cannot create a temporary file", run.stderr)
+            self.assertEqual((path.read_bytes(), directory_listing(directory)), (data, ["file"]))
+            return
+        outcome = self.in_place_on_tmpfs(data, "size=1m", remount_read_only=True)
         self.assertEqual(outcome["status"], EXIT_TROUBLE)
         self.assertIn("cannot create a temporary file", outcome["stderr"])
         self.assertEqual((outcome["same"], outcome["files"]), (True, "file"))
