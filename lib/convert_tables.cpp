@@ -3,6 +3,7 @@
 // HZ through GBK's, and TeX accent commands through the compositions of
 // the ASCII letters.
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -49,6 +50,24 @@ constexpr std::array<CodePageTable, UNICODE_MAP.size()> CODE_PAGE_TABLES = [] {
 }();
 
 static_assert(CODE_PAGE_TABLES[0]['A'].length == 1 && CODE_PAGE_TABLES[0][0xA1].length == 2);
+
+// Up to CODE_PAGE_RUN bytes go in a loop of their own, which stops before
+// a byte with no character; returns how many it converted.
+constexpr size_t CODE_PAGE_RUN = 16;
+
+size_t put_code_page_run(const CodePageTable &table, const unsigned char *in, size_t count,
+                         unsigned char *&out) {
+  unsigned char *o = out;
+  size_t k = 0;
+  for (; k < count; k++) {
+    const Utf8Code code = table[in[k]];
+    if (code.length == 0) break;
+    memcpy(o, &code, sizeof code);
+    o += code.length;
+  }
+  out = o;
+  return k;
+}
 
 // Whether the bytes below 0x80 stand for ASCII, so that words of them can
 // be copied (Cork has accents there).
@@ -275,12 +294,11 @@ void convert_code_page(Conversion &c, const ZuvaUnicodeMap &umap) {
   const bool ascii_words = keeps_ascii(umap);
   convert_steps(c, [&](const unsigned char *&in, unsigned char *&out) {
     if (ascii_words && *in < 0x80 && copy_ascii_word(in, c.end, out)) return true;
-    const Utf8Code code = table[*in];
-    if (code.length == 0) return replace(c, ZUVA_CONVERT_EUNMAPPED, in++, out);
-    memcpy(out, &code, sizeof code);
-    out += code.length;
-    in++;
-    return true;
+    const size_t run =
+        put_code_page_run(table, in, std::min(static_cast<size_t>(c.end - in), CODE_PAGE_RUN), out);
+    in += run;
+    if (run > 0) return true;
+    return replace(c, ZUVA_CONVERT_EUNMAPPED, in++, out);
   });
 }
 
