@@ -120,6 +120,11 @@ class TestToUtf8(ConvertTest):
                 run = zuva("-L", "cs", "--to-utf8", self.write("qp", encoded))
                 self.assertEqual((run.status, run.stdout), (EXIT_RECOGNISED, czech))
 
+    def test_the_language_may_be_guessed(self):
+        text = fixture_text("ru.txt")
+        run = zuva("-L", "auto", "--to-utf8", self.write("russian", text.encode("koi8_r")))
+        self.assertEqual((run.status, run.stdout), (EXIT_RECOGNISED, text))
+
     def test_standard_input_converts_too(self):
         text = fixture_text("uk.txt")
         run = zuva("-L", "uk", "--to-utf8", stdin=text.encode("koi8_u"))
@@ -149,6 +154,8 @@ class TestToUtf8(ConvertTest):
             (["--backup", path], "--backup needs --in-place"),
             (["--to-utf8", "--json", path], "write text, not a report"),
             (["--in-place", "-n", "mime", path], "write text, not a report"),
+            (["--to-utf8", "--candidates", path], "write text, not a report"),
+            (["--to-utf8", "--double-utf8", path], "write text, not a report"),
             (["--in-place"], "--in-place needs the files"),
             (["--in-place", "-"], "cannot rewrite standard input"),
             (["--in-place", "--backup=", path], "--backup needs a suffix"),
