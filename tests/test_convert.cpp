@@ -453,8 +453,8 @@ TEST(AnalyseAndConvert, GivesTheTextOrTheAnalysisError) {
 TEST(Convert, AnyBytesGiveWellFormedUtf8OrAnError) {
   std::mt19937 random(20261224);
   // Bytes that matter to some charset, and any others.
-  const std::string interesting =
-      std::string("\0\r\n\\'{}~+-=AZaz09/\x80\xA1\xC0\xD6\xE2\xED\xF0\xFE\xFF", 29);
+  static const char INTERESTING[] = "\0\r\n\\'{}~+-=AZaz09/\x80\xA1\xC0\xD6\xE2\xED\xF0\xFE\xFF";
+  const std::string interesting(INTERESTING, sizeof INTERESTING - 1);
   const ZuvaSurface surfaces[] = {0,
                                   ZUVA_SURFACE_PERM_21,
                                   ZUVA_SURFACE_PERM_4321,
