@@ -587,9 +587,9 @@ bool is_eight_bit_text(const uint32_t *counts) {
   return eight_bit;
 }
 
-bool has_binary_bytes(const uint32_t *counts) {
-  for (unsigned b = 0; b < FIRST_NON_ASCII_BYTE; b++)
-    if (counts[b] != 0 && zuva_isbinary(static_cast<unsigned char>(b))) return true;
+bool has_eight_bit_bytes(const uint32_t *counts) {
+  for (unsigned b = FIRST_NON_ASCII_BYTE; b < NUMBER_OF_BYTE_VALUES; b++)
+    if (counts[b] != 0) return true;
   return false;
 }
 
@@ -624,26 +624,42 @@ Detection detection_of(const ZuvaAnalyserState *answering) {
   return {answering, registered_languages().back()->name};
 }
 
-ZuvaAnalyserState *analyser_named(const ZuvaAnalyserState *analyser, const char *code) {
-  for (uint32_t i = 0; i < analyser->nlanguages; i++)
-    if (strcmp(analyser->languages[i]->lang->name, code) == 0) return analyser->languages[i];
-  zuva_assert(code == NULL);
-  return nullptr;
-}
-
 bool is_unit_answer(const ZuvaAnalyserState *analysed) {
   const ZuvaCharsetFlags units = ZUVA_CHARSET_16BIT | ZUVA_CHARSET_32BIT;
   return analysed->gerrno == ZUVA_EOK && (zuva_charset_properties(analysed->result.charset) & units) != 0;
 }
 
-// A sample with zero bytes, read as UTF-16 or UTF-32 text of a language
-// of its script (whose letters the analysis may look for in the units),
-// the likeliest first; null when none reads it so.
-const ZuvaAnalyserState *analyse_as_units(const ZuvaAnalyserState *analyser, const unsigned char *buffer,
-                                          uint32_t size) {
-  for (const char *code : unit_script_languages(guess_unit_script(buffer, size))) {
-    const ZuvaAnalyserState *analysed = analyse_as(analyser, analyser_named(analyser, code), buffer, size);
-    if (is_unit_answer(analysed)) return analysed;
+// How many of the likeliest languages a sample of 16- or 32-bit units is
+// tried as: the letters of its language rank it first as a rule, and each
+// try is a whole analysis.
+constexpr uint32_t UNIT_LANGUAGE_TRIES = 2;
+// Text in 16- or 32-bit units of the alphabetic languages holds a zero
+// byte in every unit of ASCII text; at least this share of zero bytes.
+constexpr uint32_t ZERO_BYTE_SHARE_DIVISOR = 8;
+
+bool may_be_units(const uint32_t *counts, uint32_t size) {
+  return static_cast<uint64_t>(counts[0]) * ZERO_BYTE_SHARE_DIVISOR >= size;
+}
+
+const ZuvaAnalyserState *analyse_as_units_of(const ZuvaAnalyserState *analyser, const ZuvaLanguageInfo *lang,
+                                             const unsigned char *buffer, uint32_t size) {
+  const ZuvaAnalyserState *analysed =
+      analyse_as(analyser, analyser_of_language(analyser, lang), buffer, size);
+  return is_unit_answer(analysed) ? analysed : nullptr;
+}
+
+// A sample with binary bytes, read as UTF-16 or UTF-32 text of the
+// languages whose letters its units hold (the analysis may look for them
+// in the units); null when none reads it so.
+const ZuvaAnalyserState *analyse_as_units(const ZuvaAnalyserState *analyser, const ParityCounts &parity,
+                                          const unsigned char *buffer, uint32_t size) {
+  const UnitScript script = guess_unit_script(parity);
+  if (script == UnitScript::CHINESE) return analyse_as_units_of(analyser, &ZUVA_LANGUAGE_ZH, buffer, size);
+  const LanguageRanking ranking = rank_languages_of_units(buffer, size, parity);
+  for (uint32_t i = 0; i < UNIT_LANGUAGE_TRIES; i++) {
+    const ZuvaLanguageInfo *lang = language_models()[ranking[i]].lang;
+    if (const ZuvaAnalyserState *analysed = analyse_as_units_of(analyser, lang, buffer, size))
+      return analysed;
   }
   return nullptr;
 }
@@ -652,14 +668,22 @@ const ZuvaAnalyserState *analyse_as_units(const ZuvaAnalyserState *analyser, con
 // are likeliest in, whose analysis tries the multibyte encodings first;
 // 7-bit and binary samples first as an analyser of no language sees them.
 Detection detect(const ZuvaAnalyserState *analyser, const unsigned char *buffer, uint32_t size) {
+  // Counted by parity, for the units of UTF-16 and UTF-32; summed, the
+  // sample's byte counts.
+  ParityCounts parity;
+  count_by_parity(buffer, size, parity);
   std::array<uint32_t, NUMBER_OF_BYTE_VALUES> counts;
-  count_bytes(buffer, size, counts.data());
-  if (is_eight_bit_text(counts.data())) {
+  for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++) counts[b] = parity[0][b] + parity[1][b];
+  // 8-bit text with a few binary bytes too: the language's analysis
+  // blanks them.
+  const bool units = may_be_units(counts.data(), size);
+  if (is_eight_bit_text(counts.data()) || (has_eight_bit_bytes(counts.data()) && !units)) {
     const ZuvaLanguageInfo *likeliest = language_models()[rank_languages(counts.data())[0]].lang;
     return detection_of(analyse_as(analyser, analyser_of_language(analyser, likeliest), buffer, size));
   }
-  if (has_binary_bytes(counts.data())) {
-    if (const ZuvaAnalyserState *units = analyse_as_units(analyser, buffer, size)) return detection_of(units);
+  if (units) {
+    if (const ZuvaAnalyserState *analysed = analyse_as_units(analyser, parity, buffer, size))
+      return detection_of(analysed);
   }
   const ZuvaAnalyserState *multibyte_only =
       analyse_as(analyser, analyser->languages[analyser->nlanguages - 1], buffer, size);

@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "lang.h"
+#include "unicodemap.h"
 
 namespace {
 
@@ -96,40 +97,99 @@ bool reads_as_chinese_high_bytes(const ParityBytes &bytes) {
          static_cast<double>(bytes.chinese) >= CJK_SHARE_OF_NONZERO * static_cast<double>(bytes.nonzero);
 }
 
-constexpr const char *LATIN_LANGUAGES[] = {"cs", "pl", "hu", "sk", "hr", "sl", "lt", "lv", "et"};
-constexpr const char *CYRILLIC_LANGUAGES[] = {"ru", "uk", "bg", "be"};
-constexpr const char *CHINESE_LANGUAGES[] = {"zh"};
+// The code points that the letters of the languages with weight tables
+// stand at: Latin-1, Latin Extended-A and B, Cyrillic.
+constexpr uint32_t UNIT_HISTOGRAM_SIZE = 0x500;
+// Bytes that stand where the high byte of a unit of such text would: zero
+// (ASCII and Latin-1), 0x01 (Latin Extended-A) and 0x04 (Cyrillic).
+constexpr bool is_letter_high_byte(unsigned char b) {
+  return b == 0x00 || b == 0x01 || b == CYRILLIC_HIGH_BYTE;
+}
+
+using UnitHistogram = std::array<uint32_t, UNIT_HISTOGRAM_SIZE>;
+
+// The code points of the sample read as 16-bit units in the byte order
+// that puts the letters' high bytes high.  Text in 32-bit units reads the
+// same way, every other unit being zero.
+void count_units(const unsigned char *buffer, uint32_t size, const ParityCounts &parity,
+                 UnitHistogram &histogram) {
+  std::array<uint64_t, 2> high_like{};
+  for (uint32_t k = 0; k < 2; k++)
+    for (unsigned b = 0; b < 256; b++)
+      if (is_letter_high_byte(static_cast<unsigned char>(b))) high_like[k] += parity[k][b];
+  const uint32_t high = high_like[1] >= high_like[0] ? 1 : 0;
+  for (uint32_t i = 0; i + 1 < size; i += 2) {
+    const uint32_t unit = static_cast<uint32_t>(buffer[i + high]) << 8 | buffer[i + 1 - high];
+    if (unit >= FIRST_NON_ASCII_BYTE && unit < UNIT_HISTOGRAM_SIZE) histogram[unit]++;
+  }
+}
+
+// The language's first charset, which encodes all its letters, rated on
+// the byte counts that the units would have in it.
+double units_log_likelihood(const LanguageModel &language, const UnitHistogram &histogram) {
+  const ZuvaUnicodeMap *umap = find_charset_map(language.charsets[0]);
+  zuva_assert(umap != NULL);
+  std::array<uint32_t, 256> counts{};
+  for (unsigned b = FIRST_NON_ASCII_BYTE; b < 256; b++) {
+    const uint16_t code_point = map_code_point(*umap, b);
+    if (code_point < UNIT_HISTOGRAM_SIZE) counts[b] = histogram[code_point];
+  }
+  return log_likelihood(language.models[0], counts.data());
+}
+
+LanguageRanking ranking_by(const std::array<double, NUMBER_OF_RATED_LANGUAGES> &likelihoods) {
+  LanguageRanking ranking{};
+  std::iota(ranking.begin(), ranking.end(), 0u);
+  // Stable, so that equally likely languages keep the registry's order.
+  std::stable_sort(ranking.begin(), ranking.end(),
+                   [&](uint32_t a, uint32_t b) { return likelihoods[a] > likelihoods[b]; });
+  return ranking;
+}
 
 }  // namespace
 
-UnitScript guess_unit_script(const unsigned char *buffer, uint32_t size) {
+void count_by_parity(const unsigned char *buffer, uint32_t size, ParityCounts &parity) {
+  parity = ParityCounts{};
+  uint32_t i = 0;
+  for (; i + 1 < size; i += 2) {
+    parity[0][buffer[i]]++;
+    parity[1][buffer[i + 1]]++;
+  }
+  if (i < size) parity[0][buffer[i]]++;
+}
+
+UnitScript guess_unit_script(const ParityCounts &parity) {
   // The high bytes of 16-bit units stand at one parity, whichever the
   // byte order; those of 32-bit units too, beside zero bytes.
-  std::array<ParityBytes, 2> parity{};
+  std::array<ParityBytes, 2> bytes{};
   uint64_t cyrillic = 0;
-  for (uint32_t i = 0; i < size; i++) {
-    const unsigned char b = buffer[i];
-    ParityBytes &bytes = parity[i & 1];
-    bytes.all++;
-    bytes.nonzero += b != 0;
-    bytes.chinese += b >= FIRST_CJK_HIGH_BYTE && b <= LAST_CJK_HIGH_BYTE;
-    cyrillic += b == CYRILLIC_HIGH_BYTE;
+  uint64_t size = 0;
+  for (uint32_t k = 0; k < 2; k++) {
+    for (unsigned b = 0; b < 256; b++) {
+      bytes[k].all += parity[k][b];
+      if (b != 0) bytes[k].nonzero += parity[k][b];
+      if (b >= FIRST_CJK_HIGH_BYTE && b <= LAST_CJK_HIGH_BYTE) bytes[k].chinese += parity[k][b];
+    }
+    cyrillic += parity[k][CYRILLIC_HIGH_BYTE];
+    size += bytes[k].all;
   }
   if (cyrillic * CYRILLIC_BYTE_SHARE_DIVISOR >= size) return UnitScript::CYRILLIC;
-  if (reads_as_chinese_high_bytes(parity[0]) || reads_as_chinese_high_bytes(parity[1]))
+  if (reads_as_chinese_high_bytes(bytes[0]) || reads_as_chinese_high_bytes(bytes[1]))
     return UnitScript::CHINESE;
   return UnitScript::LATIN;
 }
 
-std::span<const char *const> unit_script_languages(UnitScript script) {
-  switch (script) {
-    case UnitScript::CYRILLIC:
-      return CYRILLIC_LANGUAGES;
-    case UnitScript::CHINESE:
-      return CHINESE_LANGUAGES;
-    default:
-      return LATIN_LANGUAGES;
+LanguageRanking rank_languages_of_units(const unsigned char *buffer, uint32_t size,
+                                        const ParityCounts &parity) {
+  UnitHistogram histogram{};
+  count_units(buffer, size, parity, histogram);
+  const std::span<const LanguageModel> languages = language_models();
+  std::array<double, NUMBER_OF_RATED_LANGUAGES> likelihoods{};
+  for (uint32_t i = 0; i < NUMBER_OF_RATED_LANGUAGES; i++) {
+    likelihoods[i] = languages[i].lang->weights != nullptr ? units_log_likelihood(languages[i], histogram)
+                                                           : -std::numeric_limits<double>::infinity();
   }
+  return ranking_by(likelihoods);
 }
 
 LanguageRanking rank_languages(const uint32_t *counts) {
@@ -137,10 +197,5 @@ LanguageRanking rank_languages(const uint32_t *counts) {
   std::array<double, NUMBER_OF_RATED_LANGUAGES> likelihoods{};
   for (uint32_t i = 0; i < NUMBER_OF_RATED_LANGUAGES; i++)
     likelihoods[i] = best_log_likelihood(languages[i], counts);
-  LanguageRanking ranking{};
-  std::iota(ranking.begin(), ranking.end(), 0u);
-  // Stable, so that equally likely languages keep the registry's order.
-  std::stable_sort(ranking.begin(), ranking.end(),
-                   [&](uint32_t a, uint32_t b) { return likelihoods[a] > likelihoods[b]; });
-  return ranking;
+  return ranking_by(likelihoods);
 }

@@ -44,9 +44,16 @@ LanguageRanking rank_languages(const uint32_t *counts);
 // where the units' high bytes would: what tells the languages apart in
 // UTF-16 and UTF-32 before a byte order is known.
 enum class UnitScript { LATIN, CYRILLIC, CHINESE };
-UnitScript guess_unit_script(const unsigned char *buffer, uint32_t size);
 
-// The languages to read text of `script` as, the likeliest first.
-std::span<const char *const> unit_script_languages(UnitScript script);
+// The counts of the byte values at even and at odd positions.
+using ParityCounts = std::array<std::array<uint32_t, 256>, 2>;
+void count_by_parity(const unsigned char *buffer, uint32_t size, ParityCounts &parity);
+
+UnitScript guess_unit_script(const ParityCounts &parity);
+
+// The languages with weight tables ranked by how likely the letters of the
+// sample read as 16-bit units are in each (Chinese, rated otherwise, last).
+LanguageRanking rank_languages_of_units(const unsigned char *buffer, uint32_t size,
+                                        const ParityCounts &parity);
 
 #endif  // ZUVA_LANGGUESS_H

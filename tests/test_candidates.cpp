@@ -339,7 +339,9 @@ TEST(Auto, TheScriptOfUnitsComesFromTheirHighBytes) {
             units.push_back(static_cast<unsigned char>(code_point >> shift));
           }
         }
-        EXPECT_EQ(guess_unit_script(units.data(), static_cast<uint32_t>(units.size())), c.script)
+        ParityCounts parity;
+        count_by_parity(units.data(), static_cast<uint32_t>(units.size()), parity);
+        EXPECT_EQ(guess_unit_script(parity), c.script)
             << c.lang << (big_endian ? " big" : " little") << "-endian, " << width << " bytes";
       }
     }
