@@ -633,12 +633,17 @@ bool is_unit_answer(const ZuvaAnalyserState *analysed) {
 // tried as: the letters of its language rank it first as a rule, and each
 // try is a whole analysis.
 constexpr uint32_t UNIT_LANGUAGE_TRIES = 2;
-// Text in 16- or 32-bit units of the alphabetic languages holds a zero
-// byte in every unit of ASCII text; at least this share of zero bytes.
-constexpr uint32_t ZERO_BYTE_SHARE_DIVISOR = 8;
+// Text in 16- or 32-bit units of the alphabetic languages has a high byte
+// of 0x00 (ASCII, Latin-1), 0x01 (Latin Extended-A) or 0x04 (Cyrillic) in
+// every unit: half its bytes or more, and at least this share.
+constexpr uint32_t HIGH_BYTE_SHARE_DIVISOR = 4;
+constexpr unsigned char LATIN_EXTENDED_HIGH_BYTE = 0x01;
+constexpr unsigned char CYRILLIC_HIGH_BYTE = 0x04;
 
 bool may_be_units(const uint32_t *counts, uint32_t size) {
-  return static_cast<uint64_t>(counts[0]) * ZERO_BYTE_SHARE_DIVISOR >= size;
+  const uint64_t high_bytes =
+      static_cast<uint64_t>(counts[0]) + counts[LATIN_EXTENDED_HIGH_BYTE] + counts[CYRILLIC_HIGH_BYTE];
+  return high_bytes * HIGH_BYTE_SHARE_DIVISOR >= size;
 }
 
 const ZuvaAnalyserState *analyse_as_units_of(const ZuvaAnalyserState *analyser, const ZuvaLanguageInfo *lang,

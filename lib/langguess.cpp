@@ -5,6 +5,7 @@
 #include "langguess.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
 
@@ -124,17 +125,28 @@ void count_units(const unsigned char *buffer, uint32_t size, const ParityCounts 
   }
 }
 
+// A character that the language's charset cannot write at all is about
+// as unlikely in its text as a byte that a wrong charset reads as a
+// control character.
+constexpr double UNWRITABLE_CHANCE = 1e-6;
+
 // The language's first charset, which encodes all its letters, rated on
-// the byte counts that the units would have in it.
+// the byte counts that the units would have in it; the characters that it
+// cannot write count against it.
 double units_log_likelihood(const LanguageModel &language, const UnitHistogram &histogram) {
   const ZuvaUnicodeMap *umap = find_charset_map(language.charsets[0]);
   zuva_assert(umap != NULL);
   std::array<uint32_t, 256> counts{};
+  uint64_t written = 0;
   for (unsigned b = FIRST_NON_ASCII_BYTE; b < 256; b++) {
     const uint16_t code_point = map_code_point(*umap, b);
     if (code_point < UNIT_HISTOGRAM_SIZE) counts[b] = histogram[code_point];
+    written += counts[b];
   }
-  return log_likelihood(language.models[0], counts.data());
+  uint64_t all = 0;
+  for (uint32_t unit = FIRST_NON_ASCII_BYTE; unit < UNIT_HISTOGRAM_SIZE; unit++) all += histogram[unit];
+  const double unwritten = static_cast<double>(all - std::min(all, written));
+  return log_likelihood(language.models[0], counts.data()) + unwritten * std::log(UNWRITABLE_CHANCE);
 }
 
 LanguageRanking ranking_by(const std::array<double, NUMBER_OF_RATED_LANGUAGES> &likelihoods) {
