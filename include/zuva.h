@@ -563,9 +563,10 @@ enum ZuvaConvertErrorValues {
  * in *out_size, and *error_offset receives the offset in `buffer` of the
  * first byte that could not be converted (0 for ECHARSET, ESURFACE and
  * EFLAGS; for ETOOBIG, where the conversion gave up, `size` when the text
- * came out too long only at its end).  Under ZUVA_CONVERT_REPLACE only ETOOBIG and ill-formed
- * quoted-printable (EILSEQ at its "=") still fail: neither has a character
- * to stand in for it.
+ * came out too long only at its end).  Under ZUVA_CONVERT_REPLACE, besides
+ * the refused arguments, only ETOOBIG and ill-formed quoted-printable
+ * (EILSEQ at its "=") still fail: neither has a character to stand in for
+ * it.
  *
  * `buffer`, `out` and `out_size` must not be null. */
 ZUVA_API ZuvaConvertError zuva_convert_to_utf8(int32_t charset, ZuvaSurface surface,
