@@ -216,6 +216,10 @@ Analyser &prepared_analyser(const py::handle &language, const py::handle &refine
 // Samples: any C-contiguous buffer, held (not copied) while the library
 // reads it.
 
+constexpr const char *TOO_BIG = "a sample is at most 4 GiB - 1 bytes";
+// What an empty sample points at: the library takes no null buffer.
+constexpr unsigned char NOTHING = 0;
+
 class Sample {
  public:
   explicit Sample(const py::handle &object) {
@@ -223,7 +227,7 @@ class Sample {
     if (PyObject_GetBuffer(object.ptr(), &view_, PyBUF_SIMPLE) != 0) throw py::error_already_set();
     if (static_cast<std::size_t>(view_.len) > std::numeric_limits<uint32_t>::max()) {
       PyBuffer_Release(&view_);
-      throw py::value_error("a sample is at most 4 GiB - 1 bytes");
+      throw py::value_error(TOO_BIG);
     }
   }
   Sample(const Sample &) = delete;
@@ -232,8 +236,7 @@ class Sample {
 
   // A non-null pointer even for an empty buffer, as the library wants.
   const unsigned char *data() const {
-    static const unsigned char nothing = 0;
-    return view_.len > 0 ? static_cast<const unsigned char *>(view_.buf) : &nothing;
+    return view_.len > 0 ? static_cast<const unsigned char *>(view_.buf) : &NOTHING;
   }
   uint32_t size() const { return static_cast<uint32_t>(view_.len); }
 
@@ -347,50 +350,81 @@ py::tuple decode(const py::handle &data, const py::handle &language, const py::h
 // ------------------------------------------------------------------
 // Files, read whole without the GIL into a buffer that the thread keeps.
 
+// Room for a file's bytes, kept by the thread from one file to the next
+// unless it grew large; never initialised, as read() fills it.
+class FileBuffer {
+ public:
+  unsigned char *room(std::size_t size) {
+    if (size > capacity_) {
+      bytes_ = std::make_unique_for_overwrite<unsigned char[]>(size);
+      capacity_ = size;
+    }
+    return bytes_.get();
+  }
+  // Never null once room() was asked for, as read_file() always does.
+  const unsigned char *data() const { return bytes_.get(); }
+  void release_if_large() {
+    constexpr std::size_t KEPT_CAPACITY = 16 * 1024 * 1024;
+    if (capacity_ > KEPT_CAPACITY) *this = FileBuffer();
+  }
+
+ private:
+  std::unique_ptr<unsigned char[]> bytes_;
+  std::size_t capacity_ = 0;
+};
+
 struct FileRead {
   int error = 0;  // errno, 0 on success
   bool too_big = false;
+  std::size_t size = 0;
 };
 
-FileRead read_file(const std::string &path, std::vector<unsigned char> &buffer) {
+// Reads until the end, which may come before or after the size that
+// fstat() told (a file that changes, a file of /proc).
+FileRead read_file(const std::string &path, FileBuffer &buffer) {
   py::gil_scoped_release unlocked;
-  FileRead result;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {errno, false};
+  if (fd < 0) return {errno};
   struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     close(fd);
-    return {EISDIR, false};
+    return {EISDIR};
   }
   constexpr std::size_t LIMIT = std::numeric_limits<uint32_t>::max();
   constexpr std::size_t CHUNK = 64 * 1024;
-  std::size_t used = 0;
-  buffer.resize(std::max<std::size_t>(CHUNK, static_cast<std::size_t>(info.st_size) + 1));
+  FileRead result;
+  std::size_t room = std::max(CHUNK, static_cast<std::size_t>(info.st_size) + 1);
+  unsigned char *bytes = buffer.room(room);
   for (;;) {
-    if (used == buffer.size()) buffer.resize(buffer.size() * 2);
-    const ssize_t got = read(fd, buffer.data() + used, buffer.size() - used);
+    if (result.size == room) {
+      FileBuffer larger;
+      unsigned char *moved = larger.room(room * 2);
+      std::copy_n(bytes, result.size, moved);
+      buffer = std::move(larger);
+      bytes = moved;
+      room *= 2;
+    }
+    const ssize_t got = read(fd, bytes + result.size, room - result.size);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       result.error = errno;
       break;
     }
     if (got == 0) break;
-    used += static_cast<std::size_t>(got);
-    if (used > LIMIT) {
+    result.size += static_cast<std::size_t>(got);
+    if (result.size > LIMIT) {
       result.too_big = true;
       break;
     }
   }
   close(fd);
-  buffer.resize(used);
   return result;
 }
 
 py::tuple detect_file(const py::bytes &path, const py::handle &language, const py::handle &refined,
                       const py::handle &with_candidates, const py::dict &options) {
   const bool listed = parse_flag(with_candidates, "candidates") != 0;
-  thread_local std::vector<unsigned char> buffer;
-  constexpr std::size_t KEPT_CAPACITY = 16 * 1024 * 1024;
+  thread_local FileBuffer buffer;
   const std::string name = path;
   if (name.find('\0') != std::string::npos) throw py::value_error("path contains a NUL");
   Analyser &analyser = prepared_analyser(language, refined, options);
@@ -400,12 +434,10 @@ py::tuple detect_file(const py::bytes &path, const py::handle &language, const p
     PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
     throw py::error_already_set();
   }
-  if (read.too_big) throw py::value_error("a sample is at most 4 GiB - 1 bytes");
-  const uint32_t size = static_cast<uint32_t>(buffer.size());
-  static const unsigned char nothing = 0;
-  const unsigned char *data = size > 0 ? buffer.data() : &nothing;
-  const ZuvaEncoding encoding = analyse(analyser.state.get(), data, size);
-  if (buffer.capacity() > KEPT_CAPACITY) std::vector<unsigned char>().swap(buffer);
+  if (read.too_big) throw py::value_error(TOO_BIG);
+  const uint32_t size = static_cast<uint32_t>(read.size);
+  const ZuvaEncoding encoding = analyse(analyser.state.get(), buffer.data(), size);
+  buffer.release_if_large();
   return answer(encoding, analyser, size, listed);
 }
 

@@ -5,6 +5,7 @@ from __future__ import annotations
 
 import array
 import mmap
+import os
 import pathlib
 import pickle
 import subprocess
@@ -59,6 +60,18 @@ def test_detect_file_answers_as_detect(samples, tmp_path):
         assert from_file == zuva.detect(sample.data, sample.language), sample.label
         assert from_file.size == len(sample.data)
         assert zuva.detect_file(str(path).encode(), sample.language) == from_file
+
+
+def test_detect_file_reads_to_the_end_what_has_no_size(tmp_path):
+    # A pipe tells no size: the buffer grows as the bytes come.
+    data = koi8r_sample() * 300
+    fifo = tmp_path / "pipe"
+    os.mkfifo(fifo)
+    writer = threading.Thread(target=fifo.write_bytes, args=(data,))
+    writer.start()
+    from_pipe = zuva.detect_file(fifo, "ru")
+    writer.join()
+    assert from_pipe == zuva.detect(data, "ru") and from_pipe.size == len(data) > 64 * 1024
 
 
 def test_result_reads_as_the_library_names_it():
