@@ -167,11 +167,12 @@ def test_errors(call, error):
 
 def test_a_refused_option_leaves_the_next_call_at_the_defaults():
     sample = (pathlib.Path(__file__).parents[2] / "examples" / "cs.ISO-8859-2.LF.txt").read_bytes()
-    before = zuva.detect(sample, "cs")
+    # The classic decisions, which the threshold changes here.
+    before = zuva.detect(sample, "cs", refined=False)
     with pytest.raises(ValueError):
-        zuva.detect(sample, "cs", significant=5, threshold=0.1)
-    assert zuva.detect(sample, "cs") == before
-    assert zuva.detect(sample, "cs", threshold=3.0) != before
+        zuva.detect(sample, "cs", refined=False, significant=5, threshold=0.1)
+    assert zuva.detect(sample, "cs", refined=False) == before
+    assert zuva.detect(sample, "cs", refined=False, threshold=3.0) != before
 
 
 # ------------------------------------------------------------------
