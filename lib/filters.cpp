@@ -2,11 +2,13 @@
 // weights rate (nearly) alike, and the box-drawing filter, which keeps the
 // line characters of DOS and KOI8 frames from counting as letters.
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 #include "filters.h"
 #include "statistics.h"

@@ -6,14 +6,9 @@
 #ifndef ZUVA_PRIVATE_H
 #define ZUVA_PRIVATE_H
 
-#include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <iterator>
-#include <span>
 
 #include "zuva.h"
 
