@@ -71,6 +71,17 @@ void check_record_count(const ZuvaAnalyserState *analyser, uint32_t ncs) {
   zuva_assert(ncs <= ncharsets);
 }
 
+// The preconditions that both engines check first; false when fewer than
+// two records leave nothing to separate.
+template <typename Record>
+bool has_charsets_to_separate(const ZuvaAnalyserState *analyser, uint32_t ncs, const Record *hookdata) {
+  zuva_assert(analyser != NULL);
+  if (ncs <= 1) return false;
+  zuva_assert(hookdata != NULL);
+  check_record_count(analyser, ncs);
+  return true;
+}
+
 // Is charset index `k` one of the `ncs` best rated?
 bool is_among_best(const ZuvaAnalyserState *analyser, uint32_t ncs, uint32_t k) {
   const uint32_t *order = analyser->order;
@@ -118,10 +129,7 @@ extern "C" {
 
 ZUVA_API int32_t zuva_language_hook_ncs(ZuvaAnalyserState *analyser, uint32_t ncs,
                                         ZuvaLanguageHookData1CS *hookdata) {
-  zuva_assert(analyser != NULL);
-  if (ncs <= 1) return 0;
-  zuva_assert(hookdata != NULL);
-  check_record_count(analyser, ncs);
+  if (!has_charsets_to_separate(analyser, ncs, hookdata)) return 0;
   if (!records_are_the_best(analyser, ncs, hookdata)) return 0;
 
   uint32_t max = 0;
@@ -142,10 +150,7 @@ ZUVA_API int32_t zuva_language_hook_ncs(ZuvaAnalyserState *analyser, uint32_t nc
 
 ZUVA_API int32_t zuva_language_hook_eol(ZuvaAnalyserState *analyser, uint32_t ncs,
                                         ZuvaLanguageHookDataEOL *hookdata) {
-  zuva_assert(analyser != NULL);
-  if (ncs <= 1) return 0;
-  zuva_assert(hookdata != NULL);
-  check_record_count(analyser, ncs);
+  if (!has_charsets_to_separate(analyser, ncs, hookdata)) return 0;
   if (!best_ratings_tie(analyser, ncs)) return 0;
   if (!records_are_the_best(analyser, ncs, hookdata)) return 0;
 
