@@ -203,6 +203,18 @@ int32_t ascii_charset() {
   return ascii;
 }
 
+std::atomic<int32_t> utf7_cache{ZUVA_CS_UNKNOWN};
+
+int32_t utf7_charset() {
+  int32_t utf7 = utf7_cache.load(std::memory_order_acquire);
+  if (utf7 == ZUVA_CS_UNKNOWN) {
+    utf7 = zuva_name_to_charset("utf-7");
+    zuva_assert(utf7 != ZUVA_CS_UNKNOWN);
+    utf7_cache.store(utf7, std::memory_order_release);
+  }
+  return utf7;
+}
+
 bool is_seven_bit(const ZuvaAnalyserState *analyser) { return analyser->bin == 0 && analyser->up == 0; }
 
 // Runs the tests of a null-terminated list until one recognises the sample.
@@ -593,6 +605,12 @@ bool has_eight_bit_bytes(const uint32_t *counts) {
   return false;
 }
 
+// UTF-7 that the tests of no language took for plain text.
+bool may_be_utf7(const ZuvaAnalyserState *analysed) {
+  return analysed->result.charset == ascii_charset() &&
+         analysed->counts[static_cast<unsigned char>('+')] != 0;
+}
+
 // HZ text is plain 7-bit text to a language without the HZ charset: its
 // "~{" shifts are tried as Chinese.
 bool may_be_hz(const ZuvaAnalyserState *analysed) {
@@ -669,6 +687,29 @@ const ZuvaAnalyserState *analyse_as_units(const ZuvaAnalyserState *analyser, con
   return nullptr;
 }
 
+bool is_utf7_answer(const ZuvaAnalyserState *analysed) {
+  return analysed->gerrno == ZUVA_EOK && analysed->result.charset == utf7_charset();
+}
+
+// A 7-bit sample that reads as plain ASCII to an analyser of no language
+// but whose "+" shifts hold letters: UTF-7 of the languages whose letters
+// they are, which the analysis may look for in the shifts; null when none
+// reads it so.
+const ZuvaAnalyserState *analyse_as_utf7(const ZuvaAnalyserState *analyser, const unsigned char *buffer,
+                                         uint32_t size) {
+  const Utf7Letters letters = rank_languages_of_utf7(buffer, size);
+  if (!letters.any) return nullptr;
+  for (uint32_t i = 0; i < UNIT_LANGUAGE_TRIES; i++) {
+    const ZuvaLanguageInfo *lang =
+        letters.chinese ? &ZUVA_LANGUAGE_ZH : language_models()[letters.ranking[i]].lang;
+    const ZuvaAnalyserState *analysed =
+        analyse_as(analyser, analyser_of_language(analyser, lang), buffer, size);
+    if (is_utf7_answer(analysed)) return analysed;
+    if (letters.chinese) break;
+  }
+  return nullptr;
+}
+
 // 8-bit text (which UTF-8 is too) in the language that its 8-bit bytes
 // are likeliest in, whose analysis tries the multibyte encodings first;
 // 7-bit and binary samples first as an analyser of no language sees them.
@@ -697,6 +738,10 @@ Detection detect(const ZuvaAnalyserState *analyser, const unsigned char *buffer,
         analyse_as(analyser, analyser_of_language(analyser, &ZUVA_LANGUAGE_ZH), buffer, size);
     if (chinese->gerrno == ZUVA_EOK && chinese->result.charset != ascii_charset())
       return detection_of(chinese);
+  }
+  if (may_be_utf7(multibyte_only)) {
+    if (const ZuvaAnalyserState *analysed = analyse_as_utf7(analyser, buffer, size))
+      return detection_of(analysed);
   }
   if (multibyte_only->gerrno != ZUVA_ENOCS8) return detection_of(multibyte_only);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -191,10 +192,9 @@ UnitScript guess_unit_script(const ParityCounts &parity) {
   return UnitScript::LATIN;
 }
 
-LanguageRanking rank_languages_of_units(const unsigned char *buffer, uint32_t size,
-                                        const ParityCounts &parity) {
-  UnitHistogram histogram{};
-  count_units(buffer, size, parity, histogram);
+namespace {
+
+LanguageRanking rank_languages_of_histogram(const UnitHistogram &histogram) {
   const std::span<const LanguageModel> languages = language_models();
   std::array<double, NUMBER_OF_RATED_LANGUAGES> likelihoods{};
   for (uint32_t i = 0; i < NUMBER_OF_RATED_LANGUAGES; i++) {
@@ -202,6 +202,63 @@ LanguageRanking rank_languages_of_units(const unsigned char *buffer, uint32_t si
                                                            : -std::numeric_limits<double>::infinity();
   }
   return ranking_by(likelihoods);
+}
+
+constexpr unsigned char UTF7_SHIFT = '+';
+constexpr unsigned BASE64_BITS = 6;
+constexpr unsigned UTF16_BITS = 16;
+constexpr uint32_t FIRST_CJK_IDEOGRAPH = 0x4E00;
+constexpr uint32_t LAST_CJK_IDEOGRAPH = 0x9FFF;
+
+int base64_value(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+// The 16-bit units of one shifted run, from `p` (after its "+"); returns
+// where the run ends.
+const unsigned char *count_shifted_run(const unsigned char *p, const unsigned char *end,
+                                       UnitHistogram &histogram, uint64_t &ideographs) {
+  uint32_t bits = 0;
+  unsigned nbits = 0;
+  for (; p < end && base64_value(*p) >= 0; p++) {
+    bits = bits << BASE64_BITS | static_cast<uint32_t>(base64_value(*p));
+    nbits += BASE64_BITS;
+    if (nbits < UTF16_BITS) continue;
+    nbits -= UTF16_BITS;
+    const uint32_t unit = bits >> nbits & 0xFFFF;
+    if (unit >= FIRST_NON_ASCII_BYTE && unit < UNIT_HISTOGRAM_SIZE) histogram[unit]++;
+    ideographs += unit >= FIRST_CJK_IDEOGRAPH && unit <= LAST_CJK_IDEOGRAPH;
+  }
+  return p;
+}
+
+}  // namespace
+
+LanguageRanking rank_languages_of_units(const unsigned char *buffer, uint32_t size,
+                                        const ParityCounts &parity) {
+  UnitHistogram histogram{};
+  count_units(buffer, size, parity, histogram);
+  return rank_languages_of_histogram(histogram);
+}
+
+Utf7Letters rank_languages_of_utf7(const unsigned char *buffer, uint32_t size) {
+  UnitHistogram histogram{};
+  uint64_t ideographs = 0;
+  const unsigned char *p = buffer;
+  const unsigned char *end = buffer + size;
+  while (p < end) {
+    p = static_cast<const unsigned char *>(memchr(p, UTF7_SHIFT, static_cast<size_t>(end - p)));
+    if (p == nullptr) break;
+    p = count_shifted_run(p + 1, end, histogram, ideographs);
+  }
+  uint64_t letters = 0;
+  for (uint32_t unit : histogram) letters += unit;
+  return {rank_languages_of_histogram(histogram), ideographs > letters, letters + ideographs > 0};
 }
 
 LanguageRanking rank_languages(const uint32_t *counts) {

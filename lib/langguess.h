@@ -56,4 +56,14 @@ UnitScript guess_unit_script(const ParityCounts &parity);
 LanguageRanking rank_languages_of_units(const unsigned char *buffer, uint32_t size,
                                         const ParityCounts &parity);
 
+// The languages ranked by the letters of the shifted runs of a 7-bit
+// sample read as UTF-7; whether the runs hold more CJK ideographs than
+// letters; whether they hold either at all.
+struct Utf7Letters {
+  LanguageRanking ranking;
+  bool chinese;
+  bool any;
+};
+Utf7Letters rank_languages_of_utf7(const unsigned char *buffer, uint32_t size);
+
 #endif  // ZUVA_LANGGUESS_H
