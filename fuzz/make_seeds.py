@@ -143,6 +143,39 @@ def names_seeds():
 
 
 
+# fuzz_convert: the header is a charset byte (identifier + 1), a surface
+# byte (bits 0-2 line ends, 0x08 PERM_21, 0x10 PERM_4321, 0x20 PERM_MIX,
+# 0x40 QP) and a flag byte.  Every charset byte gets every sample, so that
+# each decoder starts from text of every family.
+CONVERT_CHARSET_BYTES = 33
+CONVERT_LF, CONVERT_21, CONVERT_QP = 0x02, 0x08, 0x40
+CONVERT_REPLACE = 4
+CONVERT_CHARS = 40
+
+
+def convert_samples():
+    russian = text_of("ru", CONVERT_CHARS)
+    czech = text_of("cs", CONVERT_CHARS)
+    chinese = text_of("zh_hans", CONVERT_CHARS // 2)
+    return {
+        "cp1251": (CONVERT_LF, 0, russian.encode("cp1251")),
+        "utf16le": (CONVERT_LF | CONVERT_21, 0, "\ufeff".encode("utf_16_le") + russian.encode("utf_16_le")),
+        "utf8": (CONVERT_LF, CONVERT_REPLACE, czech.encode("utf_8") + b"\xff"),
+        "gbk": (CONVERT_LF, 0, chinese.encode("gbk")),
+        "hz": (CONVERT_LF, CONVERT_REPLACE, chinese.encode("hz")),
+        "tex": (CONVERT_LF, 0, "".join(TEX.get(c, c) for c in czech).encode("ascii")),
+        "qp": (CONVERT_LF | CONVERT_QP, 0, quopri.encodestring(czech.encode("iso8859_2"))),
+    }
+
+
+def convert_seeds():
+    seeds = {}
+    for name, (surface, flags, text) in convert_samples().items():
+        for charset in range(CONVERT_CHARSET_BYTES):
+            seeds[f"{name}-{charset:02d}"] = bytes([charset, surface, flags]) + text
+    return seeds
+
+
 def write(target, seeds):
     directory = CORPUS / target
     directory.mkdir(parents=True, exist_ok=True)
@@ -159,6 +192,7 @@ def main():
     write("loops", analyse_seeds())
     write("double_utf8", double_utf8_seeds())
     write("names", names_seeds())
+    write("convert", convert_seeds())
 
 
 if __name__ == "__main__":

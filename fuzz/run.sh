@@ -18,7 +18,7 @@ fi
 build_dir=$1
 seconds=$2
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
-targets=(analyse loops names double_utf8)
+targets=(analyse loops names double_utf8 convert)
 
 cmake -S "$source_dir" -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
