@@ -155,7 +155,8 @@ double multibyte_confidence(const ZuvaAnalyserState *analyser) {
 void rate_languages(std::span<const LanguageModel> models, const uint32_t *counts, RatedList &rated) {
   for (const LanguageModel &language : models) {
     for (uint32_t c = 0; c < language.ncharsets; c++) {
-      rated.add({language.charsets[c], language.lang->name, log_likelihood(language.models[c], counts), 0.0});
+      const double likelihood = log_likelihood(language.models[c], counts) + language.log_priors[c];
+      rated.add({language.charsets[c], language.lang->name, likelihood, 0.0});
     }
   }
   static const ByteModel other = other_charset_model();

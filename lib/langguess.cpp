@@ -15,6 +15,21 @@
 
 namespace {
 
+// Charsets that few files of any language are written in today: the Mac
+// code pages, the TeX font encoding, the Czech and Slovak DOS and KOI8
+// variants, ISO-IR-179, ECMA-113 and KOI8-Unified.
+constexpr const char *RARE_CHARSETS[] = {"macce",   "maccyr", "cork",    "koi8cs2",
+                                         "keybcs2", "baltic", "ecma113", "koi8uni"};
+// How much less often than another charset of the language text is found
+// in a rare one.
+constexpr double RARE_CHARSET_PRIOR = 0.3;
+
+double charset_log_prior(int32_t charset) {
+  for (const char *name : RARE_CHARSETS)
+    if (zuva_name_to_charset(name) == charset) return std::log(RARE_CHARSET_PRIOR);
+  return 0.0;
+}
+
 LanguageModel make_language_model(const ZuvaLanguageInfo *lang) {
   LanguageModel language{};
   language.lang = lang;
@@ -30,6 +45,7 @@ LanguageModel make_language_model(const ZuvaLanguageInfo *lang) {
     language.charsets[c] = zuva_name_to_charset(lang->csnames[c]);
     zuva_assert(language.charsets[c] != ZUVA_CS_UNKNOWN);
     language.models[c] = charset_model(lang, c, language.charsets[c]);
+    language.log_priors[c] = charset_log_prior(language.charsets[c]);
   }
   return language;
 }
@@ -66,7 +82,7 @@ const LanguageModel *models_of(const ZuvaLanguageInfo *lang) {
 double best_log_likelihood(const LanguageModel &language, const uint32_t *counts) {
   double best = -std::numeric_limits<double>::infinity();
   for (uint32_t c = 0; c < language.ncharsets; c++)
-    best = std::max(best, log_likelihood(language.models[c], counts));
+    best = std::max(best, log_likelihood(language.models[c], counts) + language.log_priors[c]);
   return best;
 }
 

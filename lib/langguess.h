@@ -23,6 +23,9 @@ struct LanguageModel {
   uint32_t ncharsets;
   std::array<int32_t, MAX_LANGUAGE_CHARSETS> charsets;
   std::array<ByteModel, MAX_LANGUAGE_CHARSETS> models;
+  // The logarithm of how common text in each charset is, against the
+  // language's others: what decides when the sample's bytes hardly do.
+  std::array<double, MAX_LANGUAGE_CHARSETS> log_priors;
 };
 
 // The models of the registered languages with 8-bit charsets, in the
