@@ -262,6 +262,21 @@ ZUVA_API int32_t zuva_get_garbage_test(ZuvaAnalyserState *analyser);
 ZUVA_API void zuva_set_termination_strictness(ZuvaAnalyserState *analyser, int32_t termination_strictness);
 ZUVA_API int32_t zuva_get_termination_strictness(ZuvaAnalyserState *analyser);
 
+/* The refined decisions (default 0, the classic ones).  With 0, every
+ * answer is the classic one.  With 1 the analysis decides as well as the
+ * sample allows: a byte-order mark at the start is decisive; UTF-16 and
+ * UTF-32 without one, UTF-7 and quoted-printable are recognised from a
+ * few characters of the language; an 8-bit charset is chosen only among
+ * those that read every byte of the sample as text and its 8-bit letters
+ * as letters of the language (a few charsets that the language is also
+ * written in, such as IBM855 for Russian, included), by how likely the
+ * letters it reads are in the language, with no minimum of significant
+ * characters; charsets that read the sample alike are equally right, and
+ * the more common one is named.  A sample that no charset of the language
+ * reads as its text fails with ZUVA_EGARBAGE. */
+ZUVA_API void zuva_set_refined(ZuvaAnalyserState *analyser, int32_t refined);
+ZUVA_API int32_t zuva_get_refined(ZuvaAnalyserState *analyser);
+
 /* Minimum number of significant characters (default 10).  0 is refused:
  * returns ZUVA_EINVALUE, sets the error code, keeps the old value; else
  * returns ZUVA_EOK. */

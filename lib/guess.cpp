@@ -13,6 +13,7 @@
 #include "guess.h"
 #include "lang.h"
 #include "langguess.h"
+#include "refine.h"
 #include "statistics.h"
 #include "vector.h"
 #include "zuva_private.h"
@@ -30,6 +31,7 @@ constexpr ZuvaAnalyserOptions DEFAULT_OPTIONS = {
     .filtering = 1,
     .garbage_test = 1,
     .termination_strictness = 1,
+    .refined = 0,
 };
 
 using FlagOption = int32_t ZuvaAnalyserOptions::*;
@@ -136,6 +138,14 @@ ZUVA_API void zuva_set_termination_strictness(ZuvaAnalyserState *analyser, int32
 
 ZUVA_API int32_t zuva_get_termination_strictness(ZuvaAnalyserState *analyser) {
   return get_flag(analyser, &ZuvaAnalyserOptions::termination_strictness);
+}
+
+ZUVA_API void zuva_set_refined(ZuvaAnalyserState *analyser, int32_t refined) {
+  set_flag(analyser, &ZuvaAnalyserOptions::refined, refined);
+}
+
+ZUVA_API int32_t zuva_get_refined(ZuvaAnalyserState *analyser) {
+  return get_flag(analyser, &ZuvaAnalyserOptions::refined);
 }
 
 ZUVA_API int32_t zuva_set_significant(ZuvaAnalyserState *analyser, uint32_t significant) {
@@ -276,13 +286,17 @@ void walk_quoted_printable(const unsigned char *src, uint32_t size, Plain plain,
   plain(read, size - read);
 }
 
+// The HEXDIGITS entry of "7": an escape whose first digit is above it
+// stands for a byte above 0x7F.
+constexpr uint16_t EIGHT_BIT_HIGH_DIGIT = HEXDIGITS['7'];
+
 }  // namespace
 
 // Jumps from "=" to "=" until one has fewer than two bytes behind it; an
 // "=" that is neither an escape nor a soft line break makes the sample
 // plain text.
 QuotedPrintableScan scan_quoted_printable(const unsigned char *buffer, uint32_t size) {
-  QuotedPrintableScan scan = {true, 0, 0, 0};
+  QuotedPrintableScan scan = {true, 0, 0, 0, 0};
   uint32_t p = next_equals(buffer, size, 0);
   while (p < size && size - p > 2) {
     uint32_t q;
@@ -291,6 +305,7 @@ QuotedPrintableScan scan_quoted_printable(const unsigned char *buffer, uint32_t 
       scan.removed += q - p;
     } else if (is_escape(buffer, p)) {
       scan.escapes++;
+      if (HEXDIGITS[buffer[p + 1]] > EIGHT_BIT_HIGH_DIGIT) scan.eight_bit_escapes++;
       scan.removed += 2;
       q = p + 3;
     } else {
@@ -337,10 +352,13 @@ namespace {
 // Decodes a seven-bit sample that is quoted-printable; false leaves it as
 // it was.
 bool try_quoted_printable(ZuvaAnalyserState *analyser) {
+  const bool refined = analyser->options.refined != 0;
   const uint32_t minimum = analyser->options.significant;
-  if (analyser->counts[static_cast<unsigned char>('=')] < minimum) return false;
+  if (analyser->counts[static_cast<unsigned char>('=')] < (refined ? 1 : minimum)) return false;
   const QuotedPrintableScan scan = scan_quoted_printable(analyser->buffer, analyser->size);
-  if (!scan.valid || scan.escapes < minimum) return false;
+  if (!scan.valid) return false;
+  if (scan.escapes < minimum && !(refined && refine_accepts_quoted_printable(scan.eight_bit_escapes)))
+    return false;
 
   analyser->result.surface |= ZUVA_SURFACE_QP;
   const uint32_t new_size = analyser->size - scan.removed;
@@ -509,6 +527,7 @@ ZuvaErrno analyse_eight_bit(ZuvaAnalyserState *analyser) {
   }
   if (analyser->up > 0 && run_tests(analyser, ZUVA_MULTIBYTE_TESTS_8BIT_TOLERANT)) return ZUVA_EOK;
   if (analyser->ncharsets == 0) return ZUVA_ENOCS8;
+  if (options.refined != 0 && analyser->lang->weights != nullptr) return refine_choose_charset(analyser);
   if (analyser->lang->significant != nullptr && significant_characters(analyser) < options.significant)
     return ZUVA_ESIGNIF;
   if (zuva_pair_analyse(analyser) != 0) return ZUVA_EOK;
@@ -516,8 +535,11 @@ ZuvaErrno analyse_eight_bit(ZuvaAnalyserState *analyser) {
 }
 
 ZuvaErrno analyse_counted(ZuvaAnalyserState *analyser) {
+  const bool refined = analyser->options.refined != 0 && analyser->options.multibyte != 0;
+  if (refined && !is_seven_bit(analyser) && refine_unicode_units(analyser)) return ZUVA_EOK;
   if (is_seven_bit(analyser)) {
     if (run_tests(analyser, ZUVA_MULTIBYTE_TESTS_ASCII)) return ZUVA_EOK;
+    if (refined && refine_utf7(analyser)) return ZUVA_EOK;
     // A decoded quoted-printable sample is classified anew, without the
     // seven-bit tests.
     if (analyser->options.interpreted_surfaces != 0) try_quoted_printable(analyser);

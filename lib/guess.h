@@ -21,7 +21,8 @@ struct QuotedPrintableScan {
   bool valid;
   uint32_t escapes;
   uint32_t removed;
-  uint32_t invalid_at;  // where valid is false
+  uint32_t invalid_at;         // where valid is false
+  uint32_t eight_bit_escapes;  // escapes of bytes above 0x7F
 };
 QuotedPrintableScan scan_quoted_printable(const unsigned char *buffer, uint32_t size);
 uint32_t decode_quoted_printable(const unsigned char *src, uint32_t size, unsigned char *dst);

@@ -150,6 +150,7 @@ struct ZuvaAnalyserOptions {
   int32_t filtering;
   int32_t garbage_test;
   int32_t termination_strictness;
+  int32_t refined;  // decide as well as the sample allows (module refine)
 };
 
 // Per-charset data of the double-UTF-8 detector.

@@ -1,0 +1,553 @@
+// The refined decisions: what the analysis does instead of its classic
+// steps when the analyser's `refined` option is set.
+//
+// The classic steps look at byte statistics alone.  These read the sample
+// through the charsets' Unicode maps as well, and ask of each candidate
+// what a reader would: does it turn every byte into text, are the letters
+// it reads the language's letters, and how likely are they in it.
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "refine.h"
+#include "unicodemap.h"
+#include "zuva_private.h"
+
+namespace {
+
+// ------------------------------------------------------------------
+// What the refined decisions know of each language
+// ------------------------------------------------------------------
+
+// Room for the charsets of the language with the most of them, and the
+// extra ones that only the refined decisions consider.
+constexpr size_t MAX_CANDIDATES = 10;
+
+struct RefinedLanguage {
+  const char *code;
+  // Every letter beyond ASCII that the language writes, both cases.
+  std::u16string_view alphabet;
+  // The charsets to consider, the most common in real files first: the
+  // language's own, and charsets that text of the language is also found
+  // in but that its classic list leaves out (IBM855 for Russian).
+  std::array<const char *, MAX_CANDIDATES> charsets;
+};
+
+constexpr RefinedLanguage REFINED_LANGUAGES[] = {
+    {"be",
+     u"абвгдеёжзійклмнопрстуўфхцчшыьэюяАБВГДЕЁЖЗІЙКЛМНОПРСТУЎФХЦЧШЫЬЭЮЯ",
+     {"cp1251", "koi8u", "iso88595", "ibm866", "maccyr", "ibm855", "koi8uni"}},
+    {"bg",
+     u"абвгдежзийклмнопрстуфхцчшщъьюяѝАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЬЮЯЍ",
+     {"cp1251", "iso88595", "ibm855", "maccyr", "ecma113"}},
+    {"cs",
+     u"áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ",
+     {"cp1250", "iso88592", "ibm852", "keybcs2", "macce", "koi8cs2", "cork"}},
+    {"et", u"äõöüšžÄÕÖÜŠŽ", {"cp1257", "iso885913", "iso88594", "ibm775", "baltic", "macce"}},
+    {"hr", u"čćđšžČĆĐŠŽ", {"cp1250", "iso88592", "ibm852", "macce", "cork"}},
+    {"hu", u"áéíóöőúüűÁÉÍÓÖŐÚÜŰ", {"cp1250", "iso88592", "ibm852", "macce", "cork"}},
+    {"lt", u"ąčęėįšųūžĄČĘĖĮŠŲŪŽ", {"cp1257", "iso885913", "iso88594", "ibm775", "baltic", "macce"}},
+    {"lv", u"āčēģīķļņōŗšūžĀČĒĢĪĶĻŅŌŖŠŪŽ", {"cp1257", "iso885913", "iso88594", "ibm775", "baltic", "macce"}},
+    {"pl",
+     u"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ",
+     {"cp1250", "iso88592", "ibm852", "macce", "iso885913", "iso885916", "baltic", "cork"}},
+    {"ru",
+     u"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ",
+     {"cp1251", "koi8r", "ibm866", "iso88595", "maccyr", "ibm855"}},
+    {"sk",
+     u"áäčďéíĺľňóôŕšťúýžÁÄČĎÉÍĹĽŇÓÔŔŠŤÚÝŽ",
+     {"cp1250", "iso88592", "ibm852", "keybcs2", "macce", "koi8cs2", "cork"}},
+    {"sl", u"čšžČŠŽ", {"cp1250", "iso88592", "ibm852", "macce", "cork"}},
+    {"uk",
+     u"абвгґдеєжзиіїйклмнопрстуфхцчшщьюяАБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЬЮЯ",
+     {"cp1251", "koi8u", "cp1125", "iso88595", "ibm855", "maccyr"}},
+};
+
+// The refined data of a language, or null (Chinese and the pseudo-language
+// have none: their charsets have no Unicode maps).
+const RefinedLanguage *refined_language(const ZuvaLanguageInfo *lang) {
+  for (const RefinedLanguage &entry : REFINED_LANGUAGES)
+    if (std::string_view(entry.code) == lang->name) return &entry;
+  return nullptr;
+}
+
+bool in_alphabet(const RefinedLanguage &language, uint16_t code_point) {
+  return language.alphabet.find(static_cast<char16_t>(code_point)) != std::u16string_view::npos;
+}
+
+// ------------------------------------------------------------------
+// Characters
+// ------------------------------------------------------------------
+
+// Punctuation and signs that ordinary text uses: quotation marks, dashes,
+// the ellipsis, spaces and the like.  Any other non-letter is a symbol
+// (box drawing, mathematics), much rarer in text.
+constexpr char16_t TEXT_PUNCTUATION[] =
+    u"\u00A0\u00AB\u00BB\u00A7\u00A9\u00AE\u00B0\u00B7\u00AD\u00D7\u00B1"
+    u"\u2013\u2014\u2018\u2019\u201A\u201C\u201D\u201E\u2022\u2026"
+    u"\u2039\u203A\u2116\u20AC\u2122";
+
+bool is_text_punctuation(uint32_t code_point) {
+  return code_point <= UINT16_MAX &&
+         std::u16string_view(TEXT_PUNCTUATION).find(static_cast<char16_t>(code_point)) !=
+             std::u16string_view::npos;
+}
+
+constexpr uint16_t C1_FIRST = 0x80;
+constexpr uint16_t C1_LAST = 0x9F;
+constexpr uint16_t DEL = 0x7F;
+
+// A code point that text holds: no control character but the white space,
+// no unmapped byte.
+bool is_text(uint16_t code_point) {
+  if (code_point == UNMAPPED || code_point == DEL) return false;
+  if (code_point >= C1_FIRST && code_point <= C1_LAST) return false;
+  if (code_point < 0x20) return zuva_isspace(static_cast<unsigned char>(code_point));
+  return true;
+}
+
+// The CJK characters and punctuation of Chinese text.
+bool is_chinese(uint32_t code_point) {
+  constexpr uint32_t CJK_PUNCTUATION = 0x3000, CJK_PUNCTUATION_END = 0x303F;
+  constexpr uint32_t CJK_EXTENSION_A = 0x3400, CJK_UNIFIED_END = 0x9FFF;
+  constexpr uint32_t FULLWIDTH = 0xFF00, FULLWIDTH_END = 0xFFEF;
+  return (code_point >= CJK_PUNCTUATION && code_point <= CJK_PUNCTUATION_END) ||
+         (code_point >= CJK_EXTENSION_A && code_point <= CJK_UNIFIED_END) ||
+         (code_point >= FULLWIDTH && code_point <= FULLWIDTH_END);
+}
+
+// Whether `code_point`, read from a Unicode form, is a character of the
+// language's text beyond ASCII.
+bool is_language_character(const ZuvaAnalyserState *analyser, uint32_t code_point) {
+  const RefinedLanguage *language = refined_language(analyser->lang);
+  if (language == nullptr) return is_chinese(code_point) || is_text_punctuation(code_point);
+  if (code_point > UINT16_MAX) return false;
+  return in_alphabet(*language, static_cast<uint16_t>(code_point)) || is_text_punctuation(code_point);
+}
+
+// Signs that text of any language holds beside its letters: Latin-1
+// signs, general punctuation, letter-like signs, arrows, mathematical
+// operators, box drawing and geometric shapes.
+bool is_common_sign(uint32_t code_point) {
+  constexpr std::array<std::array<uint32_t, 2>, 4> RANGES = {{
+      {0x00A0, 0x00FF},
+      {0x2000, 0x206F},
+      {0x2100, 0x22FF},
+      {0x2500, 0x25FF},
+  }};
+  for (const auto &range : RANGES)
+    if (code_point >= range[0] && code_point <= range[1]) return true;
+  return false;
+}
+
+bool is_ascii_text(uint32_t code_point) {
+  return code_point < 0x80 && (zuva_isprint(static_cast<unsigned char>(code_point)) ||
+                               zuva_isspace(static_cast<unsigned char>(code_point)));
+}
+
+int32_t charset_named(std::atomic<int32_t> &cache, const char *name) {
+  int32_t id = cache.load(std::memory_order_acquire);
+  if (id == ZUVA_CS_UNKNOWN) {
+    id = zuva_name_to_charset(name);
+    zuva_assert(id != ZUVA_CS_UNKNOWN);
+    cache.store(id, std::memory_order_release);
+  }
+  return id;
+}
+
+std::atomic<int32_t> ucs2_id{ZUVA_CS_UNKNOWN};
+std::atomic<int32_t> ucs4_id{ZUVA_CS_UNKNOWN};
+std::atomic<int32_t> utf7_id{ZUVA_CS_UNKNOWN};
+
+// ------------------------------------------------------------------
+// UTF-16 and UTF-32
+// ------------------------------------------------------------------
+
+// A byte order of 16- or 32-bit units: the position in the unit of each
+// byte, most significant first, and the surface that names it.
+struct UnitOrder {
+  uint32_t width;
+  std::array<uint8_t, 4> significance;
+  ZuvaSurface surface;
+};
+
+constexpr UnitOrder UNIT_ORDERS[] = {
+    {2, {0, 1}, 0},
+    {2, {1, 0}, ZUVA_SURFACE_PERM_21},
+    {4, {0, 1, 2, 3}, 0},
+    {4, {3, 2, 1, 0}, ZUVA_SURFACE_PERM_4321},
+    {4, {2, 3, 0, 1}, ZUVA_SURFACE_PERM_4321 | ZUVA_SURFACE_PERM_21},
+    {4, {1, 0, 3, 2}, ZUVA_SURFACE_PERM_21},
+};
+
+constexpr uint32_t BYTE_ORDER_MARK = 0xFEFF;
+constexpr uint32_t HIGH_SURROGATE = 0xD800, LOW_SURROGATE_END = 0xDFFF;
+constexpr uint32_t LAST_CODE_POINT = 0x10FFFF;
+
+uint32_t unit_at(const unsigned char *p, const UnitOrder &order) {
+  uint32_t value = 0;
+  for (uint32_t k = 0; k < order.width; k++) value = value << 8 | p[order.significance[k]];
+  return value;
+}
+
+// What the units of one byte order read as.
+struct UnitReading {
+  uint64_t units = 0;
+  uint64_t text = 0;     // ASCII text, or characters of the language
+  uint64_t letters = 0;  // characters of the language beyond ASCII
+  uint64_t cr = 0;
+  uint64_t lf = 0;
+  bool lf_without_cr = false;
+};
+
+UnitReading read_units(const ZuvaAnalyserState *analyser, const UnitOrder &order, uint32_t from) {
+  UnitReading reading;
+  uint32_t previous = 0;
+  for (uint32_t i = from; i + order.width <= analyser->size; i += order.width) {
+    const uint32_t unit = unit_at(analyser->buffer + i, order);
+    reading.units++;
+    if (unit == '\r') reading.cr++;
+    if (unit == '\n') {
+      reading.lf++;
+      if (previous != '\r') reading.lf_without_cr = true;
+    }
+    previous = unit;
+    const bool surrogate = order.width == 2 && unit >= HIGH_SURROGATE && unit <= LOW_SURROGATE_END;
+    if (unit <= LAST_CODE_POINT && (surrogate || is_language_character(analyser, unit))) {
+      reading.text++;
+      reading.letters++;
+    } else if (is_ascii_text(unit) || is_common_sign(unit)) {
+      reading.text++;
+    }
+  }
+  return reading;
+}
+
+// The line ends of a reading, by the rules of zuva_eol_surface.
+ZuvaSurface unit_line_ends(const UnitReading &reading) {
+  if (reading.cr == 0) return ZUVA_SURFACE_EOL_LF;
+  if (reading.lf == 0) return ZUVA_SURFACE_EOL_CR;
+  if (reading.cr != reading.lf || reading.lf_without_cr) return ZUVA_SURFACE_EOL_MIX;
+  return ZUVA_SURFACE_EOL_CRLF;
+}
+
+bool recognise_units(ZuvaAnalyserState *analyser, const UnitOrder &order, const UnitReading &reading) {
+  analyser->result.charset =
+      order.width == 2 ? charset_named(ucs2_id, "ucs-2") : charset_named(ucs4_id, "ucs-4");
+  analyser->result.surface |= order.surface | unit_line_ends(reading);
+  return true;
+}
+
+// The byte order whose first unit is a byte-order mark; the wider units
+// first, since a UTF-32 little-endian mark begins with the UTF-16 one.
+const UnitOrder *marked_order(const ZuvaAnalyserState *analyser) {
+  for (uint32_t width : {4u, 2u}) {
+    if (analyser->size < width || analyser->size % width != 0) continue;
+    for (const UnitOrder &order : UNIT_ORDERS)
+      if (order.width == width && unit_at(analyser->buffer, order) == BYTE_ORDER_MARK) return &order;
+  }
+  return nullptr;
+}
+
+// Without a mark, a byte order is taken when nearly all its units are
+// text and some of them are the language's own characters: a sample in an
+// 8-bit charset or in another order reads as unassigned and private-use
+// code points, far from that.
+constexpr double UNITS_TEXT_SHARE = 0.95;
+
+bool reads_as_text(const UnitReading &reading) {
+  return reading.units > 0 && reading.letters > 0 &&
+         static_cast<double>(reading.text) >= UNITS_TEXT_SHARE * static_cast<double>(reading.units);
+}
+
+}  // namespace
+
+bool refine_unicode_units(ZuvaAnalyserState *analyser) {
+  if (const UnitOrder *order = marked_order(analyser)) {
+    return recognise_units(analyser, *order, read_units(analyser, *order, order->width));
+  }
+  const UnitOrder *best = nullptr;
+  UnitReading best_reading;
+  for (const UnitOrder &order : UNIT_ORDERS) {
+    if (analyser->size % order.width != 0) continue;
+    const UnitReading reading = read_units(analyser, order, 0);
+    if (reads_as_text(reading) && (best == nullptr || reading.letters > best_reading.letters)) {
+      best = &order;
+      best_reading = reading;
+    }
+  }
+  return best != nullptr && recognise_units(analyser, *best, best_reading);
+}
+
+// ------------------------------------------------------------------
+// UTF-7
+// ------------------------------------------------------------------
+
+namespace {
+
+constexpr unsigned char SHIFT = '+';
+constexpr unsigned char UNSHIFT = '-';
+constexpr unsigned BASE64_BITS = 6;
+constexpr unsigned UTF16_BITS = 16;
+
+int base64_value(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+// What the shifted runs of a 7-bit sample read as.
+struct Utf7Reading {
+  bool valid = true;
+  uint64_t characters = 0;  // of the language, beyond ASCII
+};
+
+// One shifted run from `p` (after its "+"): valid when its bits make
+// whole UTF-16 units, with at most five zero bits left over, and each unit
+// is text of the language.  Returns where the run ends.
+const unsigned char *read_shifted_run(const ZuvaAnalyserState *analyser, const unsigned char *p,
+                                      const unsigned char *end, Utf7Reading &reading) {
+  uint32_t bits = 0;
+  unsigned nbits = 0;
+  for (; p < end && base64_value(*p) >= 0; p++) {
+    bits = (bits << BASE64_BITS | static_cast<uint32_t>(base64_value(*p))) & 0x3FFFFF;
+    nbits += BASE64_BITS;
+    if (nbits < UTF16_BITS) continue;
+    nbits -= UTF16_BITS;
+    const uint32_t unit = bits >> nbits & 0xFFFF;
+    const bool surrogate = unit >= HIGH_SURROGATE && unit <= LOW_SURROGATE_END;
+    if (surrogate || is_language_character(analyser, unit)) {
+      reading.characters++;
+    } else if (!is_ascii_text(unit) && !is_common_sign(unit)) {
+      reading.valid = false;
+    }
+  }
+  if (nbits >= BASE64_BITS || (bits & ((1u << nbits) - 1)) != 0) reading.valid = false;
+  return p < end && *p == UNSHIFT ? p + 1 : p;
+}
+
+}  // namespace
+
+bool refine_utf7(ZuvaAnalyserState *analyser) {
+  if (analyser->counts[SHIFT] == 0) return false;
+  const unsigned char *p = analyser->buffer;
+  const unsigned char *end = p + analyser->size;
+  Utf7Reading reading;
+  while (reading.valid) {
+    p = static_cast<const unsigned char *>(memchr(p, SHIFT, static_cast<size_t>(end - p)));
+    if (p == nullptr) break;
+    p++;
+    // "+-" is a plus sign; a plus before anything but base64 is one too.
+    if (p < end && base64_value(*p) >= 0) p = read_shifted_run(analyser, p, end, reading);
+  }
+  if (!reading.valid || reading.characters == 0) return false;
+  analyser->result.charset = charset_named(utf7_id, "utf-7");
+  analyser->result.surface |= zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts);
+  return true;
+}
+
+// ------------------------------------------------------------------
+// Quoted-printable
+// ------------------------------------------------------------------
+
+bool refine_accepts_quoted_printable(uint32_t eight_bit_escapes) {
+  // An escape of a byte above 0x7F is what an encoder writes for text
+  // beyond ASCII; plain text has "=" before two upper-case hex digits of
+  // such a value hardly ever, and every other "=" of the sample has already
+  // been found to be an escape or a soft line break.
+  return eight_bit_escapes > 0;
+}
+
+// ------------------------------------------------------------------
+// 8-bit charsets
+// ------------------------------------------------------------------
+
+namespace {
+
+// How likely each kind of character is, per 8-bit byte of text in the
+// language.  A weighted letter has the share that its weight gives it;
+// the language's other letters (most capitals, rare letters) are each
+// about as common as a rare weighted letter; the punctuation of text
+// comes next; symbols and foreign letters are what a wrong charset reads.
+constexpr double UNWEIGHTED_LETTER_CHANCE = 0.004;
+constexpr double PUNCTUATION_CHANCE = 0.01;
+constexpr double SYMBOL_CHANCE = 0.0003;
+constexpr double FOREIGN_LETTER_CHANCE = 0.0001;
+// Punctuation is written between words: a dash or a sign that touches a
+// letter on one side is unusual, and any mark inside a word (between two
+// letters) is what a wrong charset makes of a letter.
+constexpr double ATTACHED_PUNCTUATION_CHANCE = 0.001;
+constexpr double INSIDE_WORD_CHANCE = 0.00001;
+// A charset is dropped when it reads more than one foreign letter per this
+// many letters of the language: names and loan words bring a few.
+constexpr uint64_t NATIVE_LETTERS_PER_FOREIGN = 10;
+
+// Where the occurrences of one 8-bit byte value stand: whether a letter
+// (an ASCII letter or a byte above 0x7F, which text in the language's
+// charsets holds only as letters, mostly) is before it, after it, both.
+enum Neighbours { ALONE, LETTER_AFTER, LETTER_BEFORE, INSIDE_WORD, NEIGHBOURS };
+using ByteContexts = std::array<std::array<uint32_t, NEIGHBOURS>, 256>;
+
+bool is_letter_byte(unsigned char b) { return b >= FIRST_NON_ASCII_BYTE || zuva_isalpha(b); }
+
+ByteContexts byte_contexts(const unsigned char *buffer, uint32_t size) {
+  ByteContexts contexts{};
+  for (uint32_t i = 0; i < size; i++) {
+    if (buffer[i] < FIRST_NON_ASCII_BYTE) continue;
+    const bool before = i > 0 && is_letter_byte(buffer[i - 1]);
+    const bool after = i + 1 < size && is_letter_byte(buffer[i + 1]);
+    contexts[buffer[i]][(before ? LETTER_BEFORE : 0) | (after ? LETTER_AFTER : 0)]++;
+  }
+  return contexts;
+}
+
+// Quotation marks and the ellipsis cling to the word they open or close.
+constexpr char16_t CLINGING_PUNCTUATION[] =
+    u"\u00AB\u00BB\u2018\u2019\u201A\u201C\u201D\u201E\u2039\u203A\u2026";
+// The apostrophe, the no-break space, the soft hyphen and the middle dot
+// stand inside words, or between words that they bind.
+constexpr char16_t WORD_INNER_PUNCTUATION[] = u"\u2019\u00A0\u00AD\u00B7";
+
+bool is_one_of(const char16_t *set, uint16_t code_point) {
+  return std::u16string_view(set).find(static_cast<char16_t>(code_point)) != std::u16string_view::npos;
+}
+
+// The chance of a non-letter where it stands.
+double non_letter_chance(uint16_t code_point, Neighbours where) {
+  const bool punctuation = is_text_punctuation(code_point);
+  if (where == ALONE) return punctuation ? PUNCTUATION_CHANCE : SYMBOL_CHANCE;
+  if (punctuation && is_one_of(WORD_INNER_PUNCTUATION, code_point)) return PUNCTUATION_CHANCE;
+  if (where == INSIDE_WORD || !punctuation) return INSIDE_WORD_CHANCE;
+  return is_one_of(CLINGING_PUNCTUATION, code_point) ? PUNCTUATION_CHANCE : ATTACHED_PUNCTUATION_CHANCE;
+}
+
+struct LetterWeights {
+  std::array<char16_t, 256> letter{};
+  std::array<uint16_t, 256> weight{};
+  size_t size = 0;
+};
+
+// The language's weighted letters, read from its first charset's table.
+LetterWeights letter_weights(const ZuvaAnalyserState *analyser) {
+  LetterWeights weights;
+  const ZuvaUnicodeMap *umap = find_charset_map(analyser->charsets[0]);
+  zuva_assert(umap != NULL);
+  const uint16_t *table = analyser->lang->weights[0];
+  for (unsigned b = FIRST_NON_ASCII_BYTE; b < 256; b++) {
+    if (table[b] == 0) continue;
+    weights.letter[weights.size] = map_code_point(*umap, b);
+    weights.weight[weights.size] = table[b];
+    weights.size++;
+  }
+  return weights;
+}
+
+uint16_t weight_of(const LetterWeights &weights, uint16_t code_point) {
+  for (size_t k = 0; k < weights.size; k++)
+    if (weights.letter[k] == code_point) return weights.weight[k];
+  return 0;
+}
+
+struct Candidate {
+  int32_t charset = ZUVA_CS_UNKNOWN;
+  const ZuvaUnicodeMap *umap = nullptr;
+  bool readable = true;  // every byte is text
+  uint64_t native = 0;   // letters of the language
+  uint64_t foreign = 0;  // other letters
+  double score = 0.0;    // log-likelihood of the 8-bit bytes
+};
+
+struct Reader {
+  const ZuvaAnalyserState *analyser;
+  const RefinedLanguage &language;
+  LetterWeights weights;
+  ByteContexts contexts;
+};
+
+// The log-likelihood of the occurrences of byte `b`, read as `code_point`.
+double log_chance(const Reader &reader, unsigned b, uint16_t code_point, Candidate &candidate) {
+  const uint32_t count = reader.analyser->counts[b];
+  if (const uint16_t weight = weight_of(reader.weights, code_point); weight != 0) {
+    candidate.native += count;
+    return count * std::log(static_cast<double>(weight) / reader.analyser->lang->weight_sum);
+  }
+  if (in_alphabet(reader.language, code_point)) {
+    candidate.native += count;
+    return count * std::log(UNWEIGHTED_LETTER_CHANCE);
+  }
+  if (is_unicode_letter(code_point)) {
+    candidate.foreign += count;
+    return count * std::log(FOREIGN_LETTER_CHANCE);
+  }
+  if (b < FIRST_NON_ASCII_BYTE) return count * std::log(SYMBOL_CHANCE);
+  double sum = 0.0;
+  for (unsigned where = ALONE; where < NEIGHBOURS; where++) {
+    const uint32_t n = reader.contexts[b][where];
+    if (n != 0) sum += n * std::log(non_letter_chance(code_point, static_cast<Neighbours>(where)));
+  }
+  return sum;
+}
+
+// Reads the sample's bytes through the candidate's map.  Bytes below 0x80
+// count only where the map makes them something else than ASCII text.
+void read_sample(const Reader &reader, Candidate &candidate) {
+  const uint32_t *counts = reader.analyser->counts;
+  for (unsigned b = 0; b < 256; b++) {
+    if (counts[b] == 0) continue;
+    const uint16_t code_point = map_code_point(*candidate.umap, b);
+    if (!is_text(code_point)) {
+      candidate.readable = false;
+      return;
+    }
+    if (b < FIRST_NON_ASCII_BYTE && code_point == b) continue;
+    candidate.score += log_chance(reader, b, code_point, candidate);
+  }
+}
+
+bool acceptable(const Candidate &candidate) {
+  return candidate.readable && candidate.foreign * NATIVE_LETTERS_PER_FOREIGN <= candidate.native;
+}
+
+// Whether two candidates read every byte of the sample alike.
+bool read_alike(const ZuvaAnalyserState *analyser, const Candidate &a, const Candidate &b) {
+  for (unsigned byte = 0; byte < 256; byte++) {
+    if (analyser->counts[byte] != 0 && map_code_point(*a.umap, byte) != map_code_point(*b.umap, byte))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ZuvaErrno refine_choose_charset(ZuvaAnalyserState *analyser) {
+  const RefinedLanguage *language = refined_language(analyser->lang);
+  zuva_assert(language != NULL);
+  const Reader reader{analyser, *language, letter_weights(analyser),
+                      byte_contexts(analyser->buffer, analyser->size)};
+
+  // The candidates in their order of prevalence; the best one found so far
+  // is replaced only by a strictly more likely one that reads the sample
+  // differently, so that among charsets that read it alike the most
+  // common is named.
+  Candidate best;
+  for (const char *name : language->charsets) {
+    if (name == nullptr) break;
+    Candidate candidate;
+    candidate.charset = zuva_name_to_charset(name);
+    candidate.umap = find_charset_map(candidate.charset);
+    zuva_assert(candidate.umap != NULL);
+    read_sample(reader, candidate);
+    if (!acceptable(candidate)) continue;
+    if (best.umap == nullptr || (candidate.score > best.score && !read_alike(analyser, best, candidate)))
+      best = candidate;
+  }
+  if (best.umap == nullptr) return ZUVA_EGARBAGE;
+  analyser->result.charset = best.charset;
+  return ZUVA_EOK;
+}

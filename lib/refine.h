@@ -1,0 +1,28 @@
+// The refined decisions (module refine), which the pipeline takes instead
+// of its classic steps when the analyser's `refined` option is set.
+#ifndef ZUVA_REFINE_H
+#define ZUVA_REFINE_H
+
+#include <cstdint>
+
+#include "zuva_private.h"
+
+// A sample of 16- or 32-bit units that begins with a byte-order mark, or
+// whose units in one byte order read as the language's text: recognises
+// it as UCS-2 or UCS-4 (true), with the byte order and the line ends.
+bool refine_unicode_units(ZuvaAnalyserState *analyser);
+
+// A 7-bit sample whose shifted runs all read as the language's text, one
+// at least: recognises it as UTF-7.
+bool refine_utf7(ZuvaAnalyserState *analyser);
+
+// Whether a valid quoted-printable scan with fewer escapes than the
+// significance minimum is quoted-printable all the same.
+bool refine_accepts_quoted_printable(uint32_t eight_bit_escapes);
+
+// Chooses the 8-bit charset among those that read every byte as text and
+// the 8-bit letters as the language's, by the likelihood of what they
+// read; ZUVA_EGARBAGE when none does.  For languages with weight tables.
+ZuvaErrno refine_choose_charset(ZuvaAnalyserState *analyser);
+
+#endif  // ZUVA_REFINE_H
