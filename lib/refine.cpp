@@ -385,8 +385,12 @@ constexpr double FOREIGN_LETTER_CHANCE = 0.0001;
 constexpr double ATTACHED_PUNCTUATION_CHANCE = 0.001;
 constexpr double INSIDE_WORD_CHANCE = 0.00001;
 // A charset is dropped when it reads more than one foreign letter per this
-// many letters of the language: names and loan words bring a few.
-constexpr uint64_t NATIVE_LETTERS_PER_FOREIGN = 10;
+// many letters of the language (names, loan words and damaged text bring
+// some, but not that many), or when it makes more than one byte in this
+// many of those it reads as letters into a mark inside a word or a symbol
+// touching one: that is what a charset does that the text is not in.
+constexpr uint64_t NATIVE_LETTERS_PER_FOREIGN = 3;
+constexpr uint64_t NATIVE_LETTERS_PER_MISREAD = 10;
 
 // Where the occurrences of one 8-bit byte value stand: whether a letter
 // (an ASCII letter or a byte above 0x7F, which text in the language's
@@ -460,6 +464,7 @@ struct Candidate {
   bool readable = true;  // every byte is text
   uint64_t native = 0;   // letters of the language
   uint64_t foreign = 0;  // other letters
+  uint64_t misread = 0;  // marks inside words, symbols touching letters
   double score = 0.0;    // log-likelihood of the 8-bit bytes
 };
 
@@ -489,7 +494,10 @@ double log_chance(const Reader &reader, unsigned b, uint16_t code_point, Candida
   double sum = 0.0;
   for (unsigned where = ALONE; where < NEIGHBOURS; where++) {
     const uint32_t n = reader.contexts[b][where];
-    if (n != 0) sum += n * std::log(non_letter_chance(code_point, static_cast<Neighbours>(where)));
+    if (n == 0) continue;
+    const double chance = non_letter_chance(code_point, static_cast<Neighbours>(where));
+    if (chance == INSIDE_WORD_CHANCE) candidate.misread += n;
+    sum += n * std::log(chance);
   }
   return sum;
 }
@@ -511,7 +519,8 @@ void read_sample(const Reader &reader, Candidate &candidate) {
 }
 
 bool acceptable(const Candidate &candidate) {
-  return candidate.readable && candidate.foreign * NATIVE_LETTERS_PER_FOREIGN <= candidate.native;
+  return candidate.readable && candidate.foreign * NATIVE_LETTERS_PER_FOREIGN <= candidate.native &&
+         candidate.misread * NATIVE_LETTERS_PER_MISREAD <= candidate.native;
 }
 
 // Whether two candidates read every byte of the sample alike.
