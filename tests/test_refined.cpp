@@ -1,0 +1,248 @@
+// The refined decisions against the classic ones on real text: short
+// passages of the Debian manual pages, fortunes and dictionaries that the
+// accuracy report's corpus is built from, each in an encoding where the
+// classic decisions go wrong, analysed in both modes.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "encoders.h"
+#include "zuva.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::u32string decode_utf8(const std::string &utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = n == 1 ? c : c & (0x7Fu >> n);
+    for (size_t k = 1; k < n; k++) cp = cp << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
+}
+
+std::u32string with_line_ends(const std::u32string &text, const std::u32string &eol) {
+  std::u32string out;
+  for (char32_t c : text) out += c == U'\n' ? eol : std::u32string(1, c);
+  return out;
+}
+
+std::array<uint32_t, 256> code_points_of(int32_t charset) {
+  std::array<uint32_t, 256> map{};
+  EXPECT_EQ(zuva_charset_ucs2_map(charset, map.data()), 1);
+  return map;
+}
+
+// `text` in an 8-bit charset of the library, through its own map; every
+// character must be in it.
+Bytes encode_with_map(const std::u32string &text, const char *charset) {
+  const std::array<uint32_t, 256> map = code_points_of(zuva_name_to_charset(charset));
+  Bytes out;
+  for (char32_t c : text) {
+    // A character of ASCII at its own byte where the charset has it there
+    // (Cork holds a few of them at control codes as well).
+    unsigned byte = c < 0x80 && map[c] == c ? static_cast<unsigned>(c) : 0;
+    while (byte < 256 && map[byte] != c) byte++;
+    EXPECT_LT(byte, 256u) << "U+" << std::hex << static_cast<uint32_t>(c) << " is not in " << charset;
+    out.push_back(static_cast<unsigned char>(byte));
+  }
+  return out;
+}
+
+std::u32string decode_with_map(const Bytes &bytes, int32_t charset) {
+  const std::array<uint32_t, 256> map = code_points_of(charset);
+  std::u32string out;
+  for (unsigned char b : bytes) out.push_back(map[b]);
+  return out;
+}
+
+Bytes encode_units(const std::u32string &text, size_t width, bool big_endian) {
+  Bytes out;
+  for (char32_t c : text)
+    for (size_t k = 0; k < width; k++)
+      out.push_back(static_cast<unsigned char>(c >> 8 * (big_endian ? width - 1 - k : k)));
+  return out;
+}
+
+// How a case's text becomes its sample.
+enum class Form {
+  CHARSET,         // an 8-bit charset of the library, through its map
+  CHARSET_QP,      // the same, then quoted-printable
+  BYTES,           // the bytes given, in a charset that the library lacks
+  UTF16LE,         // no byte-order mark
+  UTF16LE_MARKED,  // with one
+  UTF32BE_MARKED,
+};
+
+struct Answer {
+  const char *charset;  // null for a failure
+  ZuvaSurface surface;  // the bits beyond the line ends that the answer must hold
+  ZuvaErrno error;
+};
+
+constexpr Answer fails(ZuvaErrno error) { return {nullptr, 0, error}; }
+constexpr Answer names(const char *charset, ZuvaSurface surface = 0) { return {charset, surface, ZUVA_EOK}; }
+
+struct FaultCase {
+  const char *name;
+  const char *fault;
+  const char *lang;
+  const char *text;  // UTF-8, LF line ends
+  Form form;
+  const char *charset;  // for CHARSET and CHARSET_QP
+  const char *bytes;    // for BYTES
+  const char *eol;
+  Answer classic;
+  Answer refined;
+};
+
+// "fault" names what the classic decisions get wrong: ties that the text
+// settles, byte-order marks, a charset missing from the language's list,
+// short samples, confident wrong answers.
+const FaultCase CASES[] = {
+    {"HungarianQuotesInWindows1250", "tie", "hu",
+     "Ha a FÁJL a „-” vagy hiányzik, akkor a szabványos bemenetről olvas. A kilépési állapotkód 0, ha a "
+     "bemenetek azonosak; 1, ha különbözők; 2, ha hiba történt.",
+     Form::CHARSET, "cp1250", nullptr, "\n", names("ISO-8859-2"), names("CP1250")},
+    {"LithuanianQuotesInWindows1257", "tie", "lt",
+     "Konservatorius, Krescensija nesveikata „Musninkėliai Taraldžiai“ urbti plakinys perfrazuoja šakys "
+     "stirna myli dagtinis. Ekspromtas klėtė klebekščiavo bulvinė plėšinėjo lotyniškas Šiupieniškiai.",
+     Form::CHARSET, "cp1257", nullptr, "\n", names("ISO-8859-13"), names("CP1257")},
+    {"HungarianEntitiesInCork", "tie", "hu",
+     "Teljes dokumentáció: a kézikönyv magyar fordítását a Tevesz Tamás készítette. Ha hibát talál a "
+     "kézikönyv oldal fordításában, küldje el a fordítók levelez&#337;listájának, a megjelenítés és kilépés "
+     "után; a törvény által engedélyezett mértékig, ez egy szabad szoftver, terjesztheti és módosíthatja.",
+     Form::CHARSET, "cork", nullptr, "\n", fails(ZUVA_EWINNER), names("CP1250")},
+    {"ChineseUtf16WithMark", "mark", "zh",
+     "学习程序如何运作，并改变它为你所用的自由（自由1）。\n重新发布副本的自由，如此你便可以帮助你周围的人（自"
+     "由 2）。\n",
+     Form::UTF16LE_MARKED, nullptr, nullptr, "\n", fails(ZUVA_EWINNER), names("UCS-2", ZUVA_SURFACE_PERM_21)},
+    {"ChineseUtf32WithMark", "mark", "zh",
+     "与目的无关，随心运行程序的自由（自由0）。\n发布自己修改版本给他人的自由（自由 3）。\n",
+     Form::UTF32BE_MARKED, nullptr, nullptr, "\n", fails(ZUVA_EFILTERED), names("UCS-4")},
+    {"RussianUtf16LittleEndianWithoutMark", "mark", "ru",
+     "Умный в гору не пойдёт, он подождёт, пока дурак их своротит.\n\t\t-- Евгений Кащеев\n"
+     "Голова одно из самых популярных стенобитных орудий.\n\t\t-- Евгений Кащеев\n",
+     Form::UTF16LE, nullptr, nullptr, "\r\n", fails(ZUVA_EFILTERED), names("UCS-2", ZUVA_SURFACE_PERM_21)},
+    {"RussianInIbm855", "missing charset", "ru",
+     "--time=СЛОВО изменить значение по умолчанию, которое будет использовано для установки времени "
+     "изменения; время доступа (-u): atime, access, use; время изменения статуса (-c): ctime, status.\n",
+     Form::CHARSET, "ibm855", nullptr, "\r\n", fails(ZUVA_EWINNER), names("IBM855")},
+    {"ShortCzech", "short", "cs", "Není větší škody nad ztracený čas.\n", Form::CHARSET, "iso88592", nullptr,
+     "\n", fails(ZUVA_ESIGNIF), names("ISO-8859-2")},
+    {"ShortPolish", "short", "pl", "Przenoszenie deskryptorów plików\n", Form::CHARSET, "cp1250", nullptr,
+     "\r\n", fails(ZUVA_ESIGNIF), names("CP1250")},
+    {"EstonianInWindows1252", "confident wrong", "et",
+     "Tšartism lämmatavasti jalustega. Jändas inkarnatsioon ulbituvat, kohman. Köntustega renjusiga, "
+     "läiklemistega löövilisuse soolaku, kõrvakest žanr.",
+     Form::BYTES, nullptr,
+     "T\x9a"
+     "artism l\xe4mmatavasti jalustega. J\xe4ndas inkarnatsioon ulbituvat, kohman. K\xf6ntustega renjusiga, "
+     "l\xe4iklemistega l\xf6\xf6vilisuse soolaku, k\xf5rvakest \x9e"
+     "anr.",
+     "\n", fails(ZUVA_ESIGNIF), fails(ZUVA_EGARBAGE)},
+    {"LatvianInIso885910", "confident wrong", "lv",
+     "Jaunmēmele nacionālsociālisms, nevispārinājums placenta. Pārregulēt enkurspilve patinējums Fridolins "
+     "Marita vientuļnieks noskaist svētki fluorkaučuks.\n\nZirgkopējs iekampt orientoloģija čarters "
+     "Stavropole stirpot romānists. Viendīgļlapis norasēt sastiprināt bezzobains lobēlija irākietis "
+     "iegruzdēt lišķēt smēre. Metālzāģis zemskaņas juteklis pundurvalsts aizkrampēt fenomenoloģija patukšs "
+     "viedoklis caurvīt spiegojums darbietilpība.\n\nIederēt neiroonkoloģija panitrēt rentgens pārtērēt "
+     "hidrazons. Prolongācija steigt pustrepe, Nīls, cērme, pampelmūze sasaldināt.",
+     Form::BYTES, nullptr,
+     "Jaunm\xb2mele nacion\xe0lsoci\xe0lisms, nevisp\xe0rin\xe0jums placenta. P\xe0rregul\xb2t enkurspilve "
+     "patin\xb2jums Fridolins Marita vientu\xb8nieks noskaist sv\xb2tki fluorkau\xe8uks.\n\nZirgkop\xb2js "
+     "iekampt orientolo\xb3ija \xe8"
+     "arters Stavropole stirpot rom\xe0nists. Viend\xb4g\xb8lapis noras\xb2t sastiprin\xe0t bezzobains "
+     "lob\xb2lija ir\xe0kietis iegruzd\xb2t li\xba\xb6\xb2t sm\xb2re. Met\xe0lz\xe0\xb3is zemska\xf1"
+     "as juteklis pundurvalsts aizkramp\xb2t fenomenolo\xb3ija patuk\xbas viedoklis caurv\xb4t spiegojums "
+     "darbietilp\xb4"
+     "ba.\n\nIeder\xb2t neiroonkolo\xb3ija panitr\xb2t rentgens p\xe0rt\xb2r\xb2t hidrazons. Prolong\xe0"
+     "cija steigt pustrepe, N\xb4ls, c\xb2rme, pampelm\xbeze sasaldin\xe0t.",
+     "\n", names("ISO-8859-4"), fails(ZUVA_EGARBAGE)},
+    {"SlovakQuotedPrintableFewEscapes", "confident wrong", "sk", "Kto chce niečo urobiť, hľadá spôsob.\n",
+     Form::CHARSET_QP, "iso88592", nullptr, "\n", names("ASCII"), names("ISO-8859-2", ZUVA_SURFACE_QP)},
+};
+
+Bytes sample_of(const FaultCase &c) {
+  const std::u32string text = with_line_ends(decode_utf8(c.text), decode_utf8(c.eol));
+  switch (c.form) {
+    case Form::CHARSET:
+      return encode_with_map(text, c.charset);
+    case Form::CHARSET_QP:
+      return zuva_test::encode_quoted_printable(encode_with_map(text, c.charset));
+    case Form::BYTES:
+      return Bytes(c.bytes, c.bytes + std::char_traits<char>::length(c.bytes));
+    case Form::UTF16LE:
+      return encode_units(text, 2, false);
+    case Form::UTF16LE_MARKED:
+      return encode_units(U"\uFEFF" + text, 2, false);
+    case Form::UTF32BE_MARKED:
+      return encode_units(U"\uFEFF" + text, 4, true);
+  }
+  return {};
+}
+
+class FaultCaseTest : public testing::TestWithParam<FaultCase> {};
+
+ZuvaEncoding analyse(const FaultCase &c, const Bytes &sample, int32_t refined) {
+  ZuvaAnalyserState *analyser = zuva_analyser_alloc(c.lang);
+  EXPECT_NE(analyser, nullptr);
+  zuva_set_refined(analyser, refined);
+  const ZuvaEncoding answer =
+      zuva_analyse_const(analyser, sample.data(), static_cast<uint32_t>(sample.size()));
+  EXPECT_EQ(zuva_errno(analyser), refined ? c.refined.error : c.classic.error);
+  zuva_analyser_free(analyser);
+  return answer;
+}
+
+void expect_answer(const ZuvaEncoding &answer, const Answer &expected) {
+  if (expected.charset == nullptr) {
+    EXPECT_EQ(answer.charset, ZUVA_CS_UNKNOWN);
+    return;
+  }
+  EXPECT_EQ(answer.charset, zuva_name_to_charset(expected.charset)) << zuva_charset_name(answer.charset, 0);
+  const ZuvaSurface beyond_line_ends = ZUVA_SURFACE_MASK_PERM | ZUVA_SURFACE_QP;
+  EXPECT_EQ(answer.surface & beyond_line_ends, expected.surface);
+}
+
+TEST_P(FaultCaseTest, ClassicDecisionsAreAsSpecifiedBefore) {
+  const FaultCase &c = GetParam();
+  expect_answer(analyse(c, sample_of(c), 0), c.classic);
+}
+
+TEST_P(FaultCaseTest, RefinedDecisionsHoldOnTheText) {
+  const FaultCase &c = GetParam();
+  const Bytes sample = sample_of(c);
+  const ZuvaEncoding answer = analyse(c, sample, 1);
+  expect_answer(answer, c.refined);
+  // An 8-bit answer reads the sample as exactly its text.
+  if (c.form == Form::CHARSET && answer.charset != ZUVA_CS_UNKNOWN) {
+    EXPECT_EQ(decode_with_map(sample, answer.charset),
+              with_line_ends(decode_utf8(c.text), decode_utf8(c.eol)));
+  }
+}
+
+std::string case_name(const testing::TestParamInfo<FaultCase> &param) { return param.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(RealText, FaultCaseTest, testing::ValuesIn(CASES), case_name);
+
+TEST(RefinedOption, DefaultsToTheClassicDecisionsAndStoresOneOrZero) {
+  ZuvaAnalyserState *analyser = zuva_analyser_alloc("cs");
+  EXPECT_EQ(zuva_get_refined(analyser), 0);
+  zuva_set_refined(analyser, 7);
+  EXPECT_EQ(zuva_get_refined(analyser), 1);
+  zuva_set_refined(analyser, 0);
+  EXPECT_EQ(zuva_get_refined(analyser), 0);
+  zuva_analyser_free(analyser);
+}
+
+}  // namespace
