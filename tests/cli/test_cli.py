@@ -151,7 +151,7 @@ class TestOutputStyles(ToolTest):
         short = "Ďáblův".encode("iso8859_2")
         for style in [[], *(["-n", s] for s in self.LATIN2_NAMES)]:
             with self.subTest(style=style):
-                run = zuva("-L", "cs", *style, stdin=short)
+                run = zuva("-L", "cs", "--classic", *style, stdin=short)
                 self.assertEqual(run.status, EXIT_UNRECOGNISED)
                 self.assertEqual(run.lines, [f"{UNRECOGNIZED} ({NOT_SIGNIFICANT})"])
 
@@ -251,7 +251,7 @@ class TestJson(ToolTest):
         cases = [(b"", 2, EMPTY), ("Ďáblův".encode("iso8859_2"), 5, NOT_SIGNIFICANT)]
         for data, code, message in cases:
             with self.subTest(message=message):
-                run = zuva("-L", "cs", "--json", stdin=data)
+                run = zuva("-L", "cs", "--classic", "--json", stdin=data)
                 self.assertEqual(run.status, EXIT_UNRECOGNISED)
                 [record] = run.json()
                 self.assertEqual(record["error"], {"code": code, "message": message})
@@ -517,14 +517,26 @@ class TestAnalysisOptions(ToolTest):
         ]
         for option, language, data, without, with_option in cases:
             with self.subTest(option=option):
-                self.assertAnswer(zuva("-L", language, "-n", "zuva", stdin=data), without)
-                self.assertAnswer(zuva("-L", language, "-n", "zuva", option, stdin=data), with_option)
+                # These options tune the classic decisions.
+                classic = ["-L", language, "--classic", "-n", "zuva"]
+                self.assertAnswer(zuva(*classic, stdin=data), without)
+                self.assertAnswer(zuva(*classic, option, stdin=data), with_option)
 
     def test_no_garbage_test(self):
         # A threshold that no charset reaches trips the garbage test first.
         czech = sample("cs.txt", "iso8859_2")
-        self.assertAnswer(zuva("-L", "cs", "--threshold=1000", stdin=czech), GARBAGE)
-        self.assertAnswer(zuva("-L", "cs", "--threshold=1000", "--no-garbage-test", stdin=czech), NO_WINNER)
+        classic = ["-L", "cs", "--classic", "--threshold=1000"]
+        self.assertAnswer(zuva(*classic, stdin=czech), GARBAGE)
+        self.assertAnswer(zuva(*classic, "--no-garbage-test", stdin=czech), NO_WINNER)
+
+    def test_refined_decisions_by_default_and_classic_ones_on_request(self):
+        short = "Štěstí tvého života".encode("iso8859_2")
+        self.assertAnswer(zuva("-L", "cs", "-n", "zuva", stdin=short), "ISO-8859-2/LF")
+        self.assertAnswer(zuva("-L", "cs", "-n", "zuva", "--classic", stdin=short), NOT_SIGNIFICANT)
+        [refined] = zuva("-L", "cs", "--json", stdin=short).json()
+        [classic] = zuva("-L", "cs", "--json", "--classic", stdin=short).json()
+        self.assertEqual((refined["mode"], refined["names"]["zuva"]), ("refined", "ISO-8859-2"))
+        self.assertEqual((classic["mode"], classic["error"]["code"]), ("classic", 5))
 
     def assertAnswer(self, run, expected):
         """`expected`: an answer, a reason of failure, a tuple of acceptable

@@ -62,7 +62,10 @@ constexpr const char *HELP_TEXT =
     "                              SUFFIX (~)\n"
     "      --lf                    write the line ends as LF\n"
     "\n"
-    "Analysis:\n"
+    "Analysis (refined decisions unless --classic):\n"
+    "      --classic               decide as the classic analysis does, by byte\n"
+    "                              statistics alone, without reading the sample\n"
+    "                              through the charsets' Unicode maps\n"
     "      --no-multibyte          do not try the multibyte encodings\n"
     "      --no-interpreted-surfaces\n"
     "                              no quoted-printable decoding, no text mixed\n"
@@ -87,6 +90,7 @@ constexpr const char *HELP_TEXT =
 enum LongOnlyOption : int {
   OPTION_JSON = 256,
   OPTION_DOUBLE_UTF8,
+  OPTION_CLASSIC,
   OPTION_NO_MULTIBYTE,
   OPTION_NO_INTERPRETED_SURFACES,
   OPTION_AMBIGUOUS,
@@ -118,6 +122,7 @@ constexpr option LONG_OPTIONS[] = {
     {"version", no_argument, nullptr, 'V'},
     {"json", no_argument, nullptr, OPTION_JSON},
     {"double-utf8", no_argument, nullptr, OPTION_DOUBLE_UTF8},
+    {"classic", no_argument, nullptr, OPTION_CLASSIC},
     {"no-multibyte", no_argument, nullptr, OPTION_NO_MULTIBYTE},
     {"no-interpreted-surfaces", no_argument, nullptr, OPTION_NO_INTERPRETED_SURFACES},
     {"ambiguous", no_argument, nullptr, OPTION_AMBIGUOUS},
@@ -137,6 +142,7 @@ constexpr option LONG_OPTIONS[] = {
 
 // The analysis options as given; unset ones keep the library's defaults.
 struct AnalysisOptions {
+  bool classic = false;
   bool no_multibyte = false;
   bool no_interpreted_surfaces = false;
   bool ambiguous = false;
@@ -246,6 +252,9 @@ std::optional<UsageError> apply_option(int option, const char *value, Options &o
       break;
     case OPTION_CANDIDATES:
       return parse_candidates(value, options);
+    case OPTION_CLASSIC:
+      analysis.classic = true;
+      break;
     case OPTION_NO_MULTIBYTE:
       analysis.no_multibyte = true;
       break;
@@ -347,6 +356,9 @@ std::optional<UsageError> set_threshold(ZuvaAnalyserState *analyser, const std::
 }
 
 std::optional<UsageError> configure(ZuvaAnalyserState *analyser, const AnalysisOptions &options) {
+  // The command gives the best answer it can unless asked for the
+  // library's default, classic decisions.
+  zuva_set_refined(analyser, options.classic ? 0 : 1);
   if (options.no_multibyte) zuva_set_multibyte(analyser, 0);
   if (options.no_interpreted_surfaces) zuva_set_interpreted_surfaces(analyser, 0);
   if (options.ambiguous) zuva_set_ambiguity(analyser, 1);

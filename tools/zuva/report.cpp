@@ -236,6 +236,7 @@ std::string json_line(ZuvaAnalyserState *analyser, const ReportSettings &setting
   json.begin_object();
   write_analysed_file_name(json, path, analyser);
   json.key("size").number(input.size()).key("truncated").boolean(input.truncated());
+  json.key("mode").string(zuva_get_refined(analyser) != 0 ? "refined" : "classic");
   json.key("charset").number(result.charset).key("names");
   write_charset_names(json, result.charset);
   json.key("surface").number(result.surface).key("surfaces");
