@@ -535,14 +535,21 @@ ZuvaErrno analyse_eight_bit(ZuvaAnalyserState *analyser) {
 }
 
 ZuvaErrno analyse_counted(ZuvaAnalyserState *analyser) {
-  const bool refined = analyser->options.refined != 0 && analyser->options.multibyte != 0;
-  if (refined && !is_seven_bit(analyser) && refine_unicode_units(analyser)) return ZUVA_EOK;
+  const bool refined = analyser->options.refined != 0;
+  const bool multibyte = analyser->options.multibyte != 0;
+  const bool interpreted = analyser->options.interpreted_surfaces != 0;
+  if (refined && multibyte && !is_seven_bit(analyser) && refine_unicode_units(analyser)) return ZUVA_EOK;
   if (is_seven_bit(analyser)) {
-    if (run_tests(analyser, ZUVA_MULTIBYTE_TESTS_ASCII)) return ZUVA_EOK;
-    if (refined && refine_utf7(analyser)) return ZUVA_EOK;
     // A decoded quoted-printable sample is classified anew, without the
-    // seven-bit tests.
-    if (analyser->options.interpreted_surfaces != 0) try_quoted_printable(analyser);
+    // seven-bit tests.  The refined decisions decode first: 8-bit text sent
+    // quoted-printable keeps the backslashes, tildes and plus signs among
+    // its bytes, which the seven-bit tests would take for TeX, HZ or UTF-7.
+    const bool decoded_first = refined && interpreted && try_quoted_printable(analyser);
+    if (!decoded_first) {
+      if (run_tests(analyser, ZUVA_MULTIBYTE_TESTS_ASCII)) return ZUVA_EOK;
+      if (refined && multibyte && refine_utf7(analyser)) return ZUVA_EOK;
+      if (!refined && interpreted) try_quoted_printable(analyser);
+    }
     if (is_seven_bit(analyser)) {
       analyser->result.charset = ascii_charset();
       analyser->result.surface |= zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts);

@@ -5,14 +5,17 @@
 // through the charsets' Unicode maps as well, and ask of each candidate
 // what a reader would: does it turn every byte into text, are the letters
 // it reads the language's letters, and how likely are they in it.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "refine.h"
+#include "unicode_map_tables.h"
 #include "unicodemap.h"
 #include "zuva_private.h"
 
@@ -89,6 +92,12 @@ constexpr char16_t TEXT_PUNCTUATION[] =
     u"\u00A0\u00AB\u00BB\u00A7\u00A9\u00AE\u00B0\u00B7\u00AD\u00D7\u00B1"
     u"\u2013\u2014\u2018\u2019\u201A\u201C\u201D\u201E\u2022\u2026"
     u"\u2039\u203A\u2116\u20AC\u2122";
+
+// Whether a character of the maps is a letter (of a letter category in
+// Unicode).
+bool is_letter(uint16_t code_point) {
+  return std::binary_search(std::begin(UNICODE_LETTERS), std::end(UNICODE_LETTERS), code_point);
+}
 
 bool is_text_punctuation(uint32_t code_point) {
   return code_point <= UINT16_MAX &&
@@ -486,7 +495,7 @@ double log_chance(const Reader &reader, unsigned b, uint16_t code_point, Candida
     candidate.native += count;
     return count * std::log(UNWEIGHTED_LETTER_CHANCE);
   }
-  if (is_unicode_letter(code_point)) {
+  if (is_letter(code_point)) {
     candidate.foreign += count;
     return count * std::log(FOREIGN_LETTER_CHANCE);
   }
