@@ -129,9 +129,8 @@ bool is_chinese(uint32_t code_point) {
 }
 
 // Whether `code_point`, read from a Unicode form, is a character of the
-// language's text beyond ASCII.
-bool is_language_character(const ZuvaAnalyserState *analyser, uint32_t code_point) {
-  const RefinedLanguage *language = refined_language(analyser->lang);
+// text of `language` beyond ASCII (null: of Chinese text).
+bool is_language_character(const RefinedLanguage *language, uint32_t code_point) {
   if (language == nullptr) return is_chinese(code_point) || is_text_punctuation(code_point);
   if (code_point > UINT16_MAX) return false;
   return in_alphabet(*language, static_cast<uint16_t>(code_point)) || is_text_punctuation(code_point);
@@ -207,25 +206,21 @@ struct UnitReading {
   uint64_t units = 0;
   uint64_t text = 0;     // ASCII text, or characters of the language
   uint64_t letters = 0;  // characters of the language beyond ASCII
-  uint64_t cr = 0;
-  uint64_t lf = 0;
-  bool lf_without_cr = false;
 };
 
-UnitReading read_units(const ZuvaAnalyserState *analyser, const UnitOrder &order, uint32_t from) {
+// A byte order shows in the first units as well as in all of them: the
+// decision reads at most this many bytes, however long the sample.
+constexpr uint32_t UNITS_DECISION_BYTES = 65536;
+
+UnitReading read_units(const ZuvaAnalyserState *analyser, const UnitOrder &order) {
+  const RefinedLanguage *language = refined_language(analyser->lang);
+  const uint32_t end = std::min(analyser->size, UNITS_DECISION_BYTES);
   UnitReading reading;
-  uint32_t previous = 0;
-  for (uint32_t i = from; i + order.width <= analyser->size; i += order.width) {
+  for (uint32_t i = 0; i + order.width <= end; i += order.width) {
     const uint32_t unit = unit_at(analyser->buffer + i, order);
     reading.units++;
-    if (unit == '\r') reading.cr++;
-    if (unit == '\n') {
-      reading.lf++;
-      if (previous != '\r') reading.lf_without_cr = true;
-    }
-    previous = unit;
     const bool surrogate = order.width == 2 && unit >= HIGH_SURROGATE && unit <= LOW_SURROGATE_END;
-    if (unit <= LAST_CODE_POINT && (surrogate || is_language_character(analyser, unit))) {
+    if (unit <= LAST_CODE_POINT && (surrogate || is_language_character(language, unit))) {
       reading.text++;
       reading.letters++;
     } else if (is_ascii_text(unit) || is_common_sign(unit)) {
@@ -235,18 +230,31 @@ UnitReading read_units(const ZuvaAnalyserState *analyser, const UnitOrder &order
   return reading;
 }
 
-// The line ends of a reading, by the rules of zuva_eol_surface.
-ZuvaSurface unit_line_ends(const UnitReading &reading) {
-  if (reading.cr == 0) return ZUVA_SURFACE_EOL_LF;
-  if (reading.lf == 0) return ZUVA_SURFACE_EOL_CR;
-  if (reading.cr != reading.lf || reading.lf_without_cr) return ZUVA_SURFACE_EOL_MIX;
+// The line ends of the whole sample read in `order`, by the rules of
+// zuva_eol_surface.
+ZuvaSurface unit_line_ends(const ZuvaAnalyserState *analyser, const UnitOrder &order) {
+  uint64_t cr = 0, lf = 0;
+  bool lf_without_cr = false;
+  uint32_t previous = 0;
+  for (uint32_t i = 0; i + order.width <= analyser->size; i += order.width) {
+    const uint32_t unit = unit_at(analyser->buffer + i, order);
+    if (unit == '\r') cr++;
+    if (unit == '\n') {
+      lf++;
+      lf_without_cr = lf_without_cr || previous != '\r';
+    }
+    previous = unit;
+  }
+  if (cr == 0) return ZUVA_SURFACE_EOL_LF;
+  if (lf == 0) return ZUVA_SURFACE_EOL_CR;
+  if (cr != lf || lf_without_cr) return ZUVA_SURFACE_EOL_MIX;
   return ZUVA_SURFACE_EOL_CRLF;
 }
 
-bool recognise_units(ZuvaAnalyserState *analyser, const UnitOrder &order, const UnitReading &reading) {
+bool recognise_units(ZuvaAnalyserState *analyser, const UnitOrder &order) {
   analyser->result.charset =
       order.width == 2 ? charset_named(ucs2_id, "ucs-2") : charset_named(ucs4_id, "ucs-4");
-  analyser->result.surface |= order.surface | unit_line_ends(reading);
+  analyser->result.surface |= order.surface | unit_line_ends(analyser, order);
   return true;
 }
 
@@ -275,20 +283,18 @@ bool reads_as_text(const UnitReading &reading) {
 }  // namespace
 
 bool refine_unicode_units(ZuvaAnalyserState *analyser) {
-  if (const UnitOrder *order = marked_order(analyser)) {
-    return recognise_units(analyser, *order, read_units(analyser, *order, order->width));
-  }
+  if (const UnitOrder *order = marked_order(analyser)) return recognise_units(analyser, *order);
   const UnitOrder *best = nullptr;
   UnitReading best_reading;
   for (const UnitOrder &order : UNIT_ORDERS) {
     if (analyser->size % order.width != 0) continue;
-    const UnitReading reading = read_units(analyser, order, 0);
+    const UnitReading reading = read_units(analyser, order);
     if (reads_as_text(reading) && (best == nullptr || reading.letters > best_reading.letters)) {
       best = &order;
       best_reading = reading;
     }
   }
-  return best != nullptr && recognise_units(analyser, *best, best_reading);
+  return best != nullptr && recognise_units(analyser, *best);
 }
 
 // ------------------------------------------------------------------
@@ -331,7 +337,7 @@ const unsigned char *read_shifted_run(const ZuvaAnalyserState *analyser, const u
     nbits -= UTF16_BITS;
     const uint32_t unit = bits >> nbits & 0xFFFF;
     const bool surrogate = unit >= HIGH_SURROGATE && unit <= LOW_SURROGATE_END;
-    if (surrogate || is_language_character(analyser, unit)) {
+    if (surrogate || is_language_character(refined_language(analyser->lang), unit)) {
       reading.characters++;
     } else if (!is_ascii_text(unit) && !is_common_sign(unit)) {
       reading.valid = false;
