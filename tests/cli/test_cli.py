@@ -209,7 +209,7 @@ class TestCandidatesAndGuessedLanguage(ToolTest):
 
     def test_a_failure_has_no_confidence_but_lists_the_closest(self):
         data = sample("ru.txt", "koi8_r")
-        run = zuva("-L", "ru", "--json", "--threshold=1000", "--no-garbage-test", stdin=data)
+        run = zuva("-L", "ru", "--json", "--classic", "--threshold=1000", "--no-garbage-test", stdin=data)
         self.assertEqual(run.status, EXIT_UNRECOGNISED)
         [record] = run.json()
         self.assertEqual(record["error"]["message"], NO_WINNER)
