@@ -138,11 +138,14 @@ bool is_language_character(const RefinedLanguage *language, uint32_t code_point)
 
 // Signs that text of any language holds beside its letters: Latin-1
 // signs, general punctuation, letter-like signs, arrows, mathematical
-// operators, box drawing and geometric shapes.
+// operators, box drawing and geometric shapes.  The rare spaces U+2000 to
+// U+200F are left out: they are what an ASCII space reads as in 16-bit
+// units of the wrong byte order.
 bool is_common_sign(uint32_t code_point) {
-  constexpr std::array<std::array<uint32_t, 2>, 4> RANGES = {{
+  constexpr std::array<std::array<uint32_t, 2>, 5> RANGES = {{
       {0x00A0, 0x00FF},
-      {0x2000, 0x206F},
+      {0x2010, 0x2027},
+      {0x2030, 0x205E},
       {0x2100, 0x22FF},
       {0x2500, 0x25FF},
   }};
@@ -206,6 +209,7 @@ struct UnitReading {
   uint64_t units = 0;
   uint64_t text = 0;     // ASCII text, or characters of the language
   uint64_t letters = 0;  // characters of the language beyond ASCII
+  uint64_t signs = 0;    // common signs beyond ASCII
 };
 
 // A byte order shows in the first units as well as in all of them: the
@@ -223,7 +227,10 @@ UnitReading read_units(const ZuvaAnalyserState *analyser, const UnitOrder &order
     if (unit <= LAST_CODE_POINT && (surrogate || is_language_character(language, unit))) {
       reading.text++;
       reading.letters++;
-    } else if (is_ascii_text(unit) || is_common_sign(unit)) {
+    } else if (is_common_sign(unit)) {
+      reading.text++;
+      reading.signs++;
+    } else if (is_ascii_text(unit)) {
       reading.text++;
     }
   }
@@ -270,14 +277,20 @@ const UnitOrder *marked_order(const ZuvaAnalyserState *analyser) {
 }
 
 // Without a mark, a byte order is taken when nearly all its units are
-// text and some of them are the language's own characters: a sample in an
-// 8-bit charset or in another order reads as unassigned and private-use
-// code points, far from that.
+// text and some of them are beyond ASCII: a sample in an 8-bit charset or
+// in another order reads as unassigned and private-use code points, far
+// from that.  Of two orders that both read so (ASCII letters swapped read
+// as CJK characters), the one with more text wins, then the one with more
+// of the language's characters.
 constexpr double UNITS_TEXT_SHARE = 0.95;
 
 bool reads_as_text(const UnitReading &reading) {
-  return reading.units > 0 && reading.letters > 0 &&
+  return reading.units > 0 && reading.letters + reading.signs > 0 &&
          static_cast<double>(reading.text) >= UNITS_TEXT_SHARE * static_cast<double>(reading.units);
+}
+
+bool reads_better(const UnitReading &a, const UnitReading &b) {
+  return a.text != b.text ? a.text > b.text : a.letters > b.letters;
 }
 
 }  // namespace
@@ -289,7 +302,7 @@ bool refine_unicode_units(ZuvaAnalyserState *analyser) {
   for (const UnitOrder &order : UNIT_ORDERS) {
     if (analyser->size % order.width != 0) continue;
     const UnitReading reading = read_units(analyser, order);
-    if (reads_as_text(reading) && (best == nullptr || reading.letters > best_reading.letters)) {
+    if (reads_as_text(reading) && (best == nullptr || reads_better(reading, best_reading))) {
       best = &order;
       best_reading = reading;
     }
@@ -320,7 +333,7 @@ int base64_value(unsigned char c) {
 // What the shifted runs of a 7-bit sample read as.
 struct Utf7Reading {
   bool valid = true;
-  uint64_t characters = 0;  // of the language, beyond ASCII
+  uint64_t characters = 0;  // of the language or common signs, beyond ASCII
 };
 
 // One shifted run from `p` (after its "+"): valid when its bits make
@@ -337,9 +350,9 @@ const unsigned char *read_shifted_run(const ZuvaAnalyserState *analyser, const u
     nbits -= UTF16_BITS;
     const uint32_t unit = bits >> nbits & 0xFFFF;
     const bool surrogate = unit >= HIGH_SURROGATE && unit <= LOW_SURROGATE_END;
-    if (surrogate || is_language_character(refined_language(analyser->lang), unit)) {
+    if (surrogate || is_language_character(refined_language(analyser->lang), unit) || is_common_sign(unit)) {
       reading.characters++;
-    } else if (!is_ascii_text(unit) && !is_common_sign(unit)) {
+    } else if (!is_ascii_text(unit)) {
       reading.valid = false;
     }
   }
