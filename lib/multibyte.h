@@ -82,8 +82,8 @@ Ucs2Walk walk_ucs2(const unsigned char *buffer, uint32_t size, uint32_t bonus);
 // lead byte that is not cut off by `end` has all that it announces, with
 // no 0xFE or 0xFF byte.  The portable loop examines the positions from
 // `from` on, reading the bytes from `context` to `from` only as the lead
-// bytes before them; the SSE2 loop is used where the compiler targets it,
-// the AVX2 loop where the processor also has AVX2.
+// bytes before them.  utf8_structure_valid runs the form that
+// fastest_loop asks for.
 bool utf8_structure_valid(const unsigned char *begin, const unsigned char *end);
 bool utf8_structure_valid_portable(const unsigned char *context, const unsigned char *from,
                                    const unsigned char *end);
