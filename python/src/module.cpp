@@ -94,6 +94,7 @@ constexpr const char *THRESHOLD = "threshold";
 
 struct Options {
   std::array<int32_t, std::size(FLAG_OPTIONS)> flags{};
+  int32_t refined = 0;
   uint32_t significant = 0;
   double threshold = 0;
   bool operator==(const Options &) const = default;
@@ -102,6 +103,7 @@ struct Options {
 Options read_options(ZuvaAnalyserState *analyser) {
   Options options;
   for (std::size_t i = 0; i < options.flags.size(); i++) options.flags[i] = FLAG_OPTIONS[i].get(analyser);
+  options.refined = zuva_get_refined(analyser);
   options.significant = zuva_get_significant(analyser);
   options.threshold = zuva_get_threshold(analyser);
   return options;
@@ -134,8 +136,9 @@ double parse_threshold(const py::handle &value) {
 }
 
 // The defaults, overlaid with what the caller asked for.
-Options requested_options(const Options &defaults, const py::dict &asked) {
+Options requested_options(const Options &defaults, const py::handle &refined, const py::dict &asked) {
   Options options = defaults;
+  options.refined = parse_flag(refined, "refined");
   for (const auto &[key, value] : asked) {
     const std::string name = key.cast<std::string>();
     bool known = false;
@@ -193,6 +196,7 @@ void apply_options(Analyser &analyser, const Options &options) {
   if (options == analyser.applied) return;
   ZuvaAnalyserState *state = analyser.state.get();
   for (std::size_t i = 0; i < options.flags.size(); i++) FLAG_OPTIONS[i].set(state, options.flags[i]);
+  zuva_set_refined(state, options.refined);
   const bool refused = zuva_set_significant(state, options.significant) != ZUVA_EOK ||
                        zuva_set_threshold(state, options.threshold) != ZUVA_EOK;
   analyser.applied = read_options(state);
@@ -203,12 +207,9 @@ void apply_options(Analyser &analyser, const Options &options) {
   }
 }
 
-// The library decides the classic way only, for now: `refined` is checked
-// and has no effect yet.
 Analyser &prepared_analyser(const py::handle &language, const py::handle &refined, const py::dict &options) {
-  parse_flag(refined, "refined");
   Analyser &analyser = thread_analyser(language_index(language));
-  apply_options(analyser, requested_options(analyser.defaults, options));
+  apply_options(analyser, requested_options(analyser.defaults, refined, options));
   return analyser;
 }
 

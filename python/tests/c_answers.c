@@ -28,6 +28,7 @@ static const FlagOption FLAG_OPTIONS[] = {
     {"multibyte", zuva_set_multibyte},       {"interpreted_surfaces", zuva_set_interpreted_surfaces},
     {"ambiguity", zuva_set_ambiguity},       {"filtering", zuva_set_filtering},
     {"garbage_test", zuva_set_garbage_test}, {"termination_strictness", zuva_set_termination_strictness},
+    {"refined", zuva_set_refined},
 };
 
 static int print_names(void) {

@@ -102,7 +102,9 @@ def c_run(
         path = directory / f"{number}.bin"
         path.write_bytes(sample.data)
         paths.append(str(path))
-    settings = [f"{name}={int(value) if isinstance(value, bool) else value}" for name, value in options.items()]
+    # zuva.detect decides the refined way unless told otherwise.
+    asked = {"refined": True, **options}
+    settings = [f"{name}={int(value) if isinstance(value, bool) else value}" for name, value in asked.items()]
     out = subprocess.run(
         [C_ANSWERS, language, *settings, "--", *paths], check=True, capture_output=True, text=True
     ).stdout

@@ -20,6 +20,8 @@ from conftest import C_ANSWERS, Sample, c_answers, edge_samples, fixture_samples
 # Option sets that change the answers, each compared with the C library.
 OPTION_SETS = [
     {},
+    {"refined": False},
+    {"refined": False, "threshold": 3.0},
     {"threshold": 3.0},
     {"ambiguity": True, "significant": 1},
     {"significant": 2000},

@@ -319,12 +319,12 @@ def detect(
 
     ``language`` is a code of ``languages()`` ("ru", "cs"...), or "auto"
     to let the library decide it (several times slower than a given
-    language).  ``refined`` asks for the refined decisions rather than the
-    classic ones; this library has the classic ones only, so it has no
-    effect yet.  ``candidates`` asks for the ranked candidates and the
-    answer's confidence, which the library works out on request: a few
-    microseconds more for a short sample of a given language, about a
-    millisecond with "auto".  The analysis options are keywords: ``multibyte``,
+    language).  ``refined`` (the default) asks for the library's refined
+    decisions, ``refined=False`` for the classic ones.  ``candidates``
+    asks for the ranked candidates and the answer's confidence, which the
+    library works out on request: a few microseconds more for a short
+    sample of a given language, about a millisecond with "auto".  The
+    analysis options are keywords: ``multibyte``,
     ``interpreted_surfaces``, ``ambiguity``, ``filtering``,
     ``garbage_test``, ``termination_strictness`` (bool), ``significant``
     (int, at least 1) and ``threshold`` (float, at least 1.0); the others
