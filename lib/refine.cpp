@@ -77,6 +77,20 @@ const RefinedLanguage *refined_language(const ZuvaLanguageInfo *lang) {
   return nullptr;
 }
 
+}  // namespace
+
+std::span<const char *const> refined_charsets(const char *code) {
+  for (const RefinedLanguage &entry : REFINED_LANGUAGES) {
+    if (std::string_view(entry.code) != code) continue;
+    size_t n = 0;
+    while (n < entry.charsets.size() && entry.charsets[n] != nullptr) n++;
+    return {entry.charsets.data(), n};
+  }
+  return {};
+}
+
+namespace {
+
 bool in_alphabet(const RefinedLanguage &language, uint16_t code_point) {
   return language.alphabet.find(static_cast<char16_t>(code_point)) != std::u16string_view::npos;
 }

@@ -4,6 +4,7 @@
 #define ZUVA_REFINE_H
 
 #include <cstdint>
+#include <span>
 
 #include "zuva_private.h"
 
@@ -24,5 +25,10 @@ bool refine_accepts_quoted_printable(uint32_t eight_bit_escapes);
 // the 8-bit letters as the language's, by the likelihood of what they
 // read; ZUVA_EGARBAGE when none does.  For languages with weight tables.
 ZuvaErrno refine_choose_charset(ZuvaAnalyserState *analyser);
+
+// The names of the charsets that the refined decisions consider for the
+// language with code `code`, the most common first (empty for a language
+// without refined data: Chinese, the pseudo-language).
+std::span<const char *const> refined_charsets(const char *code);
 
 #endif  // ZUVA_REFINE_H

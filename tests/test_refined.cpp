@@ -3,14 +3,18 @@
 // accuracy report's corpus is built from, each in an encoding where the
 // classic decisions go wrong, analysed in both modes.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "encoders.h"
+#include "refine.h"
 #include "zuva.h"
 
 namespace {
@@ -234,6 +238,32 @@ TEST_P(FaultCaseTest, RefinedDecisionsHoldOnTheText) {
 std::string case_name(const testing::TestParamInfo<FaultCase> &param) { return param.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(RealText, FaultCaseTest, testing::ValuesIn(CASES), case_name);
+
+// A charset that a language's list gains must join the refined candidates,
+// or the refined decisions would never name it.
+TEST(RefinedCharsets, HoldEveryCharsetOfEachLanguageOnce) {
+  uint32_t nlanguages = 0;
+  const char **languages = zuva_get_languages(&nlanguages);
+  for (uint32_t l = 0; l < nlanguages; l++) {
+    const std::span<const char *const> refined = refined_charsets(languages[l]);
+    uint32_t n = 0;
+    int32_t *charsets = zuva_get_language_charsets(languages[l], &n);
+    // Chinese and the pseudo-language have no refined data.
+    EXPECT_EQ(refined.empty(), n == 0 || std::string(languages[l]) == "zh") << languages[l];
+    std::vector<int32_t> ids;
+    for (const char *name : refined) ids.push_back(zuva_name_to_charset(name));
+    for (size_t i = 0; i < ids.size(); i++) {
+      EXPECT_NE(ids[i], ZUVA_CS_UNKNOWN) << languages[l] << " " << refined[i];
+      EXPECT_EQ(zuva_charset_has_ucs2_map(ids[i]), 1) << languages[l] << " " << refined[i];
+      for (size_t j = 0; j < i; j++) EXPECT_NE(ids[i], ids[j]) << languages[l] << " " << refined[i];
+    }
+    for (uint32_t c = 0; c < n && !refined.empty(); c++)
+      EXPECT_NE(std::find(ids.begin(), ids.end(), charsets[c]), ids.end())
+          << languages[l] << " " << zuva_charset_name(charsets[c], 0);
+    free(charsets);
+  }
+  free(languages);
+}
 
 TEST(RefinedOption, DefaultsToTheClassicDecisionsAndStoresOneOrZero) {
   ZuvaAnalyserState *analyser = zuva_analyser_alloc("cs");
