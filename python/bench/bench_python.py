@@ -3,16 +3,18 @@
 
 - zuva.detect on 1 KiB and 1 MiB of Russian windows-1251 (the benchmark
   input ru-cp1251, built as bench/ builds it), calls per second and MB/s,
-  beside the C library's figure on the same bytes (zuva_bench's
-  BM_AnalyseConst, run here);
+  with the classic decisions beside the C library's figure on the same
+  bytes (zuva_bench's BM_AnalyseConst, run here, which decides the
+  classic way), and with the refined ones (zuva.detect's default);
 - files per second over many small files (generated once into the build
   tree): a plain single-process loop over zuva.detect, and
   zuva.dask.detect_paths on a distributed.LocalCluster of 1, 2 and 4
   workers of one thread each, without the confidence as the loop, then
-  with it on the most workers.
+  with it on the most workers; all with the refined decisions, or with
+  --classic the classic ones.
 
 Usage: bench_python.py [--build-dir build/default] [--files 100000]
-                       [--workers 1,2,4] [--repetitions 3]
+                       [--workers 1,2,4] [--repetitions 3] [--classic]
 Each figure is the best of the repetitions.
 """
 
@@ -37,6 +39,7 @@ def arguments():
     parser.add_argument("--files", type=int, default=100_000)
     parser.add_argument("--workers", default="1,2,4")
     parser.add_argument("--repetitions", type=int, default=3)
+    parser.add_argument("--classic", action="store_true", help="files analysed with the classic decisions")
     return parser.parse_args()
 
 
@@ -53,17 +56,18 @@ def best_of(repetitions, run):
 
 def detect_figures(zuva, repetitions):
     rows = []
-    for label, size in SIZES.items():
-        sample = ru_cp1251(size)
-        calls = max(20, (200 << 20) // size // 4)
+    for refined in (False, True):
+        for label, size in SIZES.items():
+            sample = ru_cp1251(size)
+            calls = max(20, (50 << 20) // size // (40 if refined else 1))
 
-        def run():
-            start = time.perf_counter()
-            for _ in range(calls):
-                zuva.detect(sample, "ru")
-            return (time.perf_counter() - start) / calls
+            def run():
+                start = time.perf_counter()
+                for _ in range(calls):
+                    zuva.detect(sample, "ru", refined=refined)
+                return (time.perf_counter() - start) / calls
 
-        rows.append((label, size, best_of(repetitions, run)))
+            rows.append((label, size, refined, best_of(repetitions, run)))
     return rows
 
 
@@ -106,15 +110,15 @@ def generated_files(directory, count):
     return sorted(str(p) for p in directory.glob("*/*.txt"))
 
 
-def plain_loop(zuva, paths):
+def plain_loop(zuva, paths, refined):
     start = time.perf_counter()
     for path in paths:
         with open(path, "rb") as file:
-            zuva.detect(file.read(), "ru")
+            zuva.detect(file.read(), "ru", refined=refined)
     return time.perf_counter() - start
 
 
-def dask_runs(zuva_dask, paths, workers, repetitions, confidence):
+def dask_runs(zuva_dask, paths, workers, repetitions, refined, confidence):
     from distributed import Client, LocalCluster
 
     with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=":0") as cluster:
@@ -123,7 +127,7 @@ def dask_runs(zuva_dask, paths, workers, repetitions, confidence):
 
             def run():
                 start = time.perf_counter()
-                frame = zuva_dask.detect_paths(paths, "ru", confidence=confidence).compute()
+                frame = zuva_dask.detect_paths(paths, "ru", refined=refined, confidence=confidence).compute()
                 elapsed = time.perf_counter() - start
                 assert len(frame) == len(paths)
                 return elapsed
@@ -139,26 +143,29 @@ def main():
 
     c = c_figures(args.build_dir)
     print("zuva.detect, ru-cp1251, one thread, analyser reused")
-    print(f"{'size':>6} | {'calls/s':>10} {'MB/s':>8} | {'C calls/s':>10} {'C MB/s':>8} | Python/C time")
-    for label, size, seconds in detect_figures(zuva, args.repetitions):
-        line = f"{label:>6} | {1 / seconds:>10,.0f} {size / seconds / 1e6:>8,.0f} |"
-        if size in c:
+    print(f"{'size':>6} {'decisions':>9} | {'calls/s':>10} {'MB/s':>8} | {'C calls/s':>10} {'C MB/s':>8} | Python/C time")
+    for label, size, refined, seconds in detect_figures(zuva, args.repetitions):
+        mode = "refined" if refined else "classic"
+        line = f"{label:>6} {mode:>9} | {1 / seconds:>10,.0f} {size / seconds / 1e6:>8,.0f} |"
+        if size in c and not refined:
             line += f" {1 / c[size]:>10,.0f} {size / c[size] / 1e6:>8,.0f} | {seconds / c[size]:.2f}"
         print(line)
 
     paths = generated_files(args.build_dir / "python" / "bench-files", args.files)
-    print(f"\nfiles per second over {len(paths):,} files of 200 to 3000 characters, language ru")
-    plain_loop(zuva, paths[:5000])  # the page cache
-    loop = best_of(args.repetitions, lambda: plain_loop(zuva, paths))
+    refined = not args.classic
+    mode = "refined" if refined else "classic"
+    print(f"\nfiles per second over {len(paths):,} files of 200 to 3000 characters, language ru, {mode} decisions")
+    plain_loop(zuva, paths[:5000], refined)  # the page cache
+    loop = best_of(args.repetitions, lambda: plain_loop(zuva, paths, refined))
     print(f"{'plain loop, one process':<28} {len(paths) / loop:>10,.0f}")
     one_worker = None
     counts = [int(w) for w in args.workers.split(",")]
     for workers in counts:
-        seconds = dask_runs(zuva.dask, paths, workers, args.repetitions, confidence=False)
+        seconds = dask_runs(zuva.dask, paths, workers, args.repetitions, refined, confidence=False)
         one_worker = one_worker or (seconds if workers == 1 else None)
         ratio = f"  ({one_worker / seconds:.2f}x one worker)" if one_worker else ""
         print(f"{f'detect_paths, {workers} worker(s)':<28} {len(paths) / seconds:>10,.0f}{ratio}")
-    seconds = dask_runs(zuva.dask, paths, counts[-1], args.repetitions, confidence=True)
+    seconds = dask_runs(zuva.dask, paths, counts[-1], args.repetitions, refined, confidence=True)
     print(f"{f'the same with confidence':<28} {len(paths) / seconds:>10,.0f}")
 
 
