@@ -24,6 +24,17 @@ int main(void) {
            strcmp(zuva_charset_name(enc.charset, ZUVA_NAME_STYLE_HUMAN), "KOI8-R Cyrillic") == 0 &&
            zuva_ctype_data[' '] == (ZUVA_CTYPE_SPACE | ZUVA_CTYPE_PRINT) &&
            zuva_ctype_data[0xE9] == ZUVA_CTYPE_TEXT;
+
+  /* Without a language: UTF-8 text, whose language is not told. */
+  ZuvaAnalyserState *analyser = zuva_analyser_alloc("auto");
+  const unsigned char utf8[] = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n";
+  ZuvaEncoding found = zuva_analyse_const(analyser, utf8, (uint32_t)strlen((const char *)utf8));
+  ZuvaCandidate best[2];
+  uint32_t candidates = zuva_get_candidates(analyser, best, 2);
+  ok = ok && found.charset == zuva_name_to_charset("utf-8") && candidates == 1 &&
+       best[0].charset == found.charset && best[0].confidence > 0.9 &&
+       strcmp(zuva_get_detected_language(analyser), "__") == 0;
+  zuva_analyser_free(analyser);
   free(aliases);
   free(surface);
   free(text);
