@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -218,7 +219,7 @@ void expect_answer(const ZuvaEncoding &answer, const Answer &expected) {
   EXPECT_EQ(answer.surface & beyond_line_ends, expected.surface);
 }
 
-TEST_P(FaultCaseTest, ClassicDecisionsAreAsSpecifiedBefore) {
+TEST_P(FaultCaseTest, ClassicDecisionsStayAsTheyWere) {
   const FaultCase &c = GetParam();
   expect_answer(analyse(c, sample_of(c), 0), c.classic);
 }
@@ -236,6 +237,10 @@ TEST_P(FaultCaseTest, RefinedDecisionsHoldOnTheText) {
 }
 
 std::string case_name(const testing::TestParamInfo<FaultCase> &param) { return param.param.name; }
+
+// Printed as its name, so that the tests' names stay the same from one
+// build to the next.
+void PrintTo(const FaultCase &c, std::ostream *os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(RealText, FaultCaseTest, testing::ValuesIn(CASES), case_name);
 
