@@ -69,12 +69,53 @@ constexpr RefinedLanguage REFINED_LANGUAGES[] = {
      {"cp1251", "koi8u", "cp1125", "iso88595", "ibm855", "maccyr"}},
 };
 
+constexpr size_t NUMBER_OF_REFINED_LANGUAGES = std::size(REFINED_LANGUAGES);
+
+// Room for the longest alphabet of REFINED_LANGUAGES (Russian and
+// Ukrainian have 66 letters); a longer one stops the build.
+constexpr size_t MAX_ALPHABET = 80;
+
+// A set of UCS-2 characters, sorted while the library compiles, for a
+// binary search instead of a scan of the string per character read.
+template <size_t CAPACITY>
+struct CharacterSet {
+  std::array<char16_t, CAPACITY> sorted{};
+  size_t size = 0;
+
+  constexpr CharacterSet() = default;
+  constexpr explicit CharacterSet(std::u16string_view characters) {
+    if (characters.size() > CAPACITY) throw "a character set beyond its capacity";
+    std::copy(characters.begin(), characters.end(), sorted.begin());
+    size = characters.size();
+    std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(size));
+  }
+  constexpr bool contains(uint32_t code_point) const {
+    return code_point <= UINT16_MAX &&
+           std::binary_search(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(size),
+                              static_cast<char16_t>(code_point));
+  }
+};
+
+using Alphabet = CharacterSet<MAX_ALPHABET>;
+
+constexpr std::array<Alphabet, NUMBER_OF_REFINED_LANGUAGES> sorted_alphabets() {
+  std::array<Alphabet, NUMBER_OF_REFINED_LANGUAGES> alphabets{};
+  for (size_t l = 0; l < NUMBER_OF_REFINED_LANGUAGES; l++)
+    alphabets[l] = Alphabet(REFINED_LANGUAGES[l].alphabet);
+  return alphabets;
+}
+constexpr std::array<Alphabet, NUMBER_OF_REFINED_LANGUAGES> ALPHABETS = sorted_alphabets();
+
 // The refined data of a language, or null (Chinese and the pseudo-language
 // have none: their charsets have no Unicode maps).
 const RefinedLanguage *refined_language(const ZuvaLanguageInfo *lang) {
   for (const RefinedLanguage &entry : REFINED_LANGUAGES)
     if (std::string_view(entry.code) == lang->name) return &entry;
   return nullptr;
+}
+
+size_t language_index(const RefinedLanguage &language) {
+  return static_cast<size_t>(&language - std::begin(REFINED_LANGUAGES));
 }
 
 }  // namespace
@@ -92,7 +133,7 @@ std::span<const char *const> refined_charsets(const char *code) {
 namespace {
 
 bool in_alphabet(const RefinedLanguage &language, uint16_t code_point) {
-  return language.alphabet.find(static_cast<char16_t>(code_point)) != std::u16string_view::npos;
+  return ALPHABETS[language_index(language)].contains(code_point);
 }
 
 // ------------------------------------------------------------------
@@ -113,11 +154,9 @@ bool is_letter(uint16_t code_point) {
   return std::binary_search(std::begin(UNICODE_LETTERS), std::end(UNICODE_LETTERS), code_point);
 }
 
-bool is_text_punctuation(uint32_t code_point) {
-  return code_point <= UINT16_MAX &&
-         std::u16string_view(TEXT_PUNCTUATION).find(static_cast<char16_t>(code_point)) !=
-             std::u16string_view::npos;
-}
+constexpr CharacterSet<std::size(TEXT_PUNCTUATION) - 1> TEXT_PUNCTUATION_SET{TEXT_PUNCTUATION};
+
+bool is_text_punctuation(uint32_t code_point) { return TEXT_PUNCTUATION_SET.contains(code_point); }
 
 constexpr uint16_t C1_FIRST = 0x80;
 constexpr uint16_t C1_LAST = 0x9F;
@@ -183,6 +222,15 @@ int32_t charset_named(std::atomic<int32_t> &cache, const char *name) {
   return id;
 }
 
+// The identifier of a charset name, resolved on first use.
+struct CharsetId {
+  std::atomic<int32_t> id{ZUVA_CS_UNKNOWN};
+};
+
+// The identifiers of each refined language's charsets, in the order of
+// its list.
+std::array<std::array<CharsetId, MAX_CANDIDATES>, NUMBER_OF_REFINED_LANGUAGES> refined_charset_ids;
+
 std::atomic<int32_t> ucs2_id{ZUVA_CS_UNKNOWN};
 std::atomic<int32_t> ucs4_id{ZUVA_CS_UNKNOWN};
 std::atomic<int32_t> utf7_id{ZUVA_CS_UNKNOWN};
@@ -230,13 +278,26 @@ struct UnitReading {
 // decision reads at most this many bytes, however long the sample.
 constexpr uint32_t UNITS_DECISION_BYTES = 65536;
 
-UnitReading read_units(const ZuvaAnalyserState *analyser, const UnitOrder &order) {
-  const RefinedLanguage *language = refined_language(analyser->lang);
+// Without a mark, a byte order is taken when nearly all its units are
+// text and some of them are beyond ASCII: a sample in an 8-bit charset or
+// in another order reads as unassigned and private-use code points, far
+// from that.
+constexpr double UNITS_TEXT_SHARE = 0.95;
+
+// The units of the first UNITS_DECISION_BYTES read in `order`.  The
+// reading stops, its text short of UNITS_TEXT_SHARE, as soon as the units
+// left could no longer bring the text up to that share: a wrong order
+// shows within its first units.
+UnitReading read_units(const ZuvaAnalyserState *analyser, const RefinedLanguage *language,
+                       const UnitOrder &order) {
   const uint32_t end = std::min(analyser->size, UNITS_DECISION_BYTES);
+  const uint64_t total = end / order.width;
+  const double text_needed = UNITS_TEXT_SHARE * static_cast<double>(total);
   UnitReading reading;
+  reading.units = total;
+  uint64_t not_text = 0;
   for (uint32_t i = 0; i + order.width <= end; i += order.width) {
     const uint32_t unit = unit_at(analyser->buffer + i, order);
-    reading.units++;
     const bool surrogate = order.width == 2 && unit >= HIGH_SURROGATE && unit <= LOW_SURROGATE_END;
     if (unit <= LAST_CODE_POINT && (surrogate || is_language_character(language, unit))) {
       reading.text++;
@@ -246,6 +307,8 @@ UnitReading read_units(const ZuvaAnalyserState *analyser, const UnitOrder &order
       reading.signs++;
     } else if (is_ascii_text(unit)) {
       reading.text++;
+    } else if (static_cast<double>(total - ++not_text) < text_needed) {
+      break;
     }
   }
   return reading;
@@ -290,14 +353,9 @@ const UnitOrder *marked_order(const ZuvaAnalyserState *analyser) {
   return nullptr;
 }
 
-// Without a mark, a byte order is taken when nearly all its units are
-// text and some of them are beyond ASCII: a sample in an 8-bit charset or
-// in another order reads as unassigned and private-use code points, far
-// from that.  Of two orders that both read so (ASCII letters swapped read
-// as CJK characters), the one with more text wins, then the one with more
-// of the language's characters.
-constexpr double UNITS_TEXT_SHARE = 0.95;
-
+// Of two orders that both read as text (ASCII letters swapped read as CJK
+// characters), the one with more text wins, then the one with more of the
+// language's characters.
 bool reads_as_text(const UnitReading &reading) {
   return reading.units > 0 && reading.letters + reading.signs > 0 &&
          static_cast<double>(reading.text) >= UNITS_TEXT_SHARE * static_cast<double>(reading.units);
@@ -311,11 +369,12 @@ bool reads_better(const UnitReading &a, const UnitReading &b) {
 
 bool refine_unicode_units(ZuvaAnalyserState *analyser) {
   if (const UnitOrder *order = marked_order(analyser)) return recognise_units(analyser, *order);
+  const RefinedLanguage *language = refined_language(analyser->lang);
   const UnitOrder *best = nullptr;
   UnitReading best_reading;
   for (const UnitOrder &order : UNIT_ORDERS) {
     if (analyser->size % order.width != 0) continue;
-    const UnitReading reading = read_units(analyser, order);
+    const UnitReading reading = read_units(analyser, language, order);
     if (reads_as_text(reading) && (best == nullptr || reads_better(reading, best_reading))) {
       best = &order;
       best_reading = reading;
@@ -353,7 +412,7 @@ struct Utf7Reading {
 // One shifted run from `p` (after its "+"): valid when its bits make
 // whole UTF-16 units, with at most five zero bits left over, and each unit
 // is text of the language.  Returns where the run ends.
-const unsigned char *read_shifted_run(const ZuvaAnalyserState *analyser, const unsigned char *p,
+const unsigned char *read_shifted_run(const RefinedLanguage *language, const unsigned char *p,
                                       const unsigned char *end, Utf7Reading &reading) {
   uint32_t bits = 0;
   unsigned nbits = 0;
@@ -364,7 +423,7 @@ const unsigned char *read_shifted_run(const ZuvaAnalyserState *analyser, const u
     nbits -= UTF16_BITS;
     const uint32_t unit = bits >> nbits & 0xFFFF;
     const bool surrogate = unit >= HIGH_SURROGATE && unit <= LOW_SURROGATE_END;
-    if (surrogate || is_language_character(refined_language(analyser->lang), unit) || is_common_sign(unit)) {
+    if (surrogate || is_language_character(language, unit) || is_common_sign(unit)) {
       reading.characters++;
     } else if (!is_ascii_text(unit)) {
       reading.valid = false;
@@ -380,13 +439,14 @@ bool refine_utf7(ZuvaAnalyserState *analyser) {
   if (analyser->counts[SHIFT] == 0) return false;
   const unsigned char *p = analyser->buffer;
   const unsigned char *end = p + analyser->size;
+  const RefinedLanguage *language = refined_language(analyser->lang);
   Utf7Reading reading;
   while (reading.valid) {
     p = static_cast<const unsigned char *>(memchr(p, SHIFT, static_cast<size_t>(end - p)));
     if (p == nullptr) break;
     p++;
     // "+-" is a plus sign; a plus before anything but base64 is one too.
-    if (p < end && base64_value(*p) >= 0) p = read_shifted_run(analyser, p, end, reading);
+    if (p < end && base64_value(*p) >= 0) p = read_shifted_run(language, p, end, reading);
   }
   if (!reading.valid || reading.characters == 0) return false;
   analyser->result.charset = charset_named(utf7_id, "utf-7");
@@ -440,16 +500,31 @@ constexpr uint64_t NATIVE_LETTERS_PER_MISREAD = 10;
 enum Neighbours { ALONE, LETTER_AFTER, LETTER_BEFORE, INSIDE_WORD, NEIGHBOURS };
 using ByteContexts = std::array<std::array<uint32_t, NEIGHBOURS>, 256>;
 
-bool is_letter_byte(unsigned char b) { return b >= FIRST_NON_ASCII_BYTE || zuva_isalpha(b); }
+constexpr bool is_letter_byte(unsigned char b) { return b >= FIRST_NON_ASCII_BYTE || zuva_isalpha(b); }
 
+// Of each byte value: LETTER_BEFORE where it is a letter byte, for the
+// byte after it; LETTER_AFTER, for the byte before it.
+constexpr std::array<uint8_t, 256> letter_byte_table(uint8_t neighbour) {
+  std::array<uint8_t, 256> table{};
+  for (unsigned b = 0; b < 256; b++) table[b] = is_letter_byte(static_cast<unsigned char>(b)) ? neighbour : 0;
+  return table;
+}
+constexpr std::array<uint8_t, 256> LETTER_BEFORE_OF = letter_byte_table(LETTER_BEFORE);
+constexpr std::array<uint8_t, 256> LETTER_AFTER_OF = letter_byte_table(LETTER_AFTER);
+
+// The rows of the bytes below 0x80 are counted too, without a test per
+// byte, and left unread.
 ByteContexts byte_contexts(const unsigned char *buffer, uint32_t size) {
   ByteContexts contexts{};
-  for (uint32_t i = 0; i < size; i++) {
-    if (buffer[i] < FIRST_NON_ASCII_BYTE) continue;
-    const bool before = i > 0 && is_letter_byte(buffer[i - 1]);
-    const bool after = i + 1 < size && is_letter_byte(buffer[i + 1]);
-    contexts[buffer[i]][(before ? LETTER_BEFORE : 0) | (after ? LETTER_AFTER : 0)]++;
+  if (size == 0) return contexts;
+  // The first and the last byte have no neighbour on one side.
+  uint8_t before = 0;
+  for (uint32_t i = 0; i + 1 < size; i++) {
+    const unsigned char b = buffer[i];
+    contexts[b][before | LETTER_AFTER_OF[buffer[i + 1]]]++;
+    before = LETTER_BEFORE_OF[b];
   }
+  contexts[buffer[size - 1]][before]++;
   return contexts;
 }
 
@@ -473,9 +548,16 @@ double non_letter_chance(uint16_t code_point, Neighbours where) {
   return is_one_of(CLINGING_PUNCTUATION, code_point) ? PUNCTUATION_CHANCE : ATTACHED_PUNCTUATION_CHANCE;
 }
 
+// The language's weighted letters, sorted by code point for a binary
+// search.
+struct LetterWeight {
+  char16_t letter;
+  uint16_t weight;
+  constexpr bool operator<(const LetterWeight &other) const { return letter < other.letter; }
+};
+
 struct LetterWeights {
-  std::array<char16_t, 256> letter{};
-  std::array<uint16_t, 256> weight{};
+  std::array<LetterWeight, 256> sorted{};
   size_t size = 0;
 };
 
@@ -486,18 +568,16 @@ LetterWeights letter_weights(const ZuvaAnalyserState *analyser) {
   zuva_assert(umap != NULL);
   const uint16_t *table = analyser->lang->weights[0];
   for (unsigned b = FIRST_NON_ASCII_BYTE; b < 256; b++) {
-    if (table[b] == 0) continue;
-    weights.letter[weights.size] = map_code_point(*umap, b);
-    weights.weight[weights.size] = table[b];
-    weights.size++;
+    if (table[b] != 0) weights.sorted[weights.size++] = {map_code_point(*umap, b), table[b]};
   }
+  std::sort(weights.sorted.begin(), weights.sorted.begin() + static_cast<std::ptrdiff_t>(weights.size));
   return weights;
 }
 
 uint16_t weight_of(const LetterWeights &weights, uint16_t code_point) {
-  for (size_t k = 0; k < weights.size; k++)
-    if (weights.letter[k] == code_point) return weights.weight[k];
-  return 0;
+  const auto end = weights.sorted.begin() + static_cast<std::ptrdiff_t>(weights.size);
+  const auto found = std::lower_bound(weights.sorted.begin(), end, LetterWeight{code_point, 0});
+  return found != end && found->letter == code_point ? found->weight : 0;
 }
 
 struct Candidate {
@@ -514,11 +594,22 @@ struct Reader {
   const ZuvaAnalyserState *analyser;
   const RefinedLanguage &language;
   LetterWeights weights;
-  ByteContexts contexts;
+  // Counted on the first 8-bit non-letter that a candidate reads: most
+  // candidates read every 8-bit byte of a sample as a letter.
+  bool contexts_counted = false;
+  ByteContexts contexts{};
+
+  const std::array<uint32_t, NEIGHBOURS> &contexts_of(unsigned char b) {
+    if (!contexts_counted) {
+      contexts = byte_contexts(analyser->buffer, analyser->size);
+      contexts_counted = true;
+    }
+    return contexts[b];
+  }
 };
 
 // The log-likelihood of the occurrences of byte `b`, read as `code_point`.
-double log_chance(const Reader &reader, unsigned b, uint16_t code_point, Candidate &candidate) {
+double log_chance(Reader &reader, unsigned b, uint16_t code_point, Candidate &candidate) {
   const uint32_t count = reader.analyser->counts[b];
   if (const uint16_t weight = weight_of(reader.weights, code_point); weight != 0) {
     candidate.native += count;
@@ -533,9 +624,10 @@ double log_chance(const Reader &reader, unsigned b, uint16_t code_point, Candida
     return count * std::log(FOREIGN_LETTER_CHANCE);
   }
   if (b < FIRST_NON_ASCII_BYTE) return count * std::log(SYMBOL_CHANCE);
+  const std::array<uint32_t, NEIGHBOURS> &contexts = reader.contexts_of(static_cast<unsigned char>(b));
   double sum = 0.0;
   for (unsigned where = ALONE; where < NEIGHBOURS; where++) {
-    const uint32_t n = reader.contexts[b][where];
+    const uint32_t n = contexts[where];
     if (n == 0) continue;
     const double chance = non_letter_chance(code_point, static_cast<Neighbours>(where));
     if (chance == INSIDE_WORD_CHANCE) candidate.misread += n;
@@ -546,7 +638,7 @@ double log_chance(const Reader &reader, unsigned b, uint16_t code_point, Candida
 
 // Reads the sample's bytes through the candidate's map.  Bytes below 0x80
 // count only where the map makes them something else than ASCII text.
-void read_sample(const Reader &reader, Candidate &candidate) {
+void read_sample(Reader &reader, Candidate &candidate) {
   const uint32_t *counts = reader.analyser->counts;
   for (unsigned b = 0; b < 256; b++) {
     if (counts[b] == 0) continue;
@@ -579,18 +671,17 @@ bool read_alike(const ZuvaAnalyserState *analyser, const Candidate &a, const Can
 ZuvaErrno refine_choose_charset(ZuvaAnalyserState *analyser) {
   const RefinedLanguage *language = refined_language(analyser->lang);
   zuva_assert(language != NULL);
-  const Reader reader{analyser, *language, letter_weights(analyser),
-                      byte_contexts(analyser->buffer, analyser->size)};
+  Reader reader{analyser, *language, letter_weights(analyser)};
 
   // The candidates in their order of prevalence; the best one found so far
   // is replaced only by a strictly more likely one that reads the sample
   // differently, so that among charsets that read it alike the most
   // common is named.
   Candidate best;
-  for (const char *name : language->charsets) {
-    if (name == nullptr) break;
+  std::array<CharsetId, MAX_CANDIDATES> &ids = refined_charset_ids[language_index(*language)];
+  for (size_t k = 0; k < language->charsets.size() && language->charsets[k] != nullptr; k++) {
     Candidate candidate;
-    candidate.charset = zuva_name_to_charset(name);
+    candidate.charset = charset_named(ids[k].id, language->charsets[k]);
     candidate.umap = find_charset_map(candidate.charset);
     zuva_assert(candidate.umap != NULL);
     read_sample(reader, candidate);
