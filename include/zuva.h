@@ -447,9 +447,12 @@ ZUVA_API ZuvaSurface zuva_eol_surface(const unsigned char *buffer, uint32_t size
  * analyses an analyser holds no sample, so a step that reads one (a
  * multibyte test, zuva_filter_boxdraw(), zuva_pair_analyse()) finds an
  * empty sample and returns 0 with nothing changed.  The statistics that
- * the steps read (byte counts, ratings, ranking) are those of the last
- * analysis; a fresh analyser has those of no sample: zero counts and
- * ratings, the charsets ranked in the language's order.  While a constant
+ * the steps read (byte counts, ratings, ranking) are those that the last
+ * analysis to need them computed: an analysis that recognises UTF-8 from
+ * the sample's structure counts no bytes, one that recognises any
+ * multibyte encoding rates no charsets.  A fresh analyser has the
+ * statistics of no sample: zero counts and ratings, the charsets ranked
+ * in the language's order.  While a constant
  * sample (zuva_analyse_const) is analysed, a step that writes the sample
  * writes the analysis's private copy, which the analysis releases. */
 

@@ -13,6 +13,7 @@
 #include "guess.h"
 #include "lang.h"
 #include "langguess.h"
+#include "multibyte.h"
 #include "refine.h"
 #include "statistics.h"
 #include "vector.h"
@@ -565,6 +566,19 @@ ZuvaErrno analyse_counted(ZuvaAnalyserState *analyser) {
   return analyse_eight_bit(analyser);
 }
 
+// UTF-8 is recognised before the count when it can be: the strict test
+// needs only a few of the counts, which one pass finds with the structure,
+// and the whole histogram would cost more than that pass.  The refined
+// decisions look for 16- and 32-bit units before it, and count first.
+ZuvaErrno analyse_sample(ZuvaAnalyserState *analyser) {
+  const ZuvaAnalyserOptions &options = analyser->options;
+  if (options.multibyte != 0 && options.refined == 0 &&
+      recognise_uncounted_utf8(analyser, fastest_loop()) != 0)
+    return ZUVA_EOK;
+  count_characters(analyser);
+  return analyse_counted(analyser);
+}
+
 ZuvaEncoding analyse(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_t size) {
   zuva_assert(buffer != NULL);
   analyser->gerrno = ZUVA_EOK;
@@ -573,9 +587,7 @@ ZuvaEncoding analyse(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_
   analyser->buffer = buffer;
   analyser->size = size;
   ascii_charset();
-  count_characters(analyser);
-
-  const ZuvaErrno outcome = analyse_counted(analyser);
+  const ZuvaErrno outcome = analyse_sample(analyser);
 
   release_sample(analyser);
   analyser->gerrno = outcome;

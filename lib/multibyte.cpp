@@ -276,38 +276,46 @@ namespace {
 
 constexpr ptrdiff_t VECTOR_BYTES = sizeof(__m128i);
 
-}  // namespace
-
 // Sixteen positions at a time.  The lead bytes that may require a
 // position to be a continuation byte are read with unaligned loads one to
 // five bytes before it; a saturating subtraction leaves a nonzero lane
-// exactly where the byte announces that many continuation bytes.
+// exactly where the byte announces that many continuation bytes.  A
+// continuation byte where none is required, or a missing one where one
+// is, makes the lane's two masks equal.  `p` has five bytes before it.
+//
+// The helpers of the vector loops are inlined into them, which builds
+// their constants once per loop.
+__attribute__((always_inline)) inline __m128i structure_faults_sse2(const unsigned char *p, __m128i bytes) {
+  // Nonzero where the byte k + 1 before announces k + 1 continuations or
+  // more: the bytes from 0xC0, 0xE0, 0xF0, 0xF8, 0xFC on.
+  const __m128i required =
+      _mm_or_si128(_mm_or_si128(_mm_subs_epu8(load_vector(p - 1), splat(0xBF)),
+                                _mm_subs_epu8(load_vector(p - 2), splat(0xDF))),
+                   _mm_or_si128(_mm_or_si128(_mm_subs_epu8(load_vector(p - 3), splat(0xEF)),
+                                             _mm_subs_epu8(load_vector(p - 4), splat(0xF7))),
+                                _mm_subs_epu8(load_vector(p - LONGEST_ANNOUNCEMENT), splat(0xFB))));
+  const __m128i free_lanes = _mm_cmpeq_epi8(required, _mm_setzero_si128());
+  const __m128i continuations = _mm_cmpeq_epi8(_mm_and_si128(bytes, splat(0xC0)), splat(0x80));
+  const __m128i never_valid = _mm_cmpeq_epi8(_mm_max_epu8(bytes, splat(0xFE)), bytes);
+  return _mm_or_si128(_mm_cmpeq_epi8(continuations, free_lanes), never_valid);
+}
+
+// Sixteen bytes of ASCII with five more before them: no structure to check.
+__attribute__((always_inline)) inline bool ascii_after_ascii_sse2(const unsigned char *p, __m128i bytes) {
+  return _mm_movemask_epi8(_mm_or_si128(bytes, load_vector(p - LONGEST_ANNOUNCEMENT))) == 0;
+}
+
+}  // namespace
+
 bool utf8_structure_valid_sse2(const unsigned char *begin, const unsigned char *end) {
   if (end - begin < 2 * VECTOR_BYTES) return utf8_structure_valid_portable(begin, begin, end);
   // The first vector's look-back would reach before the range.
   if (!utf8_structure_valid_portable(begin, begin, begin + VECTOR_BYTES)) return false;
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i continuation_bits = splat(0xC0);
-  const __m128i continuation = splat(0x80);
-  const __m128i never_valid = splat(0xFE);
-  // One below the smallest lead byte that announces k + 1 continuations.
-  const __m128i below_lead[LONGEST_ANNOUNCEMENT] = {splat(0xBF), splat(0xDF), splat(0xEF), splat(0xF7),
-                                                    splat(0xFB)};
   const unsigned char *p = begin + VECTOR_BYTES;
   for (; end - p >= VECTOR_BYTES; p += VECTOR_BYTES) {
     const __m128i bytes = load_vector(p);
-    // Sixteen bytes of ASCII with five more before them: nothing to check.
-    if (_mm_movemask_epi8(_mm_or_si128(bytes, load_vector(p - LONGEST_ANNOUNCEMENT))) == 0) continue;
-    __m128i required = zero;
-    for (unsigned k = 0; k < LONGEST_ANNOUNCEMENT; k++)
-      required = _mm_or_si128(required, _mm_subs_epu8(load_vector(p - k - 1), below_lead[k]));
-    const __m128i free_lanes = _mm_cmpeq_epi8(required, zero);
-    const __m128i continuations = _mm_cmpeq_epi8(_mm_and_si128(bytes, continuation_bits), continuation);
-    // A continuation byte where none is required, or a missing one where
-    // one is, makes the lane's two masks equal.
-    const __m128i wrong = _mm_or_si128(_mm_cmpeq_epi8(continuations, free_lanes),
-                                       _mm_cmpeq_epi8(_mm_max_epu8(bytes, never_valid), bytes));
-    if (_mm_movemask_epi8(wrong) != 0) return false;
+    if (ascii_after_ascii_sse2(p, bytes)) continue;
+    if (_mm_movemask_epi8(structure_faults_sse2(p, bytes)) != 0) return false;
   }
   return utf8_structure_valid_portable(begin, p, end);
 }
@@ -320,33 +328,59 @@ namespace {
 
 constexpr ptrdiff_t WIDE_VECTOR_BYTES = sizeof(__m256i);
 
-}  // namespace
-
 // The SSE2 loop's test on 32 positions at a time, for processors that
 // have AVX2.
+__attribute__((target("avx2"), always_inline)) inline __m256i structure_faults_avx2(const unsigned char *p,
+                                                                                    __m256i bytes) {
+  const __m256i required = _mm256_or_si256(
+      _mm256_or_si256(_mm256_subs_epu8(load_wide(p - 1), splat_wide(0xBF)),
+                      _mm256_subs_epu8(load_wide(p - 2), splat_wide(0xDF))),
+      _mm256_or_si256(_mm256_or_si256(_mm256_subs_epu8(load_wide(p - 3), splat_wide(0xEF)),
+                                      _mm256_subs_epu8(load_wide(p - 4), splat_wide(0xF7))),
+                      _mm256_subs_epu8(load_wide(p - LONGEST_ANNOUNCEMENT), splat_wide(0xFB))));
+  const __m256i free_lanes = _mm256_cmpeq_epi8(required, _mm256_setzero_si256());
+  const __m256i continuations =
+      _mm256_cmpeq_epi8(_mm256_and_si256(bytes, splat_wide(0xC0)), splat_wide(0x80));
+  const __m256i never_valid = _mm256_cmpeq_epi8(_mm256_max_epu8(bytes, splat_wide(0xFE)), bytes);
+  return _mm256_or_si256(_mm256_cmpeq_epi8(continuations, free_lanes), never_valid);
+}
+
+// The test of sequences of at most four bytes, whose lead bytes are below
+// 0xF8, in fewer operations: a nonzero lane where such a sequence is
+// broken, and wherever the 37 bytes from p - 5 on hold a byte from 0xF8
+// up (the lead of a longer sequence, or a byte that is never valid), for
+// which the whole test decides.
+__attribute__((target("avx2"), always_inline)) inline __m256i short_sequence_faults_avx2(
+    const unsigned char *p, __m256i bytes) {
+  const __m256i required =
+      _mm256_or_si256(_mm256_or_si256(_mm256_subs_epu8(load_wide(p - 1), splat_wide(0xBF)),
+                                      _mm256_subs_epu8(load_wide(p - 2), splat_wide(0xDF))),
+                      _mm256_subs_epu8(load_wide(p - 3), splat_wide(0xEF)));
+  const __m256i free_lanes = _mm256_cmpeq_epi8(required, _mm256_setzero_si256());
+  // As signed bytes the continuation bytes are the ones below 0xC0.
+  const __m256i continuations = _mm256_cmpgt_epi8(splat_wide(0xC0), bytes);
+  const __m256i window_max = _mm256_max_epu8(bytes, load_wide(p - LONGEST_ANNOUNCEMENT));
+  const __m256i longer_or_invalid = _mm256_subs_epu8(window_max, splat_wide(0xF7));
+  return _mm256_or_si256(_mm256_cmpeq_epi8(continuations, free_lanes), longer_or_invalid);
+}
+
+__attribute__((target("avx2"), always_inline)) inline bool ascii_after_ascii_avx2(const unsigned char *p,
+                                                                                  __m256i bytes) {
+  return _mm256_movemask_epi8(_mm256_or_si256(bytes, load_wide(p - LONGEST_ANNOUNCEMENT))) == 0;
+}
+
+}  // namespace
+
 __attribute__((target("avx2"))) bool utf8_structure_valid_avx2(const unsigned char *begin,
                                                                const unsigned char *end) {
   if (end - begin < 2 * WIDE_VECTOR_BYTES) return utf8_structure_valid_portable(begin, begin, end);
   // The first vector's look-back would reach before the range.
   if (!utf8_structure_valid_portable(begin, begin, begin + WIDE_VECTOR_BYTES)) return false;
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i continuation_bits = splat_wide(0xC0);
-  const __m256i continuation = splat_wide(0x80);
-  const __m256i never_valid = splat_wide(0xFE);
-  const __m256i below_lead[LONGEST_ANNOUNCEMENT] = {splat_wide(0xBF), splat_wide(0xDF), splat_wide(0xEF),
-                                                    splat_wide(0xF7), splat_wide(0xFB)};
   const unsigned char *p = begin + WIDE_VECTOR_BYTES;
   for (; end - p >= WIDE_VECTOR_BYTES; p += WIDE_VECTOR_BYTES) {
     const __m256i bytes = load_wide(p);
-    if (_mm256_movemask_epi8(_mm256_or_si256(bytes, load_wide(p - LONGEST_ANNOUNCEMENT))) == 0) continue;
-    __m256i required = zero;
-    for (unsigned k = 0; k < LONGEST_ANNOUNCEMENT; k++)
-      required = _mm256_or_si256(required, _mm256_subs_epu8(load_wide(p - k - 1), below_lead[k]));
-    const __m256i free_lanes = _mm256_cmpeq_epi8(required, zero);
-    const __m256i continuations = _mm256_cmpeq_epi8(_mm256_and_si256(bytes, continuation_bits), continuation);
-    const __m256i wrong = _mm256_or_si256(_mm256_cmpeq_epi8(continuations, free_lanes),
-                                          _mm256_cmpeq_epi8(_mm256_max_epu8(bytes, never_valid), bytes));
-    if (_mm256_movemask_epi8(wrong) != 0) return false;
+    if (ascii_after_ascii_avx2(p, bytes)) continue;
+    if (_mm256_movemask_epi8(structure_faults_avx2(p, bytes)) != 0) return false;
   }
   return utf8_structure_valid_portable(begin, p, end);
 }
@@ -368,16 +402,273 @@ bool utf8_structure_valid(const unsigned char *begin, const unsigned char *end) 
   }
 }
 
+// ------------------------------------------------------------------
+// The survey of an uncounted sample for the strict UTF-8 test
+// ------------------------------------------------------------------
+//
+// Of the byte counts, the strict test needs only the number of lead bytes
+// and the line-end counts, and the analysis only whether the sample holds
+// 8-bit and binary bytes.  One pass finds them together with the
+// structure, and stops at the first byte that shows that the test cannot
+// recognise the sample: a binary byte or a break in the structure.
+
 namespace {
 
-// The strict test's verdict on the structure of a range: every
-// continuation byte belongs to the lead byte before it, and every lead byte
-// has all the continuation bytes that it announces, except that the last
-// one may be cut off by the end of the sample.
-struct StrictScan {
-  bool valid;    // no stray or missing continuation byte
-  bool cut_off;  // the last sequence lacks continuation bytes
+constexpr unsigned char TAB = 0x09;
+constexpr unsigned char FORM_FEED = 0x0C;
+constexpr unsigned char LAST_CONTROL = 0x1F;
+constexpr unsigned char DEL = 0x7F;
+
+// The binary class as the loops test it: a control character other than
+// the white space of text (tab, LF, form feed, CR), or DEL.
+constexpr bool is_binary_by_lanes(unsigned c) {
+  const bool text_control = c == TAB || c == LF || c == FORM_FEED || c == CR;
+  return (c <= LAST_CONTROL && !text_control) || c == DEL;
+}
+static_assert([] {
+  for (unsigned c = 0; c < 256; c++)
+    if (is_binary_by_lanes(c) != zuva_isbinary(static_cast<unsigned char>(c))) return false;
+  return true;
+}());
+
+Word lanes_equal_to(Word word, unsigned char c) { return zero_bytes(word ^ (c * ONES)); }
+
+Word binary_lanes(Word word) {
+  const Word text_controls = lanes_equal_to(word, TAB) | lanes_equal_to(word, LF) |
+                             lanes_equal_to(word, FORM_FEED) | lanes_equal_to(word, CR);
+  return (bytes_at_most(word, LAST_CONTROL) & ~text_controls) | lanes_equal_to(word, DEL);
+}
+
+// Bytes from 0xC0 up, two leading ones or more: in a structurally valid
+// range, the lead bytes.
+Word lead_lanes(Word word) { return word & (word << 1) & LANE_HIGH_BITS; }
+
+uint64_t count_lanes(Word lanes) { return static_cast<uint64_t>(std::popcount(lanes)); }
+
+// What the word loop carries from one word to the next: the lead bytes
+// of the word before, and whether the byte before is a CR.  The LF at the
+// start of a range is not examined, as if a CR stood before it.
+struct WordSurveyState {
+  Announcements before;
+  bool after_cr;
 };
+
+// Adds the lanes `present` of `word` to the survey; false at a binary byte
+// or a break in the structure.
+bool survey_word(Word word, Word present, WordSurveyState &state, Utf8Survey &survey) {
+  const Announcements now = announcements(word);
+  const Word faults = binary_lanes(word) | (required_lanes(now, state.before) ^ continuation_lanes(word)) |
+                      never_valid_lanes(now, word);
+  if ((faults & present) != 0) return false;
+  const Word cr = lanes_equal_to(word, CR) & present;
+  const Word lf = lanes_equal_to(word, LF) & present;
+  const Word after_cr = cr << LANE_BITS | (state.after_cr ? Word{1} << (LANE_BITS - 1) : 0);
+  if ((lf & ~after_cr) != 0) survey.every_lf_after_cr = false;
+  survey.cr += count_lanes(cr);
+  survey.lf += count_lanes(lf);
+  survey.leads += count_lanes(lead_lanes(word) & present);
+  state.before = now;
+  state.after_cr = (cr >> (LANE_BITS * (LANES - 1))) != 0;
+  return true;
+}
+
+// The positions from `from` on, with the bytes from `context` to `from`
+// read only as the lead bytes and the CR before them.
+bool survey_portable(const unsigned char *context, const unsigned char *from, const unsigned char *end,
+                     Utf8Survey &survey) {
+  WordSurveyState state{announcements(load_lanes_before(context, from)), from == context || from[-1] == CR};
+  const unsigned char *p = from;
+  for (; end - p >= static_cast<ptrdiff_t>(LANES); p += LANES)
+    if (!survey_word(load_lanes(p), LANE_HIGH_BITS, state, survey)) return false;
+  if (p == end) return true;
+  const auto n = static_cast<size_t>(end - p);
+  return survey_word(load_lanes(p, n), LANE_HIGH_BITS >> (LANE_BITS * (LANES - n)), state, survey);
+}
+
+// The vector loops count in byte lanes, which a run of at most this many
+// vectors cannot overflow.
+constexpr size_t VECTORS_PER_RUN = 255;
+
+}  // namespace
+
+#if ZUVA_HAVE_SSE2
+
+namespace {
+
+__attribute__((always_inline)) inline __m128i binary_lanes_sse2(__m128i bytes, __m128i cr, __m128i lf) {
+  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, splat(LAST_CONTROL)), bytes);
+  const __m128i text_controls =
+      _mm_or_si128(_mm_or_si128(cr, lf),
+                   _mm_or_si128(_mm_cmpeq_epi8(bytes, splat(TAB)), _mm_cmpeq_epi8(bytes, splat(FORM_FEED))));
+  return _mm_or_si128(_mm_andnot_si128(text_controls, control), _mm_cmpeq_epi8(bytes, splat(DEL)));
+}
+
+// The sum of the byte lanes of `counters`.
+uint64_t sum_of_lanes_sse2(__m128i counters) {
+  const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+  return static_cast<uint64_t>(_mm_cvtsi128_si64(sums)) +
+         static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+}
+
+// The vectors from `p` to `stop`, at most VECTORS_PER_RUN of them, with
+// five bytes of the range before `p`.
+bool survey_run_sse2(const unsigned char *p, const unsigned char *stop, Utf8Survey &survey) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i cr_count = zero;
+  __m128i lf_count = zero;
+  __m128i lead_count = zero;
+  __m128i lf_alone = zero;
+  for (; p < stop; p += VECTOR_BYTES) {
+    const __m128i bytes = load_vector(p);
+    const __m128i cr = _mm_cmpeq_epi8(bytes, splat(CR));
+    const __m128i lf = _mm_cmpeq_epi8(bytes, splat(LF));
+    if (_mm_movemask_epi8(binary_lanes_sse2(bytes, cr, lf)) != 0) return false;
+    lf_alone = _mm_or_si128(lf_alone, _mm_andnot_si128(_mm_cmpeq_epi8(load_vector(p - 1), splat(CR)), lf));
+    cr_count = _mm_sub_epi8(cr_count, cr);
+    lf_count = _mm_sub_epi8(lf_count, lf);
+    if (ascii_after_ascii_sse2(p, bytes)) continue;
+    if (_mm_movemask_epi8(structure_faults_sse2(p, bytes)) != 0) return false;
+    lead_count = _mm_sub_epi8(lead_count, _mm_cmpeq_epi8(_mm_max_epu8(bytes, splat(0xC0)), bytes));
+  }
+  survey.cr += sum_of_lanes_sse2(cr_count);
+  survey.lf += sum_of_lanes_sse2(lf_count);
+  survey.leads += sum_of_lanes_sse2(lead_count);
+  if (_mm_movemask_epi8(lf_alone) != 0) survey.every_lf_after_cr = false;
+  return true;
+}
+
+bool survey_sse2(const unsigned char *begin, const unsigned char *end, Utf8Survey &survey) {
+  if (end - begin < 2 * VECTOR_BYTES) return survey_portable(begin, begin, end, survey);
+  // The first vector's look-back would reach before the range.
+  if (!survey_portable(begin, begin, begin + VECTOR_BYTES, survey)) return false;
+  const unsigned char *p = begin + VECTOR_BYTES;
+  while (end - p >= VECTOR_BYTES) {
+    const size_t vectors = std::min(static_cast<size_t>(end - p) / VECTOR_BYTES, VECTORS_PER_RUN);
+    const unsigned char *stop = p + vectors * VECTOR_BYTES;
+    if (!survey_run_sse2(p, stop, survey)) return false;
+    p = stop;
+  }
+  return survey_portable(begin, p, end, survey);
+}
+
+}  // namespace
+
+#endif  // ZUVA_HAVE_SSE2
+
+#if ZUVA_HAVE_AVX2
+
+namespace {
+
+// The binary class by a lookup of each nibble, as a byte shuffle does it:
+// the table of the low nibble has bit h set where the byte of high nibble
+// h and that low nibble is binary, the table of the high nibble bit h at
+// h, so that their entries share a bit exactly for the binary bytes.  A
+// byte from 0x80 up finds 0 in both (the shuffle gives 0 for an index with
+// its top bit set, and the high nibbles 8 to 15 have no bit).
+using NibbleTable = std::array<uint8_t, 16>;
+constexpr NibbleTable BINARY_BY_LOW_NIBBLE = [] {
+  NibbleTable table{};
+  for (unsigned low = 0; low < 16; low++)
+    for (unsigned high = 0; high < 8; high++)
+      if (zuva_isbinary(static_cast<unsigned char>(high << 4 | low))) table[low] |= 1u << high;
+  return table;
+}();
+constexpr NibbleTable HIGH_NIBBLE_BITS = {1, 2, 4, 8, 16, 32, 64, 128};
+
+__attribute__((target("avx2"))) __m256i nibble_table_avx2(const NibbleTable &table) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(table.data())));
+}
+
+// Nonzero in the lanes of binary bytes.
+__attribute__((target("avx2"), always_inline)) inline __m256i binary_lanes_avx2(__m256i bytes) {
+  const __m256i by_low = _mm256_shuffle_epi8(nibble_table_avx2(BINARY_BY_LOW_NIBBLE), bytes);
+  const __m256i high_nibbles = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), splat_wide(0x0F));
+  return _mm256_and_si256(by_low, _mm256_shuffle_epi8(nibble_table_avx2(HIGH_NIBBLE_BITS), high_nibbles));
+}
+
+__attribute__((target("avx2"), always_inline)) inline bool any_lane_avx2(__m256i lanes) {
+  return _mm256_testz_si256(lanes, lanes) == 0;
+}
+
+__attribute__((target("avx2"))) uint64_t sum_of_lanes_avx2(__m256i counters) {
+  const __m256i sums = _mm256_sad_epu8(counters, _mm256_setzero_si256());
+  return static_cast<uint64_t>(_mm256_extract_epi64(sums, 0)) +
+         static_cast<uint64_t>(_mm256_extract_epi64(sums, 1)) +
+         static_cast<uint64_t>(_mm256_extract_epi64(sums, 2)) +
+         static_cast<uint64_t>(_mm256_extract_epi64(sums, 3));
+}
+
+// The SSE2 run on 32 bytes at a time.
+__attribute__((target("avx2"))) bool survey_run_avx2(const unsigned char *p, const unsigned char *stop,
+                                                     Utf8Survey &survey) {
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i cr_count = zero;
+  __m256i lf_count = zero;
+  __m256i lead_count = zero;
+  __m256i lf_alone = zero;
+  for (; p < stop; p += WIDE_VECTOR_BYTES) {
+    const __m256i bytes = load_wide(p);
+    const __m256i cr = _mm256_cmpeq_epi8(bytes, splat_wide(CR));
+    const __m256i lf = _mm256_cmpeq_epi8(bytes, splat_wide(LF));
+    lf_alone = _mm256_or_si256(lf_alone,
+                               _mm256_andnot_si256(_mm256_cmpeq_epi8(load_wide(p - 1), splat_wide(CR)), lf));
+    cr_count = _mm256_sub_epi8(cr_count, cr);
+    lf_count = _mm256_sub_epi8(lf_count, lf);
+    if (ascii_after_ascii_avx2(p, bytes)) {
+      if (any_lane_avx2(binary_lanes_avx2(bytes))) return false;
+      continue;
+    }
+    const __m256i suspects = _mm256_or_si256(binary_lanes_avx2(bytes), short_sequence_faults_avx2(p, bytes));
+    if (any_lane_avx2(suspects) &&
+        any_lane_avx2(_mm256_or_si256(binary_lanes_avx2(bytes), structure_faults_avx2(p, bytes))))
+      return false;
+    lead_count =
+        _mm256_sub_epi8(lead_count, _mm256_cmpeq_epi8(_mm256_max_epu8(bytes, splat_wide(0xC0)), bytes));
+  }
+  survey.cr += sum_of_lanes_avx2(cr_count);
+  survey.lf += sum_of_lanes_avx2(lf_count);
+  survey.leads += sum_of_lanes_avx2(lead_count);
+  if (any_lane_avx2(lf_alone)) survey.every_lf_after_cr = false;
+  return true;
+}
+
+__attribute__((target("avx2"))) bool survey_avx2(const unsigned char *begin, const unsigned char *end,
+                                                 Utf8Survey &survey) {
+  if (end - begin < 2 * WIDE_VECTOR_BYTES) return survey_portable(begin, begin, end, survey);
+  if (!survey_portable(begin, begin, begin + WIDE_VECTOR_BYTES, survey)) return false;
+  const unsigned char *p = begin + WIDE_VECTOR_BYTES;
+  while (end - p >= WIDE_VECTOR_BYTES) {
+    const size_t vectors = std::min(static_cast<size_t>(end - p) / WIDE_VECTOR_BYTES, VECTORS_PER_RUN);
+    const unsigned char *stop = p + vectors * WIDE_VECTOR_BYTES;
+    if (!survey_run_avx2(p, stop, survey)) return false;
+    p = stop;
+  }
+  return survey_portable(begin, p, end, survey);
+}
+
+}  // namespace
+
+#endif  // ZUVA_HAVE_AVX2
+
+Utf8Survey survey_utf8(const unsigned char *begin, const unsigned char *end, LoopKind loop) {
+  Utf8Survey survey;
+#if ZUVA_HAVE_AVX2
+  if (loop == LoopKind::AVX2 && has_avx2()) {
+    survey.clean = survey_avx2(begin, end, survey);
+    return survey;
+  }
+#endif
+#if ZUVA_HAVE_SSE2
+  if (loop != LoopKind::PORTABLE) {
+    survey.clean = survey_sse2(begin, end, survey);
+    return survey;
+  }
+#endif
+  survey.clean = survey_portable(begin, begin, end, survey);
+  return survey;
+}
+
+namespace {
 
 // Does the last lead byte of a structurally valid range announce more
 // continuation bytes than the range has left?  Only the last
@@ -389,11 +680,6 @@ bool last_sequence_cut_off(const unsigned char *begin, const unsigned char *end)
     if (expected != NOT_A_LEAD && expected >= static_cast<size_t>(end - p)) return true;
   }
   return false;
-}
-
-StrictScan scan_strict(const unsigned char *begin, const unsigned char *end) {
-  if (!utf8_structure_valid(begin, end)) return {false, false};
-  return {true, last_sequence_cut_off(begin, end)};
 }
 
 // Lead bytes from 0xC0 to 0xFD, each of which starts one sequence of a
@@ -954,23 +1240,57 @@ HzScan scan_hz(const unsigned char *buffer, uint32_t size, size_t p) {
 // The tests
 // ------------------------------------------------------------------
 
+namespace {
+
+// The identifier of UTF-8 that the strict test keeps.
+std::atomic<int32_t> strict_utf8_cache{ZUVA_CS_UNKNOWN};
+
+int32_t strict_utf8_charset() {
+  fill_cache(strict_utf8_cache, "utf-8");
+  const int32_t utf8 = strict_utf8_cache.load(std::memory_order_relaxed);
+  zuva_assert(utf8 != ZUVA_CS_UNKNOWN);
+  return utf8;
+}
+
+// The rest of the strict test on a structurally valid range with `leads`
+// lead bytes: the last sequence may be cut off only under a strictness of
+// 0, and the sequences must reach the significance minimum.  In a valid
+// range every lead byte starts a sequence, the cut-off one too.
+bool strict_utf8_accepts(const ZuvaAnalyserState *analyser, const Utf8Range &range, uint64_t leads) {
+  if (analyser->options.termination_strictness > 0 &&
+      last_sequence_cut_off(range.begin, sample_end(analyser)))
+    return false;
+  return range.sequences + leads >= analyser->options.significant;
+}
+
+bool has_utf8_mark(const ZuvaAnalyserState *analyser, const Utf8Range &range) {
+  return range.begin != analyser->buffer;
+}
+
+}  // namespace
+
 int32_t is_valid_utf8(ZuvaAnalyserState *analyser) {
   if (!holds_sample(analyser)) return 0;
   if (analyser->counts[0xFE] != 0 || analyser->counts[0xFF] != 0) return 0;
-  static std::atomic<int32_t> utf8{ZUVA_CS_UNKNOWN};
-  fill_cache(utf8, "utf-8");
-  zuva_assert(utf8 != ZUVA_CS_UNKNOWN);
-
+  const int32_t utf8 = strict_utf8_charset();
   const Utf8Range range = utf8_scan_range(analyser);
-  const StrictScan scan = scan_strict(range.begin, sample_end(analyser));
-  if (!scan.valid) return 0;
-  if (scan.cut_off && analyser->options.termination_strictness > 0) return 0;
-  // In a valid range every lead byte starts a sequence, the cut-off one
-  // too; the lead byte of a byte-order mark lies before the range.
-  const bool has_mark = range.begin != analyser->buffer;
-  const uint64_t sequences = range.sequences + count_lead_bytes(analyser->counts) - (has_mark ? 1 : 0);
-  if (sequences < analyser->options.significant) return 0;
+  if (!utf8_structure_valid(range.begin, sample_end(analyser))) return 0;
+  // The lead byte of a byte-order mark lies before the range.
+  const uint64_t leads = count_lead_bytes(analyser->counts) - (has_utf8_mark(analyser, range) ? 1 : 0);
+  if (!strict_utf8_accepts(analyser, range, leads)) return 0;
   return recognise(analyser, utf8, range_eol_surface(analyser, range.begin));
+}
+
+int32_t recognise_uncounted_utf8(ZuvaAnalyserState *analyser, LoopKind loop) {
+  if (!holds_sample(analyser)) return 0;
+  const Utf8Range range = utf8_scan_range(analyser);
+  const Utf8Survey survey = survey_utf8(range.begin, sample_end(analyser), loop);
+  // In a clean range every 8-bit byte is a lead byte or follows one; the
+  // bytes of a mark are 8-bit and none of them binary.
+  if (!survey.clean || (survey.leads == 0 && !has_utf8_mark(analyser, range))) return 0;
+  const int32_t utf8 = strict_utf8_charset();
+  if (!strict_utf8_accepts(analyser, range, survey.leads)) return 0;
+  return recognise(analyser, utf8, line_end_surface(survey.cr, survey.lf, survey.every_lf_after_cr));
 }
 
 // The share of broken sequences tolerated per sequence: about 0.0275 at

@@ -95,4 +95,31 @@ bool utf8_structure_valid_sse2(const unsigned char *begin, const unsigned char *
 bool utf8_structure_valid_avx2(const unsigned char *begin, const unsigned char *end);
 #endif
 
+// What one pass over the range [begin, end) of a sample that has not been
+// counted tells the strict UTF-8 test: whether the range is structurally
+// valid (as utf8_structure_valid) and holds no binary byte, and, when it
+// is clean, its lead bytes (0xC0 and up; a clean range holds 8-bit bytes
+// exactly when it holds lead bytes), its CR and LF bytes, and whether every
+// LF after its first byte follows a CR.
+// The pass stops where the range shows that it is not clean, and then the
+// counts are those of the part that it read.
+struct Utf8Survey {
+  bool clean = false;
+  uint64_t leads = 0;
+  uint64_t cr = 0;
+  uint64_t lf = 0;
+  bool every_lf_after_cr = true;
+};
+// With the loop of kind `loop` (a kind that the build or the processor
+// lacks falls back to the next narrower one); every kind gives the same
+// survey of a clean range.
+Utf8Survey survey_utf8(const unsigned char *begin, const unsigned char *end, LoopKind loop);
+
+// What running ZUVA_MULTIBYTE_TESTS_8BIT would do after the count, for a
+// sample that has not been counted: recognises the sample as the strict
+// UTF-8 test would if it holds 8-bit bytes and no binary byte, the only
+// samples that the analysis gives that list.  0 says nothing about the
+// sample: the analysis counts it and goes on as usual.
+int32_t recognise_uncounted_utf8(ZuvaAnalyserState *analyser, LoopKind loop);
+
 #endif  // ZUVA_MULTIBYTE_H

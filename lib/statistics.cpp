@@ -132,6 +132,31 @@ bool is_garbage(const ZuvaAnalyserState *analyser) {
   return g / lang->weight_sum > 0.0;
 }
 
+ZuvaSurface line_end_surface(uint64_t cr, uint64_t lf, bool every_lf_after_cr) {
+  if (cr == 0) return ZUVA_SURFACE_EOL_LF;
+  if (lf == 0) return ZUVA_SURFACE_EOL_CR;
+  if (cr != lf) return ZUVA_SURFACE_EOL_MIX;
+  return every_lf_after_cr ? ZUVA_SURFACE_EOL_CRLF : ZUVA_SURFACE_EOL_MIX;
+}
+
+namespace {
+
+// Does every LF after the first byte close a CR LF pair?  Read from LF to
+// LF with a byte search.
+bool every_lf_follows_cr(const unsigned char *buffer, uint32_t size) {
+  const unsigned char *end = buffer + size;
+  const unsigned char *p = buffer + 1;
+  while (p < end) {
+    const auto *lf_byte = static_cast<const unsigned char *>(memchr(p, LF, static_cast<size_t>(end - p)));
+    if (lf_byte == nullptr) break;
+    if (lf_byte[-1] != CR) return false;
+    p = lf_byte + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 extern "C" {
 
 ZUVA_API void zuva_find_max_sec(ZuvaAnalyserState *analyser) {
@@ -163,20 +188,9 @@ ZUVA_API ZuvaSurface zuva_eol_surface(const unsigned char *buffer, uint32_t size
     if (counts[b] > 0 && is_binary_byte(b)) return ZUVA_SURFACE_EOL_BIN;
   const uint32_t cr = counts[CR];
   const uint32_t lf = counts[LF];
-  if (cr == 0) return ZUVA_SURFACE_EOL_LF;
-  if (lf == 0) return ZUVA_SURFACE_EOL_CR;
-  if (cr != lf) return ZUVA_SURFACE_EOL_MIX;
-
-  // Equal numbers: every LF after the first byte must close a CR LF pair.
-  const unsigned char *end = buffer + size;
-  const unsigned char *p = buffer + 1;
-  while (p < end) {
-    const auto *lf_byte = static_cast<const unsigned char *>(memchr(p, LF, static_cast<size_t>(end - p)));
-    if (lf_byte == nullptr) break;
-    if (lf_byte[-1] != CR) return ZUVA_SURFACE_EOL_MIX;
-    p = lf_byte + 1;
-  }
-  return ZUVA_SURFACE_EOL_CRLF;
+  // The sample is read for the pairs only when the numbers are equal and
+  // not 0.
+  return line_end_surface(cr, lf, cr != lf || cr == 0 || every_lf_follows_cr(buffer, size));
 }
 
 }  // extern "C"

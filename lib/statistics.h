@@ -19,6 +19,10 @@ inline constexpr unsigned char LF = 0x0A;
 void count_bytes(const unsigned char *buffer, uint32_t size, uint32_t *counts);
 // Fills counts, bin and up from the analyser's buffer and size.
 void count_characters(ZuvaAnalyserState *analyser);
+// The line-end surface of a text without binary bytes below 0x20, from
+// its numbers of CR and LF bytes and whether every LF after its first
+// byte follows a CR (which matters only when the numbers are equal).
+ZuvaSurface line_end_surface(uint64_t cr, uint64_t lf, bool every_lf_after_cr);
 // Rates every charset of a language with weight tables.
 void compute_ratings(ZuvaAnalyserState *analyser);
 // After zuva_find_max_sec: does order[0] beat order[1] by the threshold?
