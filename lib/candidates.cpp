@@ -16,6 +16,7 @@
 
 #include "langguess.h"
 #include "likelihood.h"
+#include "multibyte.h"
 #include "unicodemap.h"
 
 namespace {
@@ -127,16 +128,20 @@ uint64_t count_range(const uint32_t *counts, unsigned first, unsigned last) {
   return sum;
 }
 
-// The lead bytes of UTF-8's multibyte characters.
-constexpr unsigned FIRST_UTF8_LEAD = 0xC2;
-constexpr unsigned LAST_UTF8_LEAD = 0xF4;
+// The multibyte characters of the sample that the analysis recognised as
+// UTF-8, from its counts or, if it did so before counting, from what it
+// kept.
+uint64_t utf8_characters(const ZuvaAnalyserState *analyser) {
+  if (!analyser->sample_counted) return analyser->uncounted_utf8_characters;
+  return count_range(analyser->counts, FIRST_CHARACTER_LEAD, LAST_CHARACTER_LEAD);
+}
 
 double multibyte_confidence(const ZuvaAnalyserState *analyser) {
   const KnownCharsets &known = known_charsets();
   const int32_t charset = analyser->result.charset;
   const uint32_t *counts = analyser->counts;
   if (charset == known.utf8) {
-    const double characters = static_cast<double>(count_range(counts, FIRST_UTF8_LEAD, LAST_UTF8_LEAD));
+    const double characters = static_cast<double>(utf8_characters(analyser));
     return 1.0 - std::pow(UTF8_DOUBT, characters);
   }
   if (charset == known.ucs2 || charset == known.ucs4) return UNIT_CONFIDENCE;

@@ -68,6 +68,8 @@ ZUVA_API void zuva_guess_init(ZuvaAnalyserState *analyser) {
   std::fill_n(analyser->counts, NUMBER_OF_BYTE_VALUES, 0u);
   analyser->bin = 0;
   analyser->up = 0;
+  analyser->sample_counted = true;
+  analyser->uncounted_utf8_characters = 0;
   if (analyser->ncharsets == 0) {
     analyser->ratings = nullptr;
     analyser->order = nullptr;

@@ -347,9 +347,10 @@ __attribute__((target("avx2"), always_inline)) inline __m256i structure_faults_a
 
 // The test of sequences of at most four bytes, whose lead bytes are below
 // 0xF8, in fewer operations: a nonzero lane where such a sequence is
-// broken, and wherever the 37 bytes from p - 5 on hold a byte from 0xF8
-// up (the lead of a longer sequence, or a byte that is never valid), for
-// which the whole test decides.
+// broken, and wherever the 37 bytes from p - 5 on hold a byte above
+// LAST_CHARACTER_LEAD (the lead of a longer sequence or of one beyond
+// U+10FFFF, or a byte that is never valid), for which the whole test
+// decides and the lead bytes of characters are told from the others.
 __attribute__((target("avx2"), always_inline)) inline __m256i short_sequence_faults_avx2(
     const unsigned char *p, __m256i bytes) {
   const __m256i required =
@@ -360,8 +361,12 @@ __attribute__((target("avx2"), always_inline)) inline __m256i short_sequence_fau
   // As signed bytes the continuation bytes are the ones below 0xC0.
   const __m256i continuations = _mm256_cmpgt_epi8(splat_wide(0xC0), bytes);
   const __m256i window_max = _mm256_max_epu8(bytes, load_wide(p - LONGEST_ANNOUNCEMENT));
-  const __m256i longer_or_invalid = _mm256_subs_epu8(window_max, splat_wide(0xF7));
-  return _mm256_or_si256(_mm256_cmpeq_epi8(continuations, free_lanes), longer_or_invalid);
+  const __m256i beyond_characters = _mm256_subs_epu8(window_max, splat_wide(LAST_CHARACTER_LEAD));
+  return _mm256_or_si256(_mm256_cmpeq_epi8(continuations, free_lanes), beyond_characters);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i at_least_avx2(__m256i bytes, unsigned char c) {
+  return _mm256_cmpeq_epi8(_mm256_max_epu8(bytes, splat_wide(c)), bytes);
 }
 
 __attribute__((target("avx2"), always_inline)) inline bool ascii_after_ascii_avx2(const unsigned char *p,
@@ -441,7 +446,18 @@ Word binary_lanes(Word word) {
 
 // Bytes from 0xC0 up, two leading ones or more: in a structurally valid
 // range, the lead bytes.
+constexpr unsigned char FIRST_LEAD = 0xC0;
 Word lead_lanes(Word word) { return word & (word << 1) & LANE_HIGH_BITS; }
+
+// The lead bytes from FIRST_CHARACTER_LEAD to LAST_CHARACTER_LEAD: not the
+// two below (0xC0 and 0xC1, equal but for their last bit), nor those
+// whose complement is at most the complement of the first byte beyond.
+Word character_lead_lanes(Word word) {
+  static_assert((FIRST_CHARACTER_LEAD - FIRST_LEAD) == 2 && (FIRST_LEAD & 1) == 0);
+  const Word overlong = lanes_equal_to(word & ~ONES, FIRST_LEAD);
+  const Word beyond = bytes_at_most(~word, static_cast<unsigned char>(~(LAST_CHARACTER_LEAD + 1)));
+  return lead_lanes(word) & ~overlong & ~beyond;
+}
 
 uint64_t count_lanes(Word lanes) { return static_cast<uint64_t>(std::popcount(lanes)); }
 
@@ -467,6 +483,7 @@ bool survey_word(Word word, Word present, WordSurveyState &state, Utf8Survey &su
   survey.cr += count_lanes(cr);
   survey.lf += count_lanes(lf);
   survey.leads += count_lanes(lead_lanes(word) & present);
+  survey.characters += count_lanes(character_lead_lanes(word) & present);
   state.before = now;
   state.after_cr = (cr >> (LANE_BITS * (LANES - 1))) != 0;
   return true;
@@ -479,10 +496,10 @@ bool survey_portable(const unsigned char *context, const unsigned char *from, co
   WordSurveyState state{announcements(load_lanes_before(context, from)), from == context || from[-1] == CR};
   const unsigned char *p = from;
   for (; end - p >= static_cast<ptrdiff_t>(LANES); p += LANES)
-    if (!survey_word(load_lanes(p), LANE_HIGH_BITS, state, survey)) return false;
+    if (!survey_word(load_little_endian(p), LANE_HIGH_BITS, state, survey)) return false;
   if (p == end) return true;
   const auto n = static_cast<size_t>(end - p);
-  return survey_word(load_lanes(p, n), LANE_HIGH_BITS >> (LANE_BITS * (LANES - n)), state, survey);
+  return survey_word(load_little_endian(p, n), LANE_HIGH_BITS >> (LANE_BITS * (LANES - n)), state, survey);
 }
 
 // The vector loops count in byte lanes, which a run of at most this many
@@ -503,6 +520,10 @@ __attribute__((always_inline)) inline __m128i binary_lanes_sse2(__m128i bytes, _
   return _mm_or_si128(_mm_andnot_si128(text_controls, control), _mm_cmpeq_epi8(bytes, splat(DEL)));
 }
 
+__attribute__((always_inline)) inline __m128i at_least_sse2(__m128i bytes, unsigned char c) {
+  return _mm_cmpeq_epi8(_mm_max_epu8(bytes, splat(c)), bytes);
+}
+
 // The sum of the byte lanes of `counters`.
 uint64_t sum_of_lanes_sse2(__m128i counters) {
   const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
@@ -517,6 +538,7 @@ bool survey_run_sse2(const unsigned char *p, const unsigned char *stop, Utf8Surv
   __m128i cr_count = zero;
   __m128i lf_count = zero;
   __m128i lead_count = zero;
+  __m128i character_count = zero;
   __m128i lf_alone = zero;
   for (; p < stop; p += VECTOR_BYTES) {
     const __m128i bytes = load_vector(p);
@@ -528,11 +550,15 @@ bool survey_run_sse2(const unsigned char *p, const unsigned char *stop, Utf8Surv
     lf_count = _mm_sub_epi8(lf_count, lf);
     if (ascii_after_ascii_sse2(p, bytes)) continue;
     if (_mm_movemask_epi8(structure_faults_sse2(p, bytes)) != 0) return false;
-    lead_count = _mm_sub_epi8(lead_count, _mm_cmpeq_epi8(_mm_max_epu8(bytes, splat(0xC0)), bytes));
+    lead_count = _mm_sub_epi8(lead_count, at_least_sse2(bytes, FIRST_LEAD));
+    const __m128i characters = _mm_andnot_si128(at_least_sse2(bytes, LAST_CHARACTER_LEAD + 1),
+                                                at_least_sse2(bytes, FIRST_CHARACTER_LEAD));
+    character_count = _mm_sub_epi8(character_count, characters);
   }
   survey.cr += sum_of_lanes_sse2(cr_count);
   survey.lf += sum_of_lanes_sse2(lf_count);
   survey.leads += sum_of_lanes_sse2(lead_count);
+  survey.characters += sum_of_lanes_sse2(character_count);
   if (_mm_movemask_epi8(lf_alone) != 0) survey.every_lf_after_cr = false;
   return true;
 }
@@ -605,6 +631,7 @@ __attribute__((target("avx2"))) bool survey_run_avx2(const unsigned char *p, con
   __m256i cr_count = zero;
   __m256i lf_count = zero;
   __m256i lead_count = zero;
+  __m256i character_count = zero;
   __m256i lf_alone = zero;
   for (; p < stop; p += WIDE_VECTOR_BYTES) {
     const __m256i bytes = load_wide(p);
@@ -618,16 +645,23 @@ __attribute__((target("avx2"))) bool survey_run_avx2(const unsigned char *p, con
       if (any_lane_avx2(binary_lanes_avx2(bytes))) return false;
       continue;
     }
+    lead_count = _mm256_sub_epi8(lead_count, at_least_avx2(bytes, FIRST_LEAD));
+    const __m256i from_first_character = at_least_avx2(bytes, FIRST_CHARACTER_LEAD);
     const __m256i suspects = _mm256_or_si256(binary_lanes_avx2(bytes), short_sequence_faults_avx2(p, bytes));
-    if (any_lane_avx2(suspects) &&
-        any_lane_avx2(_mm256_or_si256(binary_lanes_avx2(bytes), structure_faults_avx2(p, bytes))))
+    if (!any_lane_avx2(suspects)) {
+      character_count = _mm256_sub_epi8(character_count, from_first_character);
+      continue;
+    }
+    if (any_lane_avx2(_mm256_or_si256(binary_lanes_avx2(bytes), structure_faults_avx2(p, bytes))))
       return false;
-    lead_count =
-        _mm256_sub_epi8(lead_count, _mm256_cmpeq_epi8(_mm256_max_epu8(bytes, splat_wide(0xC0)), bytes));
+    const __m256i beyond_characters = at_least_avx2(bytes, LAST_CHARACTER_LEAD + 1);
+    character_count =
+        _mm256_sub_epi8(character_count, _mm256_andnot_si256(beyond_characters, from_first_character));
   }
   survey.cr += sum_of_lanes_avx2(cr_count);
   survey.lf += sum_of_lanes_avx2(lf_count);
   survey.leads += sum_of_lanes_avx2(lead_count);
+  survey.characters += sum_of_lanes_avx2(character_count);
   if (any_lane_avx2(lf_alone)) survey.every_lf_after_cr = false;
   return true;
 }
@@ -652,19 +686,20 @@ __attribute__((target("avx2"))) bool survey_avx2(const unsigned char *begin, con
 
 Utf8Survey survey_utf8(const unsigned char *begin, const unsigned char *end, LoopKind loop) {
   Utf8Survey survey;
+  switch (loop_for_step(loop, LoopKind::AVX2)) {
 #if ZUVA_HAVE_AVX2
-  if (loop == LoopKind::AVX2 && has_avx2()) {
-    survey.clean = survey_avx2(begin, end, survey);
-    return survey;
-  }
+    case LoopKind::AVX2:
+      survey.clean = survey_avx2(begin, end, survey);
+      break;
 #endif
 #if ZUVA_HAVE_SSE2
-  if (loop != LoopKind::PORTABLE) {
-    survey.clean = survey_sse2(begin, end, survey);
-    return survey;
-  }
+    case LoopKind::SSE2:
+      survey.clean = survey_sse2(begin, end, survey);
+      break;
 #endif
-  survey.clean = survey_portable(begin, begin, end, survey);
+    default:
+      survey.clean = survey_portable(begin, begin, end, survey);
+  }
   return survey;
 }
 
@@ -1290,6 +1325,10 @@ int32_t recognise_uncounted_utf8(ZuvaAnalyserState *analyser, LoopKind loop) {
   if (!survey.clean || (survey.leads == 0 && !has_utf8_mark(analyser, range))) return 0;
   const int32_t utf8 = strict_utf8_charset();
   if (!strict_utf8_accepts(analyser, range, survey.leads)) return 0;
+  // A mark is a character too, before the range.
+  static_assert(UTF8_MARK[0] >= FIRST_CHARACTER_LEAD && UTF8_MARK[0] <= LAST_CHARACTER_LEAD);
+  analyser->sample_counted = false;
+  analyser->uncounted_utf8_characters = survey.characters + (has_utf8_mark(analyser, range) ? 1 : 0);
   return recognise(analyser, utf8, line_end_surface(survey.cr, survey.lf, survey.every_lf_after_cr));
 }
 

@@ -95,17 +95,25 @@ bool utf8_structure_valid_sse2(const unsigned char *begin, const unsigned char *
 bool utf8_structure_valid_avx2(const unsigned char *begin, const unsigned char *end);
 #endif
 
+// The lead bytes of UTF-8's multibyte characters as they are written: the
+// lead bytes below are those of overlong forms, the ones above lead beyond
+// U+10FFFF.
+inline constexpr unsigned char FIRST_CHARACTER_LEAD = 0xC2;
+inline constexpr unsigned char LAST_CHARACTER_LEAD = 0xF4;
+
 // What one pass over the range [begin, end) of a sample that has not been
 // counted tells the strict UTF-8 test: whether the range is structurally
 // valid (as utf8_structure_valid) and holds no binary byte, and, when it
 // is clean, its lead bytes (0xC0 and up; a clean range holds 8-bit bytes
-// exactly when it holds lead bytes), its CR and LF bytes, and whether every
+// exactly when it holds lead bytes) and those of characters among them,
+// its CR and LF bytes, and whether every
 // LF after its first byte follows a CR.
 // The pass stops where the range shows that it is not clean, and then the
 // counts are those of the part that it read.
 struct Utf8Survey {
   bool clean = false;
   uint64_t leads = 0;
+  uint64_t characters = 0;  // lead bytes of characters (FIRST_CHARACTER_LEAD on)
   uint64_t cr = 0;
   uint64_t lf = 0;
   bool every_lf_after_cr = true;

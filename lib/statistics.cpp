@@ -82,6 +82,7 @@ void sum_classes(ZuvaAnalyserState *analyser) {
 void count_characters(ZuvaAnalyserState *analyser) {
   count_bytes(analyser->buffer, analyser->size, analyser->counts);
   sum_classes(analyser);
+  analyser->sample_counted = true;
 }
 
 // Each occurrence of byte b is shared among the charsets in proportion to

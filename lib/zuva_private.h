@@ -187,6 +187,12 @@ struct ZuvaAnalyserState {
   // The line-end surface that a failed analysis had found, for the
   // candidates it lists; the answer's own surface is in result.
   ZuvaSurface closest_surface;
+  // Whether counts, bin and up are those of the last analysis's sample.
+  // An analysis that recognises UTF-8 before the count leaves them as an
+  // earlier count made them, and keeps instead what the candidates read
+  // of a UTF-8 answer: the number of its multibyte characters.
+  bool sample_counted;
+  uint64_t uncounted_utf8_characters;
   // Detection without a language ("auto"): an analyser per language code
   // of zuva_get_languages(), "__" last, which the analysis runs; the one
   // whose analysis gave the last answer; the language decided on.  Null

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu.h"
 #include "multibyte.h"
 #include "statistics.h"
 #include "zuva_private.h"
@@ -19,20 +20,6 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-constexpr LoopKind LOOP_KINDS[] = {LoopKind::PORTABLE, LoopKind::VECTOR, LoopKind::AVX2};
-
-const char *loop_name(LoopKind kind) {
-  switch (kind) {
-    case LoopKind::PORTABLE:
-      return "portable";
-    case LoopKind::VECTOR:
-      return "sse2";
-    case LoopKind::AVX2:
-      return "avx2";
-  }
-  return "?";
-}
 
 // The lead bytes and the number of continuation bytes that each announces.
 size_t announced(unsigned char c) {
@@ -62,6 +49,7 @@ Utf8Survey survey_by_bytes(const Bytes &bytes) {
   for (size_t i = 0; i < bytes.size(); i++) {
     const unsigned char c = bytes[i];
     if (c >= 0xC0) survey.leads++;
+    if (c >= FIRST_CHARACTER_LEAD && c <= LAST_CHARACTER_LEAD) survey.characters++;
     if (c == CR) survey.cr++;
     if (c == LF) {
       survey.lf++;
@@ -81,6 +69,7 @@ void expect_same_survey(const Utf8Survey &actual, const Utf8Survey &expected, co
   ASSERT_EQ(actual.clean, expected.clean) << context;
   if (!expected.clean) return;
   EXPECT_EQ(actual.leads, expected.leads) << context;
+  EXPECT_EQ(actual.characters, expected.characters) << context;
   EXPECT_EQ(actual.cr, expected.cr) << context;
   EXPECT_EQ(actual.lf, expected.lf) << context;
   EXPECT_EQ(actual.every_lf_after_cr, expected.every_lf_after_cr) << context;
@@ -91,17 +80,21 @@ void expect_same_survey(const Utf8Survey &actual, const Utf8Survey &expected, co
 void expect_every_loop_agrees(const Bytes &bytes, const std::string &context) {
   const Utf8Survey expected = survey_by_bytes(bytes);
   const Utf8Survey portable = survey_with(LoopKind::PORTABLE, bytes);
-  for (const LoopKind kind : LOOP_KINDS) {
+  for (const LoopKind kind : ALL_LOOP_KINDS) {
     const Utf8Survey actual = survey_with(kind, bytes);
-    expect_same_survey(actual, expected, context + ", " + loop_name(kind));
-    expect_same_survey(actual, portable, context + ", " + loop_name(kind) + " against portable");
+    expect_same_survey(actual, expected, context + ", " + loop_kind_name(kind));
+    expect_same_survey(actual, portable, context + ", " + loop_kind_name(kind) + " against portable");
   }
+}
+
+void append_continuations(Bytes &out, unsigned length, unsigned seed) {
+  for (unsigned k = 1; k < length; k++) out.push_back(static_cast<unsigned char>(0x80 | (seed + k) % 64));
 }
 
 void append_sequence(Bytes &out, unsigned length, unsigned seed) {
   constexpr unsigned char LEAD_BITS[] = {0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
   out.push_back(static_cast<unsigned char>(LEAD_BITS[length - 2] | (seed & 1)));
-  for (unsigned k = 1; k < length; k++) out.push_back(static_cast<unsigned char>(0x80 | (seed + k) % 64));
+  append_continuations(out, length, seed);
 }
 
 // Random UTF-8-like text: sequences of every length between runs of
@@ -216,6 +209,23 @@ TEST(Utf8Survey, LongSequencesAtEveryPosition) {
   }
 }
 
+// Every lead byte at every position, among lead bytes of characters: the
+// overlong 0xC0 and 0xC1 and those beyond U+10FFFF count as leads and not
+// as characters.
+TEST(Utf8Survey, EveryLeadByteAtEveryPosition) {
+  for (unsigned lead = 0xC0; lead <= 0xFD; lead++) {
+    for (size_t position = 0; position < 100; position++) {
+      Bytes bytes = clean_text(position);
+      bytes.push_back(static_cast<unsigned char>(lead));
+      append_continuations(bytes, 1 + static_cast<unsigned>(announced(static_cast<unsigned char>(lead))),
+                           lead);
+      const Bytes tail = clean_text(50);
+      bytes.insert(bytes.end(), tail.begin(), tail.end());
+      expect_every_loop_agrees(bytes, "lead " + std::to_string(lead) + " at " + std::to_string(position));
+    }
+  }
+}
+
 // More lead bytes and line ends than one byte lane counts in a run.
 TEST(Utf8Survey, CountsBeyondOneRunOfLanes) {
   Bytes bytes;
@@ -233,7 +243,14 @@ TEST(Utf8Survey, CountsBeyondOneRunOfLanes) {
 struct Verdict {
   int32_t recognised;
   ZuvaEncoding result;
+  uint64_t characters;  // what the candidates read of a UTF-8 answer
 };
+
+uint64_t counted_characters(const ZuvaAnalyserState *analyser) {
+  uint64_t characters = 0;
+  for (unsigned b = FIRST_CHARACTER_LEAD; b <= LAST_CHARACTER_LEAD; b++) characters += analyser->counts[b];
+  return characters;
+}
 
 constexpr ZuvaEncoding EARLIER_RESULT = {ZUVA_CS_UNKNOWN, ZUVA_SURFACE_QP};
 
@@ -242,7 +259,9 @@ Verdict road_verdict(ZuvaAnalyserState *analyser, Bytes &bytes, LoopKind kind) {
   analyser->size = static_cast<uint32_t>(bytes.size());
   analyser->result = EARLIER_RESULT;
   const int32_t recognised = recognise_uncounted_utf8(analyser, kind);
-  return {recognised, analyser->result};
+  const uint64_t characters =
+      analyser->sample_counted ? counted_characters(analyser) : analyser->uncounted_utf8_characters;
+  return {recognised, analyser->result, characters};
 }
 
 // What the analysis does with the counted sample: the 8-bit list only for
@@ -254,17 +273,21 @@ Verdict counted_verdict(ZuvaAnalyserState *analyser, Bytes &bytes) {
   count_characters(analyser);
   const bool eight_bit_list = analyser->bin == 0 && analyser->up > 0;
   const int32_t recognised = eight_bit_list ? is_valid_utf8(analyser) : 0;
-  return {recognised, analyser->result};
+  return {recognised, analyser->result, counted_characters(analyser)};
 }
 
 void expect_same_verdict(ZuvaAnalyserState *analyser, Bytes bytes, const std::string &context) {
   const Verdict expected = counted_verdict(analyser, bytes);
-  for (const LoopKind kind : LOOP_KINDS) {
+  for (const LoopKind kind : ALL_LOOP_KINDS) {
     const Verdict actual = road_verdict(analyser, bytes, kind);
-    const std::string where = context + ", " + loop_name(kind);
+    const std::string where = context + ", " + loop_kind_name(kind);
     EXPECT_EQ(actual.recognised, expected.recognised) << where;
     EXPECT_EQ(actual.result.charset, expected.result.charset) << where;
     EXPECT_EQ(actual.result.surface, expected.result.surface) << where;
+    if (actual.recognised != 0) {
+      EXPECT_FALSE(analyser->sample_counted) << where;
+      EXPECT_EQ(actual.characters, expected.characters) << where;
+    }
   }
   analyser->buffer = nullptr;
   analyser->size = 0;
@@ -304,6 +327,10 @@ std::vector<std::pair<std::string, Bytes>> road_samples() {
   Bytes few = ascii;
   append_sequence(few, 2, 1);
   samples.push_back({"one sequence", few});
+  Bytes overlong = ascii;
+  append_sequence(overlong, 2, 0);
+  append_sequence(overlong, 6, 0);
+  samples.push_back({"an overlong sequence and a long one", overlong});
   return samples;
 }
 
