@@ -141,6 +141,8 @@ constexpr LanguageRecord
                               {{"iso88595", u"н а р і ы я у т с п"}, {"koi8u", u"а н е л к о і д м ╝"}}},
                              {nullptr,
                               {{"ibm855", u"н л о і к я м з п ў ы"}, {"ibm866", u"н р е л о к т я з п ц"}}}},
+            .alphabet = u"абвгдеёжзійклмнопрстуўфхцчшыьэюяАБВГДЕЁЖЗІЙКЛМНОПРСТУЎФХЦЧШЫЬЭЮЯ",
+            .prevalence = {0, 6, 2, 1, 4, 5, 3},
 };
 
 using Belarusian = BuiltLanguage<BELARUSIAN>;

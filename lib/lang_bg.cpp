@@ -62,6 +62,8 @@ constexpr LanguageRecord BULGARIAN = {
     // Mac Cyrillic goes with the CR line ends of the Mac, windows-1251
     // with any other.
     .line_ends_on_tie = {"maccyr", ZUVA_SURFACE_EOL_CR, "cp1251"},
+    .alphabet = u"абвгдежзийклмнопрстуфхцчшщъьюяѝАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЬЮЯЍ",
+    .prevalence = {0, 1, 2, 3, 4},
 };
 
 using Bulgarian = BuiltLanguage<BULGARIAN>;

@@ -20,6 +20,8 @@ constexpr LanguageRecord CZECH = {
     // windows-1250 goes with the CR LF line ends of Windows, ISO-8859-2
     // with any other.
     .line_ends_on_tie = {"cp1250", ZUVA_SURFACE_EOL_CRLF, "iso88592"},
+    .alphabet = u"áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ",
+    .prevalence = {1, 0, 2, 3, 4, 5, 6},
 };
 
 using Czech = BuiltLanguage<CZECH>;

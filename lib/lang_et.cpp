@@ -27,6 +27,8 @@ constexpr LanguageRecord ESTONIAN = {
     .line_ends_after_letters = {"iso885913", ZUVA_SURFACE_EOL_LF, "cp1257"},
     // ISO-8859-4 goes with LF line ends, windows-1257 with any other.
     .line_ends_on_tie = {"iso88594", ZUVA_SURFACE_EOL_LF, "cp1257"},
+    .alphabet = u"äõöüšžÄÕÖÜŠŽ",
+    .prevalence = {1, 3, 0, 2, 5, 4},
 };
 
 using Estonian = BuiltLanguage<ESTONIAN>;

@@ -28,6 +28,8 @@ constexpr LanguageRecord HUNGARIAN = {
     // windows-1250 goes with the CR LF line ends of Windows, ISO-8859-2
     // with any other.
     .line_ends_after_letters = {"cp1250", ZUVA_SURFACE_EOL_CRLF, "iso88592"},
+    .alphabet = u"áéíóöőúüűÁÉÍÓÖŐÚÜŰ",
+    .prevalence = {1, 0, 2, 3, 4},
 };
 
 using Hungarian = BuiltLanguage<HUNGARIAN>;

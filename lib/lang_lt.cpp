@@ -34,6 +34,8 @@ constexpr LanguageRecord LITHUANIAN = {
                      {nullptr, {{"iso88594", u"ė š ž ą ū č Š Ž Č"}, {"baltic", u"ė ų ą į ū ę Š Ž Į"}}}},
     // ISO-8859-13 goes with LF line ends, windows-1257 with any other.
     .line_ends_after_letters = {"iso885913", ZUVA_SURFACE_EOL_LF, "cp1257"},
+    .alphabet = u"ąčęėįšųūžĄČĘĖĮŠŲŪŽ",
+    .prevalence = {0, 3, 1, 2, 5, 4},
 };
 
 using Lithuanian = BuiltLanguage<LITHUANIAN>;

@@ -21,6 +21,8 @@ constexpr LanguageRecord LATVIAN = {
     .letter_hooks = {{u"ē š ņ ž Š Ž", {{"cp1257"}, {"iso885913"}, {"baltic", u"ē š ņ ž Š Ē"}}}},
     // ISO-8859-13 goes with LF line ends, windows-1257 with any other.
     .line_ends_after_letters = {"iso885913", ZUVA_SURFACE_EOL_LF, "cp1257"},
+    .alphabet = u"āčēģīķļņōŗšūžĀČĒĢĪĶĻŅŌŖŠŪŽ",
+    .prevalence = {0, 3, 1, 2, 5, 4},
 };
 
 using Latvian = BuiltLanguage<LATVIAN>;

@@ -84,6 +84,9 @@ constexpr LanguageRecord RUSSIAN = {
     // Mac Cyrillic goes with the CR line ends of the Mac, windows-1251
     // with any other.
     .line_ends_on_tie = {"maccyr", ZUVA_SURFACE_EOL_CR, "cp1251"},
+    .alphabet = u"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ",
+    .prevalence = {1, 0, 3, 2, 4},
+    .refined_extra_charsets = {"ibm855"},
 };
 
 using Russian = BuiltLanguage<RUSSIAN>;

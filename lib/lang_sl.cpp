@@ -12,6 +12,8 @@ constexpr LanguageRecord SLOVENE = {
     // windows-1250 goes with the CR LF line ends of Windows, ISO-8859-2
     // with any other.
     .line_ends_on_tie = {"cp1250", ZUVA_SURFACE_EOL_CRLF, "iso88592"},
+    .alphabet = u"čšžČŠŽ",
+    .prevalence = {1, 0, 2, 3, 4},
 };
 
 using Slovene = BuiltLanguage<SLOVENE>;

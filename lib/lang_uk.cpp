@@ -77,6 +77,8 @@ constexpr LanguageRecord UKRAINIAN = {
     // Mac Cyrillic goes with the CR line ends of the Mac, windows-1251
     // with any other.
     .line_ends_on_tie = {"maccyr", ZUVA_SURFACE_EOL_CR, "cp1251"},
+    .alphabet = u"абвгґдеєжзиіїйклмнопрстуфхцчшщьюяАБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЬЮЯ",
+    .prevalence = {0, 4, 3, 2, 1, 5},
 };
 
 using Ukrainian = BuiltLanguage<UKRAINIAN>;

@@ -3,7 +3,8 @@
 //
 // A language is one record (LanguageRecord): its code and English name, its
 // 8-bit charsets, its letters with their weights, the letter pairs where it
-// has them, and its hooks, written as letters.  BuiltLanguage derives from
+// has them, its hooks, written as letters, and what the refined decisions
+// read: its alphabet and its charsets in their order of prevalence.  BuiltLanguage derives from
 // the record, while the library compiles, every table of ZuvaLanguageInfo
 // and the hook records and procedures, each charset's bytes found through
 // its Unicode map.  The statistics are thus written once, no table can
@@ -379,6 +380,15 @@ struct LanguageRecord {
   LineEndRule line_ends_after_letters = {};
   // The eol hook, for charsets that encode the sample alike.
   LineEndRule line_ends_on_tie = {};
+  // The refined decisions: every letter beyond ASCII that the language
+  // writes, both cases (null: no refined data); the positions in
+  // `charsets` from the charset most common in real files to the least,
+  // each once; and charsets that text of the language is also found in but
+  // that `charsets` leaves out, considered after those (IBM855 for
+  // Russian).
+  const char16_t *alphabet = nullptr;
+  std::initializer_list<uint8_t> prevalence = {};
+  std::initializer_list<const char *> refined_extra_charsets = {};
 };
 
 // ------------------------------------------------------------------
@@ -584,6 +594,52 @@ constexpr std::array<ZuvaLanguageHookDataEOL, RECORDS> derive_line_end_records(c
   return records;
 }
 
+// ------------------------------------------------------------------
+// The refined data
+// ------------------------------------------------------------------
+
+// The record's alphabet, sorted for a binary search; a letter twice or
+// an ASCII one stops the build.
+template <size_t LETTERS>
+constexpr std::array<char16_t, LETTERS> derive_sorted_alphabet(const LanguageRecord &record) {
+  std::array<char16_t, LETTERS> sorted{};
+  std::copy(record.alphabet, record.alphabet + LETTERS, sorted.begin());
+  std::sort(sorted.begin(), sorted.end());
+  for (size_t k = 0; k < LETTERS; k++) {
+    if (sorted[k] < FIRST_NON_ASCII_BYTE) throw "an ASCII letter in the alphabet";
+    if (k > 0 && sorted[k] == sorted[k - 1]) throw "a letter twice in the alphabet";
+  }
+  return sorted;
+}
+
+// Whether the prevalence order names each of the record's charsets
+// exactly once.
+constexpr bool prevalence_covers_each_charset_once(const LanguageRecord &record) {
+  if (record.prevalence.size() != record.charsets.size()) return false;
+  for (size_t position = 0; position < record.charsets.size(); position++) {
+    if (std::count(record.prevalence.begin(), record.prevalence.end(), position) != 1) return false;
+  }
+  return true;
+}
+
+// The charsets of the refined decisions: the record's in the prevalence
+// order, then its extra ones, each with a Unicode map and none of the
+// record's list.
+template <size_t CHARSETS>
+constexpr std::array<const char *, CHARSETS> derive_refined_charsets(const LanguageRecord &record) {
+  std::array<const char *, CHARSETS> names{};
+  size_t next = 0;
+  for (const uint8_t position : record.prevalence) names[next++] = record.charsets.begin()[position];
+  for (const char *extra : record.refined_extra_charsets) {
+    unicode_map_named(extra);
+    for (const char *own : record.charsets) {
+      if (same_name(own, extra)) throw "an extra refined charset that the language has";
+    }
+    names[next++] = extra;
+  }
+  return names;
+}
+
 // What the tests see of a language's hooks: the letter hooks' records
 // (hook k has records hook_starts[k] to hook_starts[k + 1]) and the line-end
 // records of the hook and of the eol hook.
@@ -713,6 +769,13 @@ class BuiltLanguage {
   static constexpr size_t ON_TIE = line_end_record_count(RECORD.line_ends_on_tie);
   static constexpr bool HAS_HOOK = LETTER_HOOKS > 0 || AFTER_LETTERS > 0;
 
+  static constexpr bool HAS_REFINED = RECORD.alphabet != nullptr;
+  static_assert(!HAS_REFINED || prevalence_covers_each_charset_once(RECORD),
+                "the prevalence order must name each charset of the language once");
+  static constexpr size_t ALPHABET = HAS_REFINED ? text_length(RECORD.alphabet) : 0;
+  static constexpr size_t REFINED_CHARSETS =
+      HAS_REFINED ? CHARSETS + RECORD.refined_extra_charsets.size() : 0;
+
   template <size_t POSITION>
   static constexpr WeightTable weight_table = derive_weight_table<LETTERS, PLACEMENTS>(RECORD, POSITION);
   template <size_t POSITION>
@@ -763,6 +826,11 @@ class BuiltLanguage {
       derive_line_end_records<AFTER_LETTERS>(RECORD.line_ends_after_letters);
   static inline constinit auto line_ends_on_tie = derive_line_end_records<ON_TIE>(RECORD.line_ends_on_tie);
 
+  static constexpr auto refined_alphabet = derive_sorted_alphabet<ALPHABET>(RECORD);
+  static constexpr auto refined_charsets = derive_refined_charsets<REFINED_CHARSETS>(RECORD);
+  static inline constinit std::array<ZuvaCharsetIdCache, REFINED_CHARSETS> refined_ids{};
+  static constexpr ZuvaRefinedLanguage refined = {refined_alphabet, refined_charsets, refined_ids.data()};
+
   // The letter hooks in turn until one acts, then the line ends; the
   // number of engine calls that changed the ratings.
   static int32_t hook(ZuvaAnalyserState *analyser) {
@@ -797,6 +865,7 @@ class BuiltLanguage {
       .eolhook = ON_TIE > 0 ? eol_hook : nullptr,
       .lcuchook = nullptr,
       .ratinghook = nullptr,
+      .refined = HAS_REFINED ? &refined : nullptr,
   };
 
   // `exported`, the copy of `info` that the library exports, with the

@@ -21,60 +21,6 @@
 
 namespace {
 
-// ------------------------------------------------------------------
-// What the refined decisions know of each language
-// ------------------------------------------------------------------
-
-// Room for the charsets of the language with the most of them, and the
-// extra ones that only the refined decisions consider.
-constexpr size_t MAX_CANDIDATES = 10;
-
-struct RefinedLanguage {
-  const char *code;
-  // Every letter beyond ASCII that the language writes, both cases.
-  std::u16string_view alphabet;
-  // The charsets to consider, the most common in real files first: the
-  // language's own, and charsets that text of the language is also found
-  // in but that its classic list leaves out (IBM855 for Russian).
-  std::array<const char *, MAX_CANDIDATES> charsets;
-};
-
-constexpr RefinedLanguage REFINED_LANGUAGES[] = {
-    {"be",
-     u"абвгдеёжзійклмнопрстуўфхцчшыьэюяАБВГДЕЁЖЗІЙКЛМНОПРСТУЎФХЦЧШЫЬЭЮЯ",
-     {"cp1251", "koi8u", "iso88595", "ibm866", "maccyr", "ibm855", "koi8uni"}},
-    {"bg",
-     u"абвгдежзийклмнопрстуфхцчшщъьюяѝАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЬЮЯЍ",
-     {"cp1251", "iso88595", "ibm855", "maccyr", "ecma113"}},
-    {"cs",
-     u"áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ",
-     {"cp1250", "iso88592", "ibm852", "keybcs2", "macce", "koi8cs2", "cork"}},
-    {"et", u"äõöüšžÄÕÖÜŠŽ", {"cp1257", "iso885913", "iso88594", "ibm775", "baltic", "macce"}},
-    {"hr", u"čćđšžČĆĐŠŽ", {"cp1250", "iso88592", "ibm852", "macce", "cork"}},
-    {"hu", u"áéíóöőúüűÁÉÍÓÖŐÚÜŰ", {"cp1250", "iso88592", "ibm852", "macce", "cork"}},
-    {"lt", u"ąčęėįšųūžĄČĘĖĮŠŲŪŽ", {"cp1257", "iso885913", "iso88594", "ibm775", "baltic", "macce"}},
-    {"lv", u"āčēģīķļņōŗšūžĀČĒĢĪĶĻŅŌŖŠŪŽ", {"cp1257", "iso885913", "iso88594", "ibm775", "baltic", "macce"}},
-    {"pl",
-     u"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ",
-     {"cp1250", "iso88592", "ibm852", "macce", "iso885913", "iso885916", "baltic", "cork"}},
-    {"ru",
-     u"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ",
-     {"cp1251", "koi8r", "ibm866", "iso88595", "maccyr", "ibm855"}},
-    {"sk",
-     u"áäčďéíĺľňóôŕšťúýžÁÄČĎÉÍĹĽŇÓÔŔŠŤÚÝŽ",
-     {"cp1250", "iso88592", "ibm852", "keybcs2", "macce", "koi8cs2", "cork"}},
-    {"sl", u"čšžČŠŽ", {"cp1250", "iso88592", "ibm852", "macce", "cork"}},
-    {"uk",
-     u"абвгґдеєжзиіїйклмнопрстуфхцчшщьюяАБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЬЮЯ",
-     {"cp1251", "koi8u", "cp1125", "iso88595", "ibm855", "maccyr"}},
-};
-
-constexpr size_t NUMBER_OF_REFINED_LANGUAGES = std::size(REFINED_LANGUAGES);
-
-// Room for the longest alphabet of REFINED_LANGUAGES (Russian and
-// Ukrainian have 66 letters); a longer one stops the build.
-constexpr size_t MAX_ALPHABET = 80;
-
 // A set of UCS-2 characters, sorted while the library compiles, for a
 // binary search instead of a scan of the string per character read.
 template <size_t CAPACITY>
@@ -82,7 +28,6 @@ struct CharacterSet {
   std::array<char16_t, CAPACITY> sorted{};
   size_t size = 0;
 
-  constexpr CharacterSet() = default;
   constexpr explicit CharacterSet(std::u16string_view characters) {
     if (characters.size() > CAPACITY) throw "a character set beyond its capacity";
     std::copy(characters.begin(), characters.end(), sorted.begin());
@@ -96,44 +41,23 @@ struct CharacterSet {
   }
 };
 
-using Alphabet = CharacterSet<MAX_ALPHABET>;
-
-constexpr std::array<Alphabet, NUMBER_OF_REFINED_LANGUAGES> sorted_alphabets() {
-  std::array<Alphabet, NUMBER_OF_REFINED_LANGUAGES> alphabets{};
-  for (size_t l = 0; l < NUMBER_OF_REFINED_LANGUAGES; l++)
-    alphabets[l] = Alphabet(REFINED_LANGUAGES[l].alphabet);
-  return alphabets;
-}
-constexpr std::array<Alphabet, NUMBER_OF_REFINED_LANGUAGES> ALPHABETS = sorted_alphabets();
+using RefinedLanguage = ZuvaRefinedLanguage;
 
 // The refined data of a language, or null (Chinese and the pseudo-language
 // have none: their charsets have no Unicode maps).
-const RefinedLanguage *refined_language(const ZuvaLanguageInfo *lang) {
-  for (const RefinedLanguage &entry : REFINED_LANGUAGES)
-    if (std::string_view(entry.code) == lang->name) return &entry;
-  return nullptr;
-}
-
-size_t language_index(const RefinedLanguage &language) {
-  return static_cast<size_t>(&language - std::begin(REFINED_LANGUAGES));
-}
+const RefinedLanguage *refined_language(const ZuvaLanguageInfo *lang) { return lang->refined; }
 
 }  // namespace
 
-std::span<const char *const> refined_charsets(const char *code) {
-  for (const RefinedLanguage &entry : REFINED_LANGUAGES) {
-    if (std::string_view(entry.code) != code) continue;
-    size_t n = 0;
-    while (n < entry.charsets.size() && entry.charsets[n] != nullptr) n++;
-    return {entry.charsets.data(), n};
-  }
-  return {};
+std::span<const char *const> refined_charsets(const ZuvaLanguageInfo *lang) {
+  return lang->refined != nullptr ? lang->refined->charsets : std::span<const char *const>();
 }
 
 namespace {
 
 bool in_alphabet(const RefinedLanguage &language, uint16_t code_point) {
-  return ALPHABETS[language_index(language)].contains(code_point);
+  return std::binary_search(language.alphabet.begin(), language.alphabet.end(),
+                            static_cast<char16_t>(code_point));
 }
 
 // ------------------------------------------------------------------
@@ -221,15 +145,6 @@ int32_t charset_named(std::atomic<int32_t> &cache, const char *name) {
   }
   return id;
 }
-
-// The identifier of a charset name, resolved on first use.
-struct CharsetId {
-  std::atomic<int32_t> id{ZUVA_CS_UNKNOWN};
-};
-
-// The identifiers of each refined language's charsets, in the order of
-// its list.
-std::array<std::array<CharsetId, MAX_CANDIDATES>, NUMBER_OF_REFINED_LANGUAGES> refined_charset_ids;
 
 std::atomic<int32_t> ucs2_id{ZUVA_CS_UNKNOWN};
 std::atomic<int32_t> ucs4_id{ZUVA_CS_UNKNOWN};
@@ -678,10 +593,9 @@ ZuvaErrno refine_choose_charset(ZuvaAnalyserState *analyser) {
   // differently, so that among charsets that read it alike the most
   // common is named.
   Candidate best;
-  std::array<CharsetId, MAX_CANDIDATES> &ids = refined_charset_ids[language_index(*language)];
-  for (size_t k = 0; k < language->charsets.size() && language->charsets[k] != nullptr; k++) {
+  for (size_t k = 0; k < language->charsets.size(); k++) {
     Candidate candidate;
-    candidate.charset = charset_named(ids[k].id, language->charsets[k]);
+    candidate.charset = charset_named(language->ids[k].id, language->charsets[k]);
     candidate.umap = find_charset_map(candidate.charset);
     zuva_assert(candidate.umap != NULL);
     read_sample(reader, candidate);

@@ -27,8 +27,8 @@ bool refine_accepts_quoted_printable(uint32_t eight_bit_escapes);
 ZuvaErrno refine_choose_charset(ZuvaAnalyserState *analyser);
 
 // The names of the charsets that the refined decisions consider for the
-// language with code `code`, the most common first (empty for a language
+// language `lang`, the most common first (empty for a language
 // without refined data: Chinese, the pseudo-language).
-std::span<const char *const> refined_charsets(const char *code);
+std::span<const char *const> refined_charsets(const ZuvaLanguageInfo *lang);
 
 #endif  // ZUVA_REFINE_H

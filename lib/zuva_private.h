@@ -7,8 +7,10 @@
 #define ZUVA_PRIVATE_H
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "zuva.h"
 
@@ -109,6 +111,19 @@ constexpr bool zuva_istext(unsigned char c) { return zuva_ctype_test(c, ZUVA_CTY
 // A hook procedure of a language; the analysis ignores its result.
 typedef int32_t (*ZuvaHookProc)(ZuvaAnalyserState *analyser);
 
+// The identifier of a charset name, resolved on first use.
+struct ZuvaCharsetIdCache {
+  std::atomic<int32_t> id{ZUVA_CS_UNKNOWN};
+};
+
+// What the refined decisions know of a language, built from its record.
+struct ZuvaRefinedLanguage {
+  std::span<const char16_t> alphabet;  // every letter beyond ASCII, sorted
+  // The charsets to consider, the most common in real files first.
+  std::span<const char *const> charsets;
+  ZuvaCharsetIdCache *ids;  // one per charset, writable
+};
+
 struct ZuvaLanguageInfo {
   const char *name;       // language code, "ru"; "__" for the pseudo-language
   const char *humanname;  // English name in lower case, "russian"
@@ -123,6 +138,8 @@ struct ZuvaLanguageInfo {
   ZuvaHookProc eolhook;             // run on an ambiguous but identical result
   ZuvaHookProc lcuchook;            // null everywhere
   ZuvaHookProc ratinghook;          // rates a language without weight tables
+  // Null for a language whose charsets have no Unicode maps.
+  const ZuvaRefinedLanguage *refined = nullptr;
 };
 
 // The letter classes of one charset for the pair analysis, by byte value.

@@ -39,6 +39,12 @@ constexpr LanguageRecord RECORD = {
 #else
     .line_ends_on_tie = {"koi8r", ZUVA_SURFACE_EOL_LF, "cp1251"},
 #endif
+    .alphabet = u"оО",
+#if defined(PREVALENCE_TWICE)
+    .prevalence = {1, 1},
+#else
+    .prevalence = {1, 0},
+#endif
 };
 
 using Built = BuiltLanguage<RECORD>;

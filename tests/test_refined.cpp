@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "encoders.h"
+#include "lang.h"
 #include "refine.h"
 #include "zuva.h"
 
@@ -244,13 +245,19 @@ void PrintTo(const FaultCase &c, std::ostream *os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(RealText, FaultCaseTest, testing::ValuesIn(CASES), case_name);
 
+const ZuvaLanguageInfo *registered_language(const std::string &code) {
+  for (const ZuvaLanguageInfo *lang : registered_languages())
+    if (code == lang->name) return lang;
+  return nullptr;
+}
+
 // A charset that a language's list gains must join the refined candidates,
 // or the refined decisions would never name it.
 TEST(RefinedCharsets, HoldEveryCharsetOfEachLanguageOnce) {
   uint32_t nlanguages = 0;
   const char **languages = zuva_get_languages(&nlanguages);
   for (uint32_t l = 0; l < nlanguages; l++) {
-    const std::span<const char *const> refined = refined_charsets(languages[l]);
+    const std::span<const char *const> refined = refined_charsets(registered_language(languages[l]));
     uint32_t n = 0;
     int32_t *charsets = zuva_get_language_charsets(languages[l], &n);
     // Chinese and the pseudo-language have no refined data.
