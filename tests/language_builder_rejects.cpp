@@ -42,6 +42,8 @@ constexpr LanguageRecord RECORD = {
     .alphabet = u"оО",
 #if defined(PREVALENCE_TWICE)
     .prevalence = {1, 1},
+#elif defined(CHARSET_TWICE)
+    .prevalence = {1, 0, 2},
 #else
     .prevalence = {1, 0},
 #endif
