@@ -35,13 +35,15 @@ const Bytes &sample(size_t input, size_t size) {
   return entry;
 }
 
-template <bool CONST_BUFFER>
+// REFINED: with the refined decisions, which the command takes by default.
+template <bool CONST_BUFFER, bool REFINED = false>
 void BM_Analyse(benchmark::State &state) {
   const auto input = static_cast<size_t>(state.range(0));
   const auto size = static_cast<size_t>(state.range(1));
   const Bytes &original = sample(input, size);
   Bytes writable = original;
   ZuvaAnalyserState *analyser = zuva_analyser_alloc(INPUTS[input].language);
+  if constexpr (REFINED) zuva_set_refined(analyser, 1);
   int32_t answer = ZUVA_CS_UNKNOWN;
   for (auto _ : state) {
     ZuvaEncoding e;
@@ -69,5 +71,6 @@ void sizes(benchmark::internal::Benchmark *b) {
 
 BENCHMARK(BM_Analyse<true>)->Name("BM_AnalyseConst")->Apply(sizes);
 BENCHMARK(BM_Analyse<false>)->Name("BM_Analyse")->Apply(sizes);
+BENCHMARK(BM_Analyse<true, true>)->Name("BM_AnalyseConstRefined")->Apply(sizes);
 
 }  // namespace
