@@ -11,23 +11,17 @@
 
 namespace {
 
+// A language with no 8-bit charsets, statistics or hooks of its own.
+constexpr ZuvaLanguageInfo language_without_charsets(const char *code, const char *english_name) {
+  ZuvaLanguageInfo info{};
+  info.name = code;
+  info.humanname = english_name;
+  return info;
+}
+
 // The pseudo-language: an analyser for it still recognises the multibyte
 // encodings but has no 8-bit charset to rate.
-constexpr ZuvaLanguageInfo ZUVA_LANGUAGE___ = {
-    "__",     // name
-    "none",   // humanname
-    0,        // ncharsets
-    nullptr,  // csnames
-    nullptr,  // weights
-    nullptr,  // significant
-    nullptr,  // letters
-    nullptr,  // pairs
-    0,        // weight_sum
-    nullptr,  // hook
-    nullptr,  // eolhook
-    nullptr,  // lcuchook
-    nullptr,  // ratinghook
-};
+constexpr ZuvaLanguageInfo ZUVA_LANGUAGE___ = language_without_charsets("__", "none");
 
 constexpr std::array<const ZuvaLanguageInfo *, NUMBER_OF_LANGUAGES> LANGUAGE_LIST = {
     &ZUVA_LANGUAGE_BE, &ZUVA_LANGUAGE_BG, &ZUVA_LANGUAGE_CS, &ZUVA_LANGUAGE_ET, &ZUVA_LANGUAGE_HR,
@@ -39,21 +33,7 @@ constexpr std::array<const ZuvaLanguageInfo *, NUMBER_OF_LANGUAGES> LANGUAGE_LIS
 
 // Bound to "auto", an analyser has no charsets of its own: it runs the
 // analysers of the registered languages.
-const ZuvaLanguageInfo AUTO_LANGUAGE = {
-    "auto",       // name
-    "automatic",  // humanname
-    0,            // ncharsets
-    nullptr,      // csnames
-    nullptr,      // weights
-    nullptr,      // significant
-    nullptr,      // letters
-    nullptr,      // pairs
-    0,            // weight_sum
-    nullptr,      // hook
-    nullptr,      // eolhook
-    nullptr,      // lcuchook
-    nullptr,      // ratinghook
-};
+const ZuvaLanguageInfo AUTO_LANGUAGE = language_without_charsets("auto", "automatic");
 
 std::span<const ZuvaLanguageInfo *const> registered_languages() { return LANGUAGE_LIST; }
 
