@@ -9,6 +9,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "encnames.h"
 #include "filters.h"
 #include "guess.h"
 #include "lang.h"
@@ -206,27 +207,11 @@ constexpr unsigned char BLANK = 0x20;
 // stores the same value.
 std::atomic<int32_t> ascii_cache{ZUVA_CS_UNKNOWN};
 
-int32_t ascii_charset() {
-  int32_t ascii = ascii_cache.load(std::memory_order_acquire);
-  if (ascii == ZUVA_CS_UNKNOWN) {
-    ascii = zuva_name_to_charset("ascii");
-    zuva_assert(ascii != ZUVA_CS_UNKNOWN);
-    ascii_cache.store(ascii, std::memory_order_release);
-  }
-  return ascii;
-}
+int32_t ascii_charset() { return cached_charset(ascii_cache, "ascii"); }
 
 std::atomic<int32_t> utf7_cache{ZUVA_CS_UNKNOWN};
 
-int32_t utf7_charset() {
-  int32_t utf7 = utf7_cache.load(std::memory_order_acquire);
-  if (utf7 == ZUVA_CS_UNKNOWN) {
-    utf7 = zuva_name_to_charset("utf-7");
-    zuva_assert(utf7 != ZUVA_CS_UNKNOWN);
-    utf7_cache.store(utf7, std::memory_order_release);
-  }
-  return utf7;
-}
+int32_t utf7_charset() { return cached_charset(utf7_cache, "utf-7"); }
 
 bool is_seven_bit(const ZuvaAnalyserState *analyser) { return analyser->bin == 0 && analyser->up == 0; }
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "encnames.h"
 #include "multibyte.h"
 #include "statistics.h"
 #include "vector.h"
@@ -30,15 +31,8 @@ using ByteTable = std::array<uint8_t, 256>;
 // Charset identifier caches
 // ------------------------------------------------------------------
 
-// Each test keeps the identifier of its charset in a process-wide atomic
-// of its own, empty (ZUVA_CS_UNKNOWN) until its first call.  Analysers on
-// different threads may fill it at the same time; they all store the same
-// identifier, so a relaxed store is enough and a reader sees either the
-// empty value or the identifier.
-void fill_cache(std::atomic<int32_t> &cache, const char *name) {
-  if (cache.load(std::memory_order_relaxed) == ZUVA_CS_UNKNOWN)
-    cache.store(zuva_name_to_charset(name), std::memory_order_relaxed);
-}
+// Each test keeps the identifier of its charset in a process-wide cache of
+// its own (cached_charset), empty until its first call.
 
 // ------------------------------------------------------------------
 // Shared helpers
@@ -1280,12 +1274,7 @@ namespace {
 // The identifier of UTF-8 that the strict test keeps.
 std::atomic<int32_t> strict_utf8_cache{ZUVA_CS_UNKNOWN};
 
-int32_t strict_utf8_charset() {
-  fill_cache(strict_utf8_cache, "utf-8");
-  const int32_t utf8 = strict_utf8_cache.load(std::memory_order_relaxed);
-  zuva_assert(utf8 != ZUVA_CS_UNKNOWN);
-  return utf8;
-}
+int32_t strict_utf8_charset() { return cached_charset(strict_utf8_cache, "utf-8"); }
 
 // The rest of the strict test on a structurally valid range with `leads`
 // lead bytes: the last sequence may be cut off only under a strictness of
@@ -1341,9 +1330,8 @@ constexpr uint64_t CUT_OFF_FAILURES = 2;
 
 int32_t looks_like_utf8(ZuvaAnalyserState *analyser) {
   if (!holds_sample(analyser)) return 0;
-  static std::atomic<int32_t> utf8{ZUVA_CS_UNKNOWN};
-  fill_cache(utf8, "utf-8");
-  zuva_assert(utf8 != ZUVA_CS_UNKNOWN);
+  static std::atomic<int32_t> utf8_cache{ZUVA_CS_UNKNOWN};
+  const int32_t utf8 = cached_charset(utf8_cache, "utf-8");
 
   const double tolerance =
       std::exp((analyser->options.threshold - 1.0) * TOLERANCE_STEEPNESS) * TOLERANCE_SCALE;
@@ -1363,9 +1351,8 @@ int32_t looks_like_utf8(ZuvaAnalyserState *analyser) {
 int32_t is_valid_utf7(ZuvaAnalyserState *analyser) {
   if (!holds_sample(analyser)) return 0;
   if (analyser->counts[UTF7_SHIFT_IN] < analyser->options.significant) return 0;
-  static std::atomic<int32_t> utf7{ZUVA_CS_UNKNOWN};
-  fill_cache(utf7, "utf-7");
-  zuva_assert(utf7 != ZUVA_CS_UNKNOWN);
+  static std::atomic<int32_t> utf7_cache{ZUVA_CS_UNKNOWN};
+  const int32_t utf7 = cached_charset(utf7_cache, "utf-7");
 
   const Utf7Scan scan = scan_utf7(analyser->buffer, sample_end(analyser));
   if (!scan.valid) return 0;
@@ -1383,9 +1370,8 @@ int32_t looks_like_ucs2(ZuvaAnalyserState *analyser) {
   const uint32_t bonus = mark_bonus(size, UCS2_MARK_DIVISOR);
   const auto low = static_cast<double>(count_low_bytes(analyser->counts));
   if (level > (2.0 * low + bonus) / size) return 0;
-  static std::atomic<int32_t> ucs2{ZUVA_CS_UNKNOWN};
-  fill_cache(ucs2, "ucs-2");
-  zuva_assert(ucs2 != ZUVA_CS_UNKNOWN);
+  static std::atomic<int32_t> ucs2_cache{ZUVA_CS_UNKNOWN};
+  const int32_t ucs2 = cached_charset(ucs2_cache, "ucs-2");
 
   const Ucs2Walk walk = walk_ucs2(analyser->buffer, size, bonus);
   if (level > static_cast<double>(walk.plausible) / size) return 0;
@@ -1405,9 +1391,8 @@ int32_t looks_like_ucs4(ZuvaAnalyserState *analyser) {
   const double level = acceptance_level(analyser);
   const auto low = static_cast<double>(count_low_bytes(analyser->counts));
   if (level > (low * 4 / 3) / size) return 0;
-  static std::atomic<int32_t> ucs4{ZUVA_CS_UNKNOWN};
-  fill_cache(ucs4, "ucs-4");
-  zuva_assert(ucs4 != ZUVA_CS_UNKNOWN);
+  static std::atomic<int32_t> ucs4_cache{ZUVA_CS_UNKNOWN};
+  const int32_t ucs4 = cached_charset(ucs4_cache, "ucs-4");
 
   const Ucs4Verdict verdict = evaluate_ucs4_orders(analyser->buffer, size, analyser->options.significant);
 
@@ -1421,9 +1406,8 @@ int32_t looks_like_ucs4(ZuvaAnalyserState *analyser) {
 int32_t looks_like_TeX(ZuvaAnalyserState *analyser) {
   if (!holds_sample(analyser)) return 0;
   if (analyser->counts[BACKSLASH] < analyser->options.significant) return 0;
-  static std::atomic<int32_t> TeX{ZUVA_CS_UNKNOWN};
-  fill_cache(TeX, "TeX");
-  zuva_assert(TeX != ZUVA_CS_UNKNOWN);
+  static std::atomic<int32_t> TeX_cache{ZUVA_CS_UNKNOWN};
+  const int32_t TeX = cached_charset(TeX_cache, "TeX");
 
   if (count_tex_accents(analyser->buffer, analyser->size) < analyser->options.significant) return 0;
   return recognise(analyser, TeX, zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts));
@@ -1431,9 +1415,8 @@ int32_t looks_like_TeX(ZuvaAnalyserState *analyser) {
 
 int32_t looks_like_hz(ZuvaAnalyserState *analyser) {
   if (!holds_sample(analyser)) return 0;
-  static std::atomic<int32_t> hz{ZUVA_CS_UNKNOWN};
-  fill_cache(hz, "hz");
-  zuva_assert(hz != ZUVA_CS_UNKNOWN);
+  static std::atomic<int32_t> hz_cache{ZUVA_CS_UNKNOWN};
+  const int32_t hz = cached_charset(hz_cache, "hz");
   // Only a language written in HZ can have HZ text.
   if (!language_has_charset(analyser, hz)) return 0;
   const uint32_t *counts = analyser->counts;

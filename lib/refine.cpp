@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "encnames.h"
 #include "refine.h"
 #include "unicode_map_tables.h"
 #include "unicodemap.h"
@@ -136,16 +137,6 @@ bool is_ascii_text(uint32_t code_point) {
                                zuva_isspace(static_cast<unsigned char>(code_point)));
 }
 
-int32_t charset_named(std::atomic<int32_t> &cache, const char *name) {
-  int32_t id = cache.load(std::memory_order_acquire);
-  if (id == ZUVA_CS_UNKNOWN) {
-    id = zuva_name_to_charset(name);
-    zuva_assert(id != ZUVA_CS_UNKNOWN);
-    cache.store(id, std::memory_order_release);
-  }
-  return id;
-}
-
 std::atomic<int32_t> ucs2_id{ZUVA_CS_UNKNOWN};
 std::atomic<int32_t> ucs4_id{ZUVA_CS_UNKNOWN};
 std::atomic<int32_t> utf7_id{ZUVA_CS_UNKNOWN};
@@ -252,7 +243,7 @@ ZuvaSurface unit_line_ends(const ZuvaAnalyserState *analyser, const UnitOrder &o
 
 bool recognise_units(ZuvaAnalyserState *analyser, const UnitOrder &order) {
   analyser->result.charset =
-      order.width == 2 ? charset_named(ucs2_id, "ucs-2") : charset_named(ucs4_id, "ucs-4");
+      order.width == 2 ? cached_charset(ucs2_id, "ucs-2") : cached_charset(ucs4_id, "ucs-4");
   analyser->result.surface |= order.surface | unit_line_ends(analyser, order);
   return true;
 }
@@ -364,7 +355,7 @@ bool refine_utf7(ZuvaAnalyserState *analyser) {
     if (p < end && base64_value(*p) >= 0) p = read_shifted_run(language, p, end, reading);
   }
   if (!reading.valid || reading.characters == 0) return false;
-  analyser->result.charset = charset_named(utf7_id, "utf-7");
+  analyser->result.charset = cached_charset(utf7_id, "utf-7");
   analyser->result.surface |= zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts);
   return true;
 }
@@ -595,7 +586,7 @@ ZuvaErrno refine_choose_charset(ZuvaAnalyserState *analyser) {
   Candidate best;
   for (size_t k = 0; k < language->charsets.size(); k++) {
     Candidate candidate;
-    candidate.charset = charset_named(language->ids[k].id, language->charsets[k]);
+    candidate.charset = cached_charset(language->ids[k].id, language->charsets[k]);
     candidate.umap = find_charset_map(candidate.charset);
     zuva_assert(candidate.umap != NULL);
     read_sample(reader, candidate);

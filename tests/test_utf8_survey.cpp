@@ -101,7 +101,8 @@ void append_sequence(Bytes &out, unsigned length, unsigned seed) {
 // ASCII, line ends of every kind, tabs and form feeds, and now and then a
 // byte that breaks the structure or is binary.
 Bytes utf8_like(std::mt19937 &random, size_t size, unsigned damage_per_mille) {
-  constexpr unsigned char SPECIALS[] = {CR, LF, 0x09, 0x0C, 0x00, 0x0B, 0x1B, 0x7F, 0x80, 0xBF, 0xFE, 0xFF};
+  constexpr unsigned char DAMAGE_BYTES[] = {CR,   LF,   0x09, 0x0C, 0x00, 0x0B,
+                                            0x1B, 0x7F, 0x80, 0xBF, 0xFE, 0xFF};
   std::uniform_int_distribution<unsigned> any(0, 999);
   Bytes out;
   while (out.size() < size) {
@@ -116,7 +117,7 @@ Bytes utf8_like(std::mt19937 &random, size_t size, unsigned damage_per_mille) {
     } else {
       append_sequence(out, 2 + pick % 5, pick);
     }
-    if (any(random) < damage_per_mille) out.push_back(SPECIALS[any(random) % std::size(SPECIALS)]);
+    if (any(random) < damage_per_mille) out.push_back(DAMAGE_BYTES[any(random) % std::size(DAMAGE_BYTES)]);
   }
   out.resize(size);
   return out;
