@@ -11,6 +11,7 @@
 #include <numeric>
 
 #include "lang.h"
+#include "multibyte.h"
 #include "unicodemap.h"
 
 namespace {
@@ -220,20 +221,8 @@ LanguageRanking rank_languages_of_histogram(const UnitHistogram &histogram) {
   return ranking_by(likelihoods);
 }
 
-constexpr unsigned char UTF7_SHIFT = '+';
-constexpr unsigned BASE64_BITS = 6;
-constexpr unsigned UTF16_BITS = 16;
 constexpr uint32_t FIRST_CJK_IDEOGRAPH = 0x4E00;
 constexpr uint32_t LAST_CJK_IDEOGRAPH = 0x9FFF;
-
-int base64_value(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
 
 // The 16-bit units of one shifted run, from `p` (after its "+"); returns
 // where the run ends.
@@ -241,11 +230,11 @@ const unsigned char *count_shifted_run(const unsigned char *p, const unsigned ch
                                        UnitHistogram &histogram, uint64_t &ideographs) {
   uint32_t bits = 0;
   unsigned nbits = 0;
-  for (; p < end && base64_value(*p) >= 0; p++) {
-    bits = bits << BASE64_BITS | static_cast<uint32_t>(base64_value(*p));
+  for (; p < end && BASE64[*p] != 0; p++) {
+    bits = bits << BASE64_BITS | static_cast<uint32_t>(BASE64[*p] - 1);
     nbits += BASE64_BITS;
-    if (nbits < UTF16_BITS) continue;
-    nbits -= UTF16_BITS;
+    if (nbits < UTF7_UNIT_BITS) continue;
+    nbits -= UTF7_UNIT_BITS;
     const uint32_t unit = bits >> nbits & 0xFFFF;
     if (unit >= FIRST_NON_ASCII_BYTE && unit < UNIT_HISTOGRAM_SIZE) histogram[unit]++;
     ideographs += unit >= FIRST_CJK_IDEOGRAPH && unit <= LAST_CJK_IDEOGRAPH;
@@ -268,7 +257,7 @@ Utf7Letters rank_languages_of_utf7(const unsigned char *buffer, uint32_t size) {
   const unsigned char *p = buffer;
   const unsigned char *end = buffer + size;
   while (p < end) {
-    p = static_cast<const unsigned char *>(memchr(p, UTF7_SHIFT, static_cast<size_t>(end - p)));
+    p = static_cast<const unsigned char *>(memchr(p, UTF7_SHIFT_IN, static_cast<size_t>(end - p)));
     if (p == nullptr) break;
     p = count_shifted_run(p + 1, end, histogram, ideographs);
   }

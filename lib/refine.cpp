@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "encnames.h"
+#include "multibyte.h"
 #include "refine.h"
 #include "unicode_map_tables.h"
 #include "unicodemap.h"
@@ -295,20 +296,6 @@ bool refine_unicode_units(ZuvaAnalyserState *analyser) {
 
 namespace {
 
-constexpr unsigned char SHIFT = '+';
-constexpr unsigned char UNSHIFT = '-';
-constexpr unsigned BASE64_BITS = 6;
-constexpr unsigned UTF16_BITS = 16;
-
-int base64_value(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
 // What the shifted runs of a 7-bit sample read as.
 struct Utf7Reading {
   bool valid = true;
@@ -322,11 +309,11 @@ const unsigned char *read_shifted_run(const RefinedLanguage *language, const uns
                                       const unsigned char *end, Utf7Reading &reading) {
   uint32_t bits = 0;
   unsigned nbits = 0;
-  for (; p < end && base64_value(*p) >= 0; p++) {
-    bits = (bits << BASE64_BITS | static_cast<uint32_t>(base64_value(*p))) & 0x3FFFFF;
+  for (; p < end && BASE64[*p] != 0; p++) {
+    bits = (bits << BASE64_BITS | static_cast<uint32_t>(BASE64[*p] - 1)) & 0x3FFFFF;
     nbits += BASE64_BITS;
-    if (nbits < UTF16_BITS) continue;
-    nbits -= UTF16_BITS;
+    if (nbits < UTF7_UNIT_BITS) continue;
+    nbits -= UTF7_UNIT_BITS;
     const uint32_t unit = bits >> nbits & 0xFFFF;
     const bool surrogate = unit >= HIGH_SURROGATE && unit <= LOW_SURROGATE_END;
     if (surrogate || is_language_character(language, unit) || is_common_sign(unit)) {
@@ -336,23 +323,23 @@ const unsigned char *read_shifted_run(const RefinedLanguage *language, const uns
     }
   }
   if (nbits >= BASE64_BITS || (bits & ((1u << nbits) - 1)) != 0) reading.valid = false;
-  return p < end && *p == UNSHIFT ? p + 1 : p;
+  return p < end && *p == UTF7_SHIFT_OUT ? p + 1 : p;
 }
 
 }  // namespace
 
 bool refine_utf7(ZuvaAnalyserState *analyser) {
-  if (analyser->counts[SHIFT] == 0) return false;
+  if (analyser->counts[UTF7_SHIFT_IN] == 0) return false;
   const unsigned char *p = analyser->buffer;
   const unsigned char *end = p + analyser->size;
   const RefinedLanguage *language = refined_language(analyser->lang);
   Utf7Reading reading;
   while (reading.valid) {
-    p = static_cast<const unsigned char *>(memchr(p, SHIFT, static_cast<size_t>(end - p)));
+    p = static_cast<const unsigned char *>(memchr(p, UTF7_SHIFT_IN, static_cast<size_t>(end - p)));
     if (p == nullptr) break;
     p++;
     // "+-" is a plus sign; a plus before anything but base64 is one too.
-    if (p < end && base64_value(*p) >= 0) p = read_shifted_run(language, p, end, reading);
+    if (p < end && BASE64[*p] != 0) p = read_shifted_run(language, p, end, reading);
   }
   if (!reading.valid || reading.characters == 0) return false;
   analyser->result.charset = cached_charset(utf7_id, "utf-7");
