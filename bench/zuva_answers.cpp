@@ -11,9 +11,10 @@
 // a change, and compare it after.  LOOP (portable, sse2 or avx2) makes the
 // analysis use that form of its loops at most; every form must give the
 // same output.  A form that this build or processor lacks exits with
-// NOT_RUNNABLE, saying so.
+// NOT_RUNNABLE, saying so.  --refined takes the refined decisions in
+// every analysis instead of the classic ones.
 //
-//   zuva_answers SOURCE_DIR [LOOP] > answers.txt
+//   zuva_answers SOURCE_DIR [LOOP] [--refined] > answers.txt
 
 #include <iconv.h>
 
@@ -167,7 +168,11 @@ const Options OPTION_SETS[] = {
     {"strict", 0, 1, 1, 1, 0, 1, 2.0, 40},
 };
 
+// Whether every analysis takes the refined decisions (--refined).
+bool refined_decisions = false;
+
 void apply(ZuvaAnalyserState *analyser, const Options &o) {
+  zuva_set_refined(analyser, refined_decisions ? 1 : 0);
   zuva_set_ambiguity(analyser, o.ambiguity);
   zuva_set_filtering(analyser, o.filtering);
   zuva_set_multibyte(analyser, o.multibyte);
@@ -345,6 +350,7 @@ void benchmark_inputs(Analysers &analysers, const std::string &source) {
         continue;
       }
       ZuvaAnalyserState *analyser = zuva_analyser_alloc(input.language);
+      apply(analyser, OPTION_SETS[0]);
       const ZuvaEncoding e = zuva_analyse_const(analyser, sample.data(), static_cast<uint32_t>(size));
       print_answer(id, input.language, "default", 'c', e, analyser, nullptr, 0);
       zuva_analyser_free(analyser);
@@ -364,9 +370,16 @@ const LoopKind *loop_kind_named(const char *name) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  const LoopKind *loop = argc == 3 ? loop_kind_named(argv[2]) : nullptr;
-  if ((argc != 2 && argc != 3) || (argc == 3 && loop == nullptr)) {
-    std::fprintf(stderr, "usage: zuva_answers SOURCE_DIR [portable|sse2|avx2]\n");
+  std::vector<const char *> args(argv + 1, argv + argc);
+  const auto refined_switch = std::find_if(
+      args.begin(), args.end(), [](const char *arg) { return std::strcmp(arg, "--refined") == 0; });
+  if (refined_switch != args.end()) {
+    refined_decisions = true;
+    args.erase(refined_switch);
+  }
+  const LoopKind *loop = args.size() == 2 ? loop_kind_named(args[1]) : nullptr;
+  if ((args.size() != 1 && args.size() != 2) || (args.size() == 2 && loop == nullptr)) {
+    std::fprintf(stderr, "usage: zuva_answers SOURCE_DIR [portable|sse2|avx2] [--refined]\n");
     return 2;
   }
   if (loop != nullptr && !is_runnable(*loop)) {
@@ -375,8 +388,8 @@ int main(int argc, char **argv) {
   }
   if (loop != nullptr) force_loop_kind(*loop);
   Analysers analysers;
-  benchmark_inputs(analysers, argv[1]);
-  texts(analysers, argv[1]);
+  benchmark_inputs(analysers, args[0]);
+  texts(analysers, args[0]);
   random_samples(analysers);
   return 0;
 }
