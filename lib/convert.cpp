@@ -9,6 +9,8 @@
 #include <mutex>
 
 #include "convert.h"
+#include "convert_tables.h"
+#include "convert_unicode.h"
 #include "encnames.h"
 #include "guess.h"
 

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <iterator>
 
-#include "convert.h"
+#include "convert_tables.h"
 #include "generated/cjk_tables.h"
 #include "generated/compositions.h"
+#include "multibyte.h"
 #include "statistics.h"
+#include "unicode_map_tables.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <array>
 #include <cstring>
 
-#include "convert.h"
+#include "convert_unicode.h"
+#include "multibyte.h"
 
 namespace {
 
