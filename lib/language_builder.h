@@ -829,7 +829,9 @@ class BuiltLanguage {
   static constexpr auto refined_alphabet = derive_sorted_alphabet<ALPHABET>(RECORD);
   static constexpr auto refined_charsets = derive_refined_charsets<REFINED_CHARSETS>(RECORD);
   static inline constinit std::array<ZuvaCharsetIdCache, REFINED_CHARSETS> refined_ids{};
-  static constexpr ZuvaRefinedLanguage refined = {refined_alphabet, refined_charsets, refined_ids.data()};
+  static inline constinit ZuvaRefinedReadingsCache refined_readings{};
+  static constexpr ZuvaRefinedLanguage refined = {refined_alphabet, refined_charsets, refined_ids.data(),
+                                                  &refined_readings};
 
   // The letter hooks in turn until one acts, then the line ends; the
   // number of engine calls that changed the ratings.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "encnames.h"
 #include "multibyte.h"
@@ -432,13 +433,25 @@ bool is_one_of(const char16_t *set, uint16_t code_point) {
   return std::u16string_view(set).find(static_cast<char16_t>(code_point)) != std::u16string_view::npos;
 }
 
+// The sorts of non-letters beyond ASCII, by how their chance depends on
+// where they stand.
+enum class NonLetter : uint8_t { SYMBOL, WORD_INNER, CLINGING, OTHER_PUNCTUATION };
+constexpr size_t NON_LETTER_SORTS = 4;
+
+NonLetter non_letter_sort(uint16_t code_point) {
+  if (!is_text_punctuation(code_point)) return NonLetter::SYMBOL;
+  if (is_one_of(WORD_INNER_PUNCTUATION, code_point)) return NonLetter::WORD_INNER;
+  if (is_one_of(CLINGING_PUNCTUATION, code_point)) return NonLetter::CLINGING;
+  return NonLetter::OTHER_PUNCTUATION;
+}
+
 // The chance of a non-letter where it stands.
-double non_letter_chance(uint16_t code_point, Neighbours where) {
-  const bool punctuation = is_text_punctuation(code_point);
+double non_letter_chance(NonLetter sort, Neighbours where) {
+  const bool punctuation = sort != NonLetter::SYMBOL;
   if (where == ALONE) return punctuation ? PUNCTUATION_CHANCE : SYMBOL_CHANCE;
-  if (punctuation && is_one_of(WORD_INNER_PUNCTUATION, code_point)) return PUNCTUATION_CHANCE;
+  if (sort == NonLetter::WORD_INNER) return PUNCTUATION_CHANCE;
   if (where == INSIDE_WORD || !punctuation) return INSIDE_WORD_CHANCE;
-  return is_one_of(CLINGING_PUNCTUATION, code_point) ? PUNCTUATION_CHANCE : ATTACHED_PUNCTUATION_CHANCE;
+  return sort == NonLetter::CLINGING ? PUNCTUATION_CHANCE : ATTACHED_PUNCTUATION_CHANCE;
 }
 
 // The language's weighted letters, sorted by code point for a binary
@@ -473,9 +486,110 @@ uint16_t weight_of(const LetterWeights &weights, uint16_t code_point) {
   return found != end && found->letter == code_point ? found->weight : 0;
 }
 
-struct Candidate {
+// What a charset makes of one byte value.  A byte read as itself is
+// ASCII text, which weighs nothing.
+enum class Reading : uint8_t { NOT_TEXT, ITSELF, NATIVE_LETTER, FOREIGN_LETTER, ASCII_SIGN, NON_LETTER };
+
+struct ByteReading {
+  Reading reading = Reading::NOT_TEXT;
+  NonLetter sort = NonLetter::SYMBOL;  // of a NON_LETTER
+  double log_chance = 0.0;             // of one occurrence of a letter or an ASCII sign
+};
+
+// The reading of byte `b` as `code_point`, how likely that is in text of
+// the language.
+ByteReading byte_reading(const ZuvaAnalyserState *analyser, const LetterWeights &weights, unsigned b,
+                         uint16_t code_point) {
+  if (!is_text(code_point)) return {Reading::NOT_TEXT};
+  if (b < FIRST_NON_ASCII_BYTE && code_point == b) return {Reading::ITSELF};
+  if (const uint16_t weight = weight_of(weights, code_point); weight != 0)
+    return {Reading::NATIVE_LETTER, {}, std::log(static_cast<double>(weight) / analyser->lang->weight_sum)};
+  if (in_alphabet(*refined_language(analyser->lang), code_point))
+    return {Reading::NATIVE_LETTER, {}, std::log(UNWEIGHTED_LETTER_CHANCE)};
+  if (is_letter(code_point)) return {Reading::FOREIGN_LETTER, {}, std::log(FOREIGN_LETTER_CHANCE)};
+  if (b < FIRST_NON_ASCII_BYTE) return {Reading::ASCII_SIGN, {}, std::log(SYMBOL_CHANCE)};
+  return {Reading::NON_LETTER, non_letter_sort(code_point)};
+}
+
+struct CharsetReadings {
   int32_t charset = ZUVA_CS_UNKNOWN;
   const ZuvaUnicodeMap *umap = nullptr;
+  std::array<ByteReading, 256> bytes{};
+};
+
+CharsetReadings charset_readings(const ZuvaAnalyserState *analyser, const LetterWeights &weights, size_t k) {
+  const RefinedLanguage &language = *refined_language(analyser->lang);
+  CharsetReadings readings;
+  readings.charset = cached_charset(language.ids[k].id, language.charsets[k]);
+  readings.umap = find_charset_map(readings.charset);
+  zuva_assert(readings.umap != NULL);
+  for (unsigned b = 0; b < 256; b++)
+    readings.bytes[b] = byte_reading(analyser, weights, b, map_code_point(*readings.umap, b));
+  return readings;
+}
+
+}  // namespace
+
+// Every charset's reading of every byte value, and the log-chances of the
+// non-letters where they stand: what the choice of a charset looks up,
+// worked out once per language instead of at each analysis.
+struct ZuvaRefinedReadings {
+  std::vector<CharsetReadings> charsets;  // in the order of the language's refined charsets
+  // The bytes that some charset reads otherwise than as ASCII text: the
+  // only ones that the choice looks at.
+  std::array<bool, 256> telling{};
+  std::array<std::array<double, NEIGHBOURS>, NON_LETTER_SORTS> non_letter_log_chances{};
+};
+
+namespace {
+
+const ZuvaRefinedReadings *make_readings(const ZuvaAnalyserState *analyser) {
+  auto *made = new ZuvaRefinedReadings;
+  const LetterWeights weights = letter_weights(analyser);
+  for (size_t k = 0; k < refined_language(analyser->lang)->charsets.size(); k++) {
+    made->charsets.push_back(charset_readings(analyser, weights, k));
+    for (unsigned b = 0; b < 256; b++)
+      made->telling[b] = made->telling[b] || made->charsets.back().bytes[b].reading != Reading::ITSELF;
+  }
+  for (size_t sort = 0; sort < NON_LETTER_SORTS; sort++) {
+    for (unsigned where = ALONE; where < NEIGHBOURS; where++) {
+      made->non_letter_log_chances[sort][where] =
+          std::log(non_letter_chance(static_cast<NonLetter>(sort), static_cast<Neighbours>(where)));
+    }
+  }
+  return made;
+}
+
+// The readings of the analyser's language, made on its first use in the
+// process; of two threads that make them at once, one keeps its own.
+const ZuvaRefinedReadings &language_readings(const ZuvaAnalyserState *analyser) {
+  std::atomic<const ZuvaRefinedReadings *> &cache = refined_language(analyser->lang)->readings->readings;
+  const ZuvaRefinedReadings *readings = cache.load(std::memory_order_acquire);
+  if (readings != nullptr) return *readings;
+  const ZuvaRefinedReadings *made = make_readings(analyser);
+  if (cache.compare_exchange_strong(readings, made, std::memory_order_acq_rel)) return *made;
+  delete made;
+  return *readings;
+}
+
+// The byte values of the sample that some charset reads otherwise than
+// as ASCII text, in increasing order.
+struct TellingBytes {
+  std::array<uint8_t, 256> values{};
+  size_t size = 0;
+};
+
+TellingBytes telling_bytes(const ZuvaRefinedReadings &readings, const uint32_t *counts) {
+  TellingBytes telling;
+  for (unsigned b = 0; b < 256; b++) {
+    telling.values[telling.size] = static_cast<uint8_t>(b);
+    telling.size += counts[b] != 0 && readings.telling[b] ? 1u : 0u;
+  }
+  return telling;
+}
+
+struct Candidate {
+  const CharsetReadings *readings = nullptr;
   bool readable = true;  // every byte is text
   uint64_t native = 0;   // letters of the language
   uint64_t foreign = 0;  // other letters
@@ -485,8 +599,8 @@ struct Candidate {
 
 struct Reader {
   const ZuvaAnalyserState *analyser;
-  const RefinedLanguage &language;
-  LetterWeights weights;
+  const ZuvaRefinedReadings &readings;
+  TellingBytes telling;
   // Counted on the first 8-bit non-letter that a candidate reads: most
   // candidates read every 8-bit byte of a sample as a letter.
   bool contexts_counted = false;
@@ -501,59 +615,82 @@ struct Reader {
   }
 };
 
-// The log-likelihood of the occurrences of byte `b`, read as `code_point`.
-double log_chance(Reader &reader, unsigned b, uint16_t code_point, Candidate &candidate) {
-  const uint32_t count = reader.analyser->counts[b];
-  if (const uint16_t weight = weight_of(reader.weights, code_point); weight != 0) {
-    candidate.native += count;
-    return count * std::log(static_cast<double>(weight) / reader.analyser->lang->weight_sum);
+// Whether the candidate reads every byte as text, and how many letters of
+// the language and others it reads: what rules most candidates out
+// without looking at where the bytes stand.
+void count_letters(const Reader &reader, Candidate &candidate) {
+  const uint32_t *counts = reader.analyser->counts;
+  for (size_t i = 0; i < reader.telling.size; i++) {
+    const uint8_t b = reader.telling.values[i];
+    switch (candidate.readings->bytes[b].reading) {
+      case Reading::NOT_TEXT:
+        candidate.readable = false;
+        return;
+      case Reading::NATIVE_LETTER:
+        candidate.native += counts[b];
+        break;
+      case Reading::FOREIGN_LETTER:
+        candidate.foreign += counts[b];
+        break;
+      default:
+        break;
+    }
   }
-  if (in_alphabet(reader.language, code_point)) {
-    candidate.native += count;
-    return count * std::log(UNWEIGHTED_LETTER_CHANCE);
-  }
-  if (is_letter(code_point)) {
-    candidate.foreign += count;
-    return count * std::log(FOREIGN_LETTER_CHANCE);
-  }
-  if (b < FIRST_NON_ASCII_BYTE) return count * std::log(SYMBOL_CHANCE);
-  const std::array<uint32_t, NEIGHBOURS> &contexts = reader.contexts_of(static_cast<unsigned char>(b));
+}
+
+// The log-likelihood of the occurrences of the non-letter byte `b`, by
+// where they stand.
+double non_letter_log_chance(Reader &reader, uint8_t b, NonLetter sort, Candidate &candidate) {
+  const std::array<uint32_t, NEIGHBOURS> &contexts = reader.contexts_of(b);
+  const std::array<double, NEIGHBOURS> &log_chances =
+      reader.readings.non_letter_log_chances[static_cast<size_t>(sort)];
   double sum = 0.0;
   for (unsigned where = ALONE; where < NEIGHBOURS; where++) {
     const uint32_t n = contexts[where];
     if (n == 0) continue;
-    const double chance = non_letter_chance(code_point, static_cast<Neighbours>(where));
-    if (chance == INSIDE_WORD_CHANCE) candidate.misread += n;
-    sum += n * std::log(chance);
+    if (non_letter_chance(sort, static_cast<Neighbours>(where)) == INSIDE_WORD_CHANCE) candidate.misread += n;
+    sum += n * log_chances[where];
   }
   return sum;
 }
 
-// Reads the sample's bytes through the candidate's map.  Bytes below 0x80
-// count only where the map makes them something else than ASCII text.
-void read_sample(Reader &reader, Candidate &candidate) {
+// The log-likelihood of the sample's bytes read through the candidate's
+// map, and the misread bytes among them.
+void score(Reader &reader, Candidate &candidate) {
   const uint32_t *counts = reader.analyser->counts;
-  for (unsigned b = 0; b < 256; b++) {
-    if (counts[b] == 0) continue;
-    const uint16_t code_point = map_code_point(*candidate.umap, b);
-    if (!is_text(code_point)) {
-      candidate.readable = false;
-      return;
+  for (size_t i = 0; i < reader.telling.size; i++) {
+    const uint8_t b = reader.telling.values[i];
+    const ByteReading &reading = candidate.readings->bytes[b];
+    if (reading.reading == Reading::ITSELF) continue;
+    if (reading.reading == Reading::NON_LETTER) {
+      candidate.score += non_letter_log_chance(reader, b, reading.sort, candidate);
+    } else {
+      candidate.score += counts[b] * reading.log_chance;
     }
-    if (b < FIRST_NON_ASCII_BYTE && code_point == b) continue;
-    candidate.score += log_chance(reader, b, code_point, candidate);
   }
 }
 
+bool too_many_foreign(const Candidate &candidate) {
+  return candidate.foreign * NATIVE_LETTERS_PER_FOREIGN > candidate.native;
+}
+
 bool acceptable(const Candidate &candidate) {
-  return candidate.readable && candidate.foreign * NATIVE_LETTERS_PER_FOREIGN <= candidate.native &&
+  return candidate.readable && !too_many_foreign(candidate) &&
          candidate.misread * NATIVE_LETTERS_PER_MISREAD <= candidate.native;
+}
+
+// Reads the sample through the candidate's map, as far as it takes to
+// know whether the candidate is acceptable, and its score if it is.
+void read_sample(Reader &reader, Candidate &candidate) {
+  count_letters(reader, candidate);
+  if (candidate.readable && !too_many_foreign(candidate)) score(reader, candidate);
 }
 
 // Whether two candidates read every byte of the sample alike.
 bool read_alike(const ZuvaAnalyserState *analyser, const Candidate &a, const Candidate &b) {
   for (unsigned byte = 0; byte < 256; byte++) {
-    if (analyser->counts[byte] != 0 && map_code_point(*a.umap, byte) != map_code_point(*b.umap, byte))
+    if (analyser->counts[byte] != 0 &&
+        map_code_point(*a.readings->umap, byte) != map_code_point(*b.readings->umap, byte))
       return false;
   }
   return true;
@@ -562,26 +699,24 @@ bool read_alike(const ZuvaAnalyserState *analyser, const Candidate &a, const Can
 }  // namespace
 
 ZuvaErrno refine_choose_charset(ZuvaAnalyserState *analyser) {
-  const RefinedLanguage *language = refined_language(analyser->lang);
-  zuva_assert(language != NULL);
-  Reader reader{analyser, *language, letter_weights(analyser)};
+  zuva_assert(refined_language(analyser->lang) != NULL);
+  const ZuvaRefinedReadings &readings = language_readings(analyser);
+  Reader reader{analyser, readings, telling_bytes(readings, analyser->counts)};
 
   // The candidates in their order of prevalence; the best one found so far
   // is replaced only by a strictly more likely one that reads the sample
   // differently, so that among charsets that read it alike the most
   // common is named.
   Candidate best;
-  for (size_t k = 0; k < language->charsets.size(); k++) {
+  for (const CharsetReadings &charset : readings.charsets) {
     Candidate candidate;
-    candidate.charset = cached_charset(language->ids[k].id, language->charsets[k]);
-    candidate.umap = find_charset_map(candidate.charset);
-    zuva_assert(candidate.umap != NULL);
+    candidate.readings = &charset;
     read_sample(reader, candidate);
     if (!acceptable(candidate)) continue;
-    if (best.umap == nullptr || (candidate.score > best.score && !read_alike(analyser, best, candidate)))
+    if (best.readings == nullptr || (candidate.score > best.score && !read_alike(analyser, best, candidate)))
       best = candidate;
   }
-  if (best.umap == nullptr) return ZUVA_EGARBAGE;
-  analyser->result.charset = best.charset;
+  if (best.readings == nullptr) return ZUVA_EGARBAGE;
+  analyser->result.charset = best.readings->charset;
   return ZUVA_EOK;
 }

@@ -116,12 +116,20 @@ struct ZuvaCharsetIdCache {
   std::atomic<int32_t> id{ZUVA_CS_UNKNOWN};
 };
 
+// What the refined decisions work out of a language's record on its
+// first use (module refine): made once, kept for the process.
+struct ZuvaRefinedReadings;
+struct ZuvaRefinedReadingsCache {
+  std::atomic<const ZuvaRefinedReadings *> readings{nullptr};
+};
+
 // What the refined decisions know of a language, built from its record.
 struct ZuvaRefinedLanguage {
   std::span<const char16_t> alphabet;  // every letter beyond ASCII, sorted
   // The charsets to consider, the most common in real files first.
   std::span<const char *const> charsets;
-  ZuvaCharsetIdCache *ids;  // one per charset, writable
+  ZuvaCharsetIdCache *ids;             // one per charset, writable
+  ZuvaRefinedReadingsCache *readings;  // writable
 };
 
 struct ZuvaLanguageInfo {

@@ -1,8 +1,8 @@
 // Analysers on many threads at once, in a process where no cache has been
 // filled yet: the identifier of "ascii", those of the multibyte tests, of
-// the box-drawing rows and of the Unicode maps, and the charset indices in
-// the languages' hook records are all filled for the first time while the
-// threads race for them.  Every thread must get the answers that one
+// the box-drawing rows and of the Unicode maps, the charset indices in the
+// languages' hook records and the readings of the refined decisions are all
+// filled for the first time while the threads race for them.  Every thread must get the answers that one
 // thread gets alone, and those answers must be right.  Under
 // ThreadSanitizer the same run shows any unguarded first fill.
 
@@ -39,6 +39,7 @@ struct Case {
   ZuvaSurface surface;
   bool eight_bit = false;
   bool ambiguity = false;
+  bool refined = false;
 };
 
 Bytes units(const std::u32string &text, int width, bool big_endian) {
@@ -74,7 +75,8 @@ Bytes bytes_of(const std::string &text) { return Bytes(text.begin(), text.end())
 
 int32_t id(const char *name) { return zuva_name_to_charset(name); }
 
-// Every 8-bit charset of every language, with and without ambiguity.
+// Every 8-bit charset of every language, with and without ambiguity; the
+// first one in the refined decisions too.
 void add_code_page_cases(std::vector<Case> &cases) {
   uint32_t nlanguages = 0;
   const char **languages = zuva_get_languages(&nlanguages);
@@ -92,6 +94,11 @@ void add_code_page_cases(std::vector<Case> &cases) {
         cases.push_back({language, name + (ambiguity ? " ambiguity" : ""), *sample, charsets[i],
                          ZUVA_SURFACE_EOL_LF, true, ambiguity});
       }
+      // The refined decisions read the sample through every charset of
+      // the language at once: one sample of each language fills their cache.
+      if (i == 0)
+        cases.push_back(
+            {language, name + " refined", *sample, charsets[i], ZUVA_SURFACE_EOL_LF, true, false, true});
     }
     free(charsets);
   }
@@ -160,6 +167,7 @@ std::string describe(const Answer &a) {
 
 Answer analyse(ZuvaAnalyserState *analyser, const Case &c) {
   zuva_set_ambiguity(analyser, c.ambiguity);
+  zuva_set_refined(analyser, c.refined);
   const ZuvaEncoding e =
       zuva_analyse_const(analyser, c.sample.data(), static_cast<uint32_t>(c.sample.size()));
   return {e.charset, e.surface, zuva_errno(analyser)};
