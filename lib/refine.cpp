@@ -539,6 +539,9 @@ struct ZuvaRefinedReadings {
   // only ones that the choice looks at.
   std::array<bool, 256> telling{};
   std::array<std::array<double, NEIGHBOURS>, NON_LETTER_SORTS> non_letter_log_chances{};
+  // Of each sort, the greatest of those log-chances: the occurrences of a
+  // non-letter weigh at most their count times it.
+  std::array<double, NON_LETTER_SORTS> non_letter_log_chance_ceilings{};
 };
 
 namespace {
@@ -556,6 +559,8 @@ const ZuvaRefinedReadings *make_readings(const ZuvaAnalyserState *analyser) {
       made->non_letter_log_chances[sort][where] =
           std::log(non_letter_chance(static_cast<NonLetter>(sort), static_cast<Neighbours>(where)));
     }
+    const std::array<double, NEIGHBOURS> &log_chances = made->non_letter_log_chances[sort];
+    made->non_letter_log_chance_ceilings[sort] = *std::max_element(log_chances.begin(), log_chances.end());
   }
   return made;
 }
@@ -594,8 +599,23 @@ struct Candidate {
   uint64_t native = 0;   // letters of the language
   uint64_t foreign = 0;  // other letters
   uint64_t misread = 0;  // marks inside words, symbols touching letters
-  double score = 0.0;    // log-likelihood of the 8-bit bytes
+  // The log-likelihood of the 8-bit bytes; while the candidate reads
+  // some as non-letters that are not scored yet, a ceiling of it.
+  double score = 0.0;
+  // Some 8-bit bytes read as non-letters, whose chance depends on where
+  // they stand.
+  bool reads_non_letters = false;
 };
+
+// The ceiling of the log-likelihood of `count` occurrences of a non-letter
+// of the sort whose greatest log-chance is `log_chance_ceiling`, whatever
+// their neighbours.  The sum of the terms by neighbours that the score
+// takes is rounded a few times, each time by a relative error of 2^-53 at
+// most; the margin lifts the ceiling above any such error.
+double non_letter_ceiling(uint32_t count, double log_chance_ceiling) {
+  constexpr double ROUNDING_MARGIN = 1.0 - 1e-9;
+  return count * log_chance_ceiling * ROUNDING_MARGIN;
+}
 
 struct Reader {
   const ZuvaAnalyserState *analyser;
@@ -615,24 +635,36 @@ struct Reader {
   }
 };
 
-// Whether the candidate reads every byte as text, and how many letters of
-// the language and others it reads: what rules most candidates out
+// Whether the candidate reads every byte as text, how many letters of the
+// language and others it reads, and its score, with the ceiling of the
+// 8-bit non-letters for their terms: what rules most candidates out
 // without looking at where the bytes stand.
-void count_letters(const Reader &reader, Candidate &candidate) {
+void read_letters(const Reader &reader, Candidate &candidate) {
   const uint32_t *counts = reader.analyser->counts;
   for (size_t i = 0; i < reader.telling.size; i++) {
     const uint8_t b = reader.telling.values[i];
-    switch (candidate.readings->bytes[b].reading) {
+    const ByteReading &reading = candidate.readings->bytes[b];
+    switch (reading.reading) {
       case Reading::NOT_TEXT:
         candidate.readable = false;
         return;
+      case Reading::ITSELF:
+        break;
       case Reading::NATIVE_LETTER:
         candidate.native += counts[b];
+        candidate.score += counts[b] * reading.log_chance;
         break;
       case Reading::FOREIGN_LETTER:
         candidate.foreign += counts[b];
+        candidate.score += counts[b] * reading.log_chance;
         break;
-      default:
+      case Reading::ASCII_SIGN:
+        candidate.score += counts[b] * reading.log_chance;
+        break;
+      case Reading::NON_LETTER:
+        candidate.reads_non_letters = true;
+        candidate.score += non_letter_ceiling(
+            counts[b], reader.readings.non_letter_log_chance_ceilings[static_cast<size_t>(reading.sort)]);
         break;
     }
   }
@@ -654,10 +686,12 @@ double non_letter_log_chance(Reader &reader, uint8_t b, NonLetter sort, Candidat
   return sum;
 }
 
-// The log-likelihood of the sample's bytes read through the candidate's
-// map, and the misread bytes among them.
-void score(Reader &reader, Candidate &candidate) {
+// The log-likelihood of all the sample's bytes read through the
+// candidate's map, summed in the order of the byte values, and the
+// misread bytes among them.
+void score_with_non_letters(Reader &reader, Candidate &candidate) {
   const uint32_t *counts = reader.analyser->counts;
+  candidate.score = 0.0;
   for (size_t i = 0; i < reader.telling.size; i++) {
     const uint8_t b = reader.telling.values[i];
     const ByteReading &reading = candidate.readings->bytes[b];
@@ -677,13 +711,6 @@ bool too_many_foreign(const Candidate &candidate) {
 bool acceptable(const Candidate &candidate) {
   return candidate.readable && !too_many_foreign(candidate) &&
          candidate.misread * NATIVE_LETTERS_PER_MISREAD <= candidate.native;
-}
-
-// Reads the sample through the candidate's map, as far as it takes to
-// know whether the candidate is acceptable, and its score if it is.
-void read_sample(Reader &reader, Candidate &candidate) {
-  count_letters(reader, candidate);
-  if (candidate.readable && !too_many_foreign(candidate)) score(reader, candidate);
 }
 
 // Whether two candidates read every byte of the sample alike.
@@ -711,7 +738,16 @@ ZuvaErrno refine_choose_charset(ZuvaAnalyserState *analyser) {
   for (const CharsetReadings &charset : readings.charsets) {
     Candidate candidate;
     candidate.readings = &charset;
-    read_sample(reader, candidate);
+    read_letters(reader, candidate);
+    if (!candidate.readable || too_many_foreign(candidate)) continue;
+    if (candidate.reads_non_letters) {
+      // Each term of the ceiling is at least the score's term, and the sums
+      // are taken in the same order: rounding keeps them in that order, and
+      // a candidate whose ceiling is no more than the best score cannot
+      // replace the best.
+      if (best.readings != nullptr && candidate.score <= best.score) continue;
+      score_with_non_letters(reader, candidate);
+    }
     if (!acceptable(candidate)) continue;
     if (best.readings == nullptr || (candidate.score > best.score && !read_alike(analyser, best, candidate)))
       best = candidate;
