@@ -448,8 +448,9 @@ ZUVA_API ZuvaSurface zuva_eol_surface(const unsigned char *buffer, uint32_t size
  * multibyte test, zuva_filter_boxdraw(), zuva_pair_analyse()) finds an
  * empty sample and returns 0 with nothing changed.  The statistics that
  * the steps read (byte counts, ratings, ranking) are those that the last
- * analysis to need them computed: an analysis that recognises UTF-8 from
- * the sample's structure counts no bytes, one that recognises any
+ * analysis to need them computed: an analysis that recognises UTF-8,
+ * UCS-2 or UCS-4 from the sample's structure, or that rates Chinese 8-bit
+ * text from its pairs, counts no bytes, one that recognises any
  * multibyte encoding rates no charsets.  A fresh analyser has the
  * statistics of no sample: zero counts and ratings, the charsets ranked
  * in the language's order.  While a constant

@@ -522,7 +522,7 @@ ZuvaErrno analyse_eight_bit(ZuvaAnalyserState *analyser) {
   return rate_charsets(analyser);
 }
 
-ZuvaErrno analyse_counted(ZuvaAnalyserState *analyser) {
+ZuvaErrno analyse_counted(ZuvaAnalyserState *analyser, bool units_tried) {
   const bool refined = analyser->options.refined != 0;
   const bool multibyte = analyser->options.multibyte != 0;
   const bool interpreted = analyser->options.interpreted_surfaces != 0;
@@ -545,7 +545,7 @@ ZuvaErrno analyse_counted(ZuvaAnalyserState *analyser) {
     }
   }
   if (analyser->bin > 0) {
-    if (run_tests(analyser, ZUVA_MULTIBYTE_TESTS_BINARY)) return ZUVA_EOK;
+    if (!units_tried && run_tests(analyser, ZUVA_MULTIBYTE_TESTS_BINARY)) return ZUVA_EOK;
     if (analyser->options.interpreted_surfaces == 0) return ZUVA_EGARBAGE;
   } else if (run_tests(analyser, ZUVA_MULTIBYTE_TESTS_8BIT)) {
     return ZUVA_EOK;
@@ -553,17 +553,54 @@ ZuvaErrno analyse_counted(ZuvaAnalyserState *analyser) {
   return analyse_eight_bit(analyser);
 }
 
+// Whether the language rates its charsets by a procedure of its own
+// (Chinese): one that reads the sample's pairs, not its counts.
+bool rates_by_own_procedure(const ZuvaLanguageInfo *lang) {
+  return lang->weights == nullptr && lang->ratinghook != nullptr;
+}
+
+// The 8-bit stage of a sample without binary bytes in a language that rates
+// its charsets by its own procedure, from the survey of its byte classes
+// instead of its counts.  The strict UTF-8 test has turned the sample
+// away; nothing is blanked, as there is no binary byte and the charsets of
+// such a language have no box-drawing rows; the line ends and the tolerant
+// UTF-8 test read only the counts below 0x20 (of which only CR and LF can
+// be nonzero) and the continuation bytes.
+ZuvaErrno analyse_uncounted_eight_bit(ZuvaAnalyserState *analyser, const ByteClassSurvey &survey) {
+  analyser->sample_counted = false;
+  analyser->uncounted_utf8_characters = survey.characters;
+  analyser->bin = 0;
+  analyser->up = static_cast<uint32_t>(survey.eight_bit);
+  std::array<uint32_t, NUMBER_OF_BYTE_VALUES> line_counts{};
+  line_counts[CR] = static_cast<uint32_t>(survey.cr);
+  line_counts[LF] = static_cast<uint32_t>(survey.lf);
+  analyser->result.surface |= zuva_eol_surface(analyser->buffer, analyser->size, line_counts.data());
+  if (looks_like_utf8_with(analyser, survey.continuations, line_counts.data()) != 0) return ZUVA_EOK;
+  return rate_charsets(analyser);
+}
+
 // UTF-8 is recognised before the count when it can be: the strict test
 // needs only a few of the counts, which one pass finds with the structure,
-// and the whole histogram would cost more than that pass.  The refined
-// decisions look for 16- and 32-bit units before it, and count first.
+// and the whole histogram would cost more than that pass.  So are 16- and
+// 32-bit units, and the 8-bit text of a language that rates its charsets
+// from the pairs of the sample, whose steps need only a few counts too.
+// The refined decisions look for 16- and 32-bit units before UTF-8, and
+// count first.
 ZuvaErrno analyse_sample(ZuvaAnalyserState *analyser) {
   const ZuvaAnalyserOptions &options = analyser->options;
-  if (options.multibyte != 0 && options.refined == 0 &&
-      recognise_uncounted_utf8(analyser, fastest_loop()) != 0)
-    return ZUVA_EOK;
+  const bool uncounted = options.multibyte != 0 && options.refined == 0;
+  if (uncounted && recognise_uncounted_utf8(analyser, fastest_loop()) != 0) return ZUVA_EOK;
+  const UnitsOutcome units =
+      uncounted ? recognise_uncounted_units(analyser, fastest_loop()) : UnitsOutcome::NOT_TRIED;
+  if (units == UnitsOutcome::RECOGNISED) return ZUVA_EOK;
+  if (uncounted && units == UnitsOutcome::NOT_TRIED && analyser->ncharsets > 0 &&
+      rates_by_own_procedure(analyser->lang)) {
+    const ByteClassSurvey survey =
+        survey_byte_classes(analyser->buffer, analyser->buffer + analyser->size, fastest_loop());
+    if (survey.binary == 0 && survey.eight_bit > 0) return analyse_uncounted_eight_bit(analyser, survey);
+  }
   count_characters(analyser);
-  return analyse_counted(analyser);
+  return analyse_counted(analyser, units == UnitsOutcome::TRIED);
 }
 
 ZuvaEncoding analyse(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_t size) {
@@ -605,6 +642,22 @@ ZuvaAnalyserState *analyser_of_language(const ZuvaAnalyserState *analyser, const
   return nullptr;
 }
 
+// The candidates of "auto" weigh the counts of a sample that a language
+// rated by its own procedure against the other languages; its analysis
+// may have rated the sample without counting it.  An answer of a
+// multibyte test needs no counts.
+void count_for_candidates(ZuvaAnalyserState *language, const unsigned char *buffer, uint32_t size) {
+  if (language->sample_counted || !rates_by_own_procedure(language->lang)) return;
+  const int32_t *charsets = language->charsets;
+  const int32_t *charsets_end = charsets + language->ncharsets;
+  const bool own_charset = std::find(charsets, charsets_end, language->result.charset) != charsets_end;
+  if (language->gerrno == ZUVA_EOK && !own_charset) return;
+  language->buffer = const_cast<unsigned char *>(buffer);
+  language->size = size;
+  count_characters(language);
+  release_sample(language);
+}
+
 // Analyses the sample as text of one language, with the options of the
 // "auto" analyser.  The sample is treated as constant, so that every
 // language that is tried sees it as the caller gave it.
@@ -612,6 +665,7 @@ const ZuvaAnalyserState *analyse_as(const ZuvaAnalyserState *analyser, ZuvaAnaly
                                     const unsigned char *buffer, uint32_t size) {
   language->options = analyser->options;
   analyse_one_language(language, const_cast<unsigned char *>(buffer), size, 1);
+  count_for_candidates(language, buffer, size);
   return language;
 }
 

@@ -697,6 +697,167 @@ Utf8Survey survey_utf8(const unsigned char *begin, const unsigned char *end, Loo
   return survey;
 }
 
+// ------------------------------------------------------------------
+// The survey of the byte classes of an uncounted sample
+// ------------------------------------------------------------------
+//
+// The tests of 16- and 32-bit units read of the counts only the bytes
+// 0x00 to 0x04 and whether there are binary bytes; the 8-bit stage of a
+// language that rates its charsets by its own procedure reads only the
+// line-end counts and what the tolerant UTF-8 test needs.  One pass over
+// the whole sample counts them, without the 256 counters of a histogram.
+
+namespace {
+
+constexpr unsigned char CONTINUATION_MASK = 0xC0;
+constexpr unsigned char CONTINUATION_BITS = 0x80;
+
+void survey_classes_word(Word word, Word present, ByteClassSurvey &survey) {
+  survey.binary += count_lanes(binary_lanes(word) & present);
+  survey.low += count_lanes(bytes_at_most(word, HIGHEST_PLAUSIBLE_HIGH_BYTE) & present);
+  survey.eight_bit += count_lanes(word & LANE_HIGH_BITS & present);
+  survey.cr += count_lanes(lanes_equal_to(word, CR) & present);
+  survey.lf += count_lanes(lanes_equal_to(word, LF) & present);
+  survey.continuations += count_lanes(continuation_lanes(word) & present);
+  survey.characters += count_lanes(character_lead_lanes(word) & present);
+}
+
+void survey_classes_portable(const unsigned char *p, const unsigned char *end, ByteClassSurvey &survey) {
+  for (; end - p >= static_cast<ptrdiff_t>(LANES); p += LANES)
+    survey_classes_word(load_little_endian(p), LANE_HIGH_BITS, survey);
+  if (p == end) return;
+  const auto n = static_cast<size_t>(end - p);
+  survey_classes_word(load_little_endian(p, n), LANE_HIGH_BITS >> (LANE_BITS * (LANES - n)), survey);
+}
+
+}  // namespace
+
+#if ZUVA_HAVE_SSE2
+
+namespace {
+
+// At most VECTORS_PER_RUN vectors from `p` to `stop`, counted in byte lanes.
+void survey_classes_run_sse2(const unsigned char *p, const unsigned char *stop, ByteClassSurvey &survey) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i binary = zero;
+  __m128i low = zero;
+  __m128i eight_bit = zero;
+  __m128i cr_count = zero;
+  __m128i lf_count = zero;
+  __m128i continuations = zero;
+  __m128i characters = zero;
+  for (; p < stop; p += VECTOR_BYTES) {
+    const __m128i bytes = load_vector(p);
+    const __m128i cr = _mm_cmpeq_epi8(bytes, splat(CR));
+    const __m128i lf = _mm_cmpeq_epi8(bytes, splat(LF));
+    binary = _mm_sub_epi8(binary, binary_lanes_sse2(bytes, cr, lf));
+    low = _mm_sub_epi8(low, _mm_cmpeq_epi8(_mm_min_epu8(bytes, splat(HIGHEST_PLAUSIBLE_HIGH_BYTE)), bytes));
+    eight_bit = _mm_sub_epi8(eight_bit, _mm_cmplt_epi8(bytes, zero));
+    cr_count = _mm_sub_epi8(cr_count, cr);
+    lf_count = _mm_sub_epi8(lf_count, lf);
+    continuations = _mm_sub_epi8(continuations, _mm_cmpeq_epi8(_mm_and_si128(bytes, splat(CONTINUATION_MASK)),
+                                                               splat(CONTINUATION_BITS)));
+    characters = _mm_sub_epi8(characters, _mm_andnot_si128(at_least_sse2(bytes, LAST_CHARACTER_LEAD + 1),
+                                                           at_least_sse2(bytes, FIRST_CHARACTER_LEAD)));
+  }
+  survey.binary += sum_of_lanes_sse2(binary);
+  survey.low += sum_of_lanes_sse2(low);
+  survey.eight_bit += sum_of_lanes_sse2(eight_bit);
+  survey.cr += sum_of_lanes_sse2(cr_count);
+  survey.lf += sum_of_lanes_sse2(lf_count);
+  survey.continuations += sum_of_lanes_sse2(continuations);
+  survey.characters += sum_of_lanes_sse2(characters);
+}
+
+void survey_classes_sse2(const unsigned char *p, const unsigned char *end, ByteClassSurvey &survey) {
+  while (end - p >= VECTOR_BYTES) {
+    const size_t vectors = std::min(static_cast<size_t>(end - p) / VECTOR_BYTES, VECTORS_PER_RUN);
+    const unsigned char *stop = p + vectors * VECTOR_BYTES;
+    survey_classes_run_sse2(p, stop, survey);
+    p = stop;
+  }
+  survey_classes_portable(p, end, survey);
+}
+
+}  // namespace
+
+#endif  // ZUVA_HAVE_SSE2
+
+#if ZUVA_HAVE_AVX2
+
+namespace {
+
+// The SSE2 run on 32 bytes at a time.
+__attribute__((target("avx2"))) void survey_classes_run_avx2(const unsigned char *p,
+                                                             const unsigned char *stop,
+                                                             ByteClassSurvey &survey) {
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i binary = zero;
+  __m256i low = zero;
+  __m256i eight_bit = zero;
+  __m256i cr_count = zero;
+  __m256i lf_count = zero;
+  __m256i continuations = zero;
+  __m256i characters = zero;
+  for (; p < stop; p += WIDE_VECTOR_BYTES) {
+    const __m256i bytes = load_wide(p);
+    const __m256i not_binary = _mm256_cmpeq_epi8(binary_lanes_avx2(bytes), zero);
+    binary = _mm256_sub_epi8(binary, _mm256_andnot_si256(not_binary, splat_wide(0xFF)));
+    low = _mm256_sub_epi8(
+        low, _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, splat_wide(HIGHEST_PLAUSIBLE_HIGH_BYTE)), bytes));
+    eight_bit = _mm256_sub_epi8(eight_bit, _mm256_cmpgt_epi8(zero, bytes));
+    cr_count = _mm256_sub_epi8(cr_count, _mm256_cmpeq_epi8(bytes, splat_wide(CR)));
+    lf_count = _mm256_sub_epi8(lf_count, _mm256_cmpeq_epi8(bytes, splat_wide(LF)));
+    continuations = _mm256_sub_epi8(continuations,
+                                    _mm256_cmpeq_epi8(_mm256_and_si256(bytes, splat_wide(CONTINUATION_MASK)),
+                                                      splat_wide(CONTINUATION_BITS)));
+    characters =
+        _mm256_sub_epi8(characters, _mm256_andnot_si256(at_least_avx2(bytes, LAST_CHARACTER_LEAD + 1),
+                                                        at_least_avx2(bytes, FIRST_CHARACTER_LEAD)));
+  }
+  survey.binary += sum_of_lanes_avx2(binary);
+  survey.low += sum_of_lanes_avx2(low);
+  survey.eight_bit += sum_of_lanes_avx2(eight_bit);
+  survey.cr += sum_of_lanes_avx2(cr_count);
+  survey.lf += sum_of_lanes_avx2(lf_count);
+  survey.continuations += sum_of_lanes_avx2(continuations);
+  survey.characters += sum_of_lanes_avx2(characters);
+}
+
+__attribute__((target("avx2"))) void survey_classes_avx2(const unsigned char *p, const unsigned char *end,
+                                                         ByteClassSurvey &survey) {
+  while (end - p >= WIDE_VECTOR_BYTES) {
+    const size_t vectors = std::min(static_cast<size_t>(end - p) / WIDE_VECTOR_BYTES, VECTORS_PER_RUN);
+    const unsigned char *stop = p + vectors * WIDE_VECTOR_BYTES;
+    survey_classes_run_avx2(p, stop, survey);
+    p = stop;
+  }
+  survey_classes_portable(p, end, survey);
+}
+
+}  // namespace
+
+#endif  // ZUVA_HAVE_AVX2
+
+ByteClassSurvey survey_byte_classes(const unsigned char *begin, const unsigned char *end, LoopKind loop) {
+  ByteClassSurvey survey;
+  switch (loop_for_step(loop, LoopKind::AVX2)) {
+#if ZUVA_HAVE_AVX2
+    case LoopKind::AVX2:
+      survey_classes_avx2(begin, end, survey);
+      break;
+#endif
+#if ZUVA_HAVE_SSE2
+    case LoopKind::SSE2:
+      survey_classes_sse2(begin, end, survey);
+      break;
+#endif
+    default:
+      survey_classes_portable(begin, end, survey);
+  }
+  return survey;
+}
+
 namespace {
 
 // Does the last lead byte of a structurally valid range announce more
@@ -1330,20 +1491,29 @@ constexpr uint64_t CUT_OFF_FAILURES = 2;
 
 int32_t looks_like_utf8(ZuvaAnalyserState *analyser) {
   if (!holds_sample(analyser)) return 0;
+  uint64_t continuations = 0;
+  for (unsigned b = 0x80; b < 0xC0; b++) continuations += analyser->counts[b];
+  return looks_like_utf8_with(analyser, continuations, analyser->counts);
+}
+
+int32_t looks_like_utf8_with(ZuvaAnalyserState *analyser, uint64_t continuations,
+                             const uint32_t *line_counts) {
+  if (!holds_sample(analyser)) return 0;
   static std::atomic<int32_t> utf8_cache{ZUVA_CS_UNKNOWN};
   const int32_t utf8 = cached_charset(utf8_cache, "utf-8");
 
   const double tolerance =
       std::exp((analyser->options.threshold - 1.0) * TOLERANCE_STEEPNESS) * TOLERANCE_SCALE;
-  uint64_t continuations = 0;
-  for (unsigned b = 0x80; b < 0xC0; b++) continuations += analyser->counts[b];
   const Utf8Range range = utf8_scan_range(analyser);
   TolerantScan scan =
       scan_tolerant(range.begin, sample_end(analyser), range.sequences, {continuations, tolerance});
   if (scan.cut_off && analyser->options.termination_strictness > 0) scan.failures += CUT_OFF_FAILURES;
   if (static_cast<double>(scan.failures) > static_cast<double>(scan.sequences) * tolerance) return 0;
 
-  ZuvaSurface surface = range_eol_surface(analyser, range.begin);
+  // Only counts of bytes below 0x20 matter, and the mark has none, so the
+  // counts of the whole sample stand for those of the range.
+  ZuvaSurface surface =
+      zuva_eol_surface(range.begin, static_cast<uint32_t>(sample_end(analyser) - range.begin), line_counts);
   if (scan.failures > 0) surface |= ZUVA_SURFACE_EOL_BIN;
   return recognise(analyser, utf8, surface);
 }
@@ -1361,14 +1531,15 @@ int32_t is_valid_utf7(ZuvaAnalyserState *analyser) {
   return recognise(analyser, utf7, zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts));
 }
 
-int32_t looks_like_ucs2(ZuvaAnalyserState *analyser) {
-  // The walk reads the first pair, so an empty sample is turned away first.
-  if (!holds_sample(analyser)) return 0;
+namespace {
+
+// The UCS-2 test with `low_bytes`, the number of bytes 0x00 to 0x04.
+int32_t ucs2_test(ZuvaAnalyserState *analyser, uint64_t low_bytes) {
   const uint32_t size = analyser->size;
   if (size % 2 != 0) return 0;
   const double level = acceptance_level(analyser);
   const uint32_t bonus = mark_bonus(size, UCS2_MARK_DIVISOR);
-  const auto low = static_cast<double>(count_low_bytes(analyser->counts));
+  const auto low = static_cast<double>(low_bytes);
   if (level > (2.0 * low + bonus) / size) return 0;
   static std::atomic<int32_t> ucs2_cache{ZUVA_CS_UNKNOWN};
   const int32_t ucs2 = cached_charset(ucs2_cache, "ucs-2");
@@ -1384,12 +1555,12 @@ int32_t looks_like_ucs2(ZuvaAnalyserState *analyser) {
   return recognise(analyser, ucs2, surface);
 }
 
-int32_t looks_like_ucs4(ZuvaAnalyserState *analyser) {
-  if (!holds_sample(analyser)) return 0;
+// The UCS-4 test with `low_bytes`, the number of bytes 0x00 to 0x04.
+int32_t ucs4_test(ZuvaAnalyserState *analyser, uint64_t low_bytes) {
   const uint32_t size = analyser->size;
   if (size % UCS4_UNIT != 0) return 0;
   const double level = acceptance_level(analyser);
-  const auto low = static_cast<double>(count_low_bytes(analyser->counts));
+  const auto low = static_cast<double>(low_bytes);
   if (level > (low * 4 / 3) / size) return 0;
   static std::atomic<int32_t> ucs4_cache{ZUVA_CS_UNKNOWN};
   const int32_t ucs4 = cached_charset(ucs4_cache, "ucs-4");
@@ -1401,6 +1572,44 @@ int32_t looks_like_ucs4(ZuvaAnalyserState *analyser) {
       static_cast<int64_t>(analyser->options.significant))
     return 0;
   return recognise(analyser, ucs4, ORDER_SURFACES[verdict.best_order] | verdict.eol);
+}
+
+// Text of 16- or 32-bit units of the supported languages has a byte 0x00
+// to 0x04 in nearly every unit; a sample with none among its first bytes
+// is not surveyed for the tests, which the count will then take to it.
+constexpr uint32_t UNIT_START_BYTES = 64;
+
+bool starts_like_units(const unsigned char *buffer, uint32_t size) {
+  const uint32_t n = std::min(size, UNIT_START_BYTES);
+  for (uint32_t i = 0; i < n; i++)
+    if (buffer[i] <= HIGHEST_PLAUSIBLE_HIGH_BYTE) return true;
+  return false;
+}
+
+}  // namespace
+
+int32_t looks_like_ucs2(ZuvaAnalyserState *analyser) {
+  // The walk reads the first pair, so an empty sample is turned away first.
+  if (!holds_sample(analyser)) return 0;
+  return ucs2_test(analyser, count_low_bytes(analyser->counts));
+}
+
+int32_t looks_like_ucs4(ZuvaAnalyserState *analyser) {
+  if (!holds_sample(analyser)) return 0;
+  return ucs4_test(analyser, count_low_bytes(analyser->counts));
+}
+
+// ZUVA_MULTIBYTE_TESTS_BINARY in its order, UCS-4 first, with what the
+// tests read of the counts taken from the survey.
+UnitsOutcome recognise_uncounted_units(ZuvaAnalyserState *analyser, LoopKind loop) {
+  if (!holds_sample(analyser) || !starts_like_units(analyser->buffer, analyser->size))
+    return UnitsOutcome::NOT_TRIED;
+  const ByteClassSurvey survey = survey_byte_classes(analyser->buffer, sample_end(analyser), loop);
+  if (survey.binary == 0) return UnitsOutcome::NOT_TRIED;
+  if (ucs4_test(analyser, survey.low) == 0 && ucs2_test(analyser, survey.low) == 0)
+    return UnitsOutcome::TRIED;
+  analyser->sample_counted = false;
+  return UnitsOutcome::RECOGNISED;
 }
 
 int32_t looks_like_TeX(ZuvaAnalyserState *analyser) {

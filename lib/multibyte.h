@@ -130,4 +130,36 @@ Utf8Survey survey_utf8(const unsigned char *begin, const unsigned char *end, Loo
 // sample: the analysis counts it and goes on as usual.
 int32_t recognise_uncounted_utf8(ZuvaAnalyserState *analyser, LoopKind loop);
 
+// The counts of byte classes that the analysis of a sample that has not
+// been counted reads, over the whole of [begin, end): binary bytes, bytes
+// 0x00 to 0x04 (the high bytes of plausible 16-bit units), bytes from 0x80
+// up, CR and LF bytes, continuation bytes of UTF-8 (0x80 to 0xBF) and its
+// lead bytes of characters (FIRST_CHARACTER_LEAD to LAST_CHARACTER_LEAD).
+struct ByteClassSurvey {
+  uint64_t binary = 0;
+  uint64_t low = 0;
+  uint64_t eight_bit = 0;
+  uint64_t cr = 0;
+  uint64_t lf = 0;
+  uint64_t continuations = 0;
+  uint64_t characters = 0;
+};
+// With the loop of kind `loop` (a kind that the build or the processor
+// lacks falls back to the next narrower one); every kind counts alike.
+ByteClassSurvey survey_byte_classes(const unsigned char *begin, const unsigned char *end, LoopKind loop);
+
+// What running ZUVA_MULTIBYTE_TESTS_BINARY would do after the count, for a
+// sample that has not been counted: NOT_TRIED when the sample holds no
+// binary byte (the analysis would not run the list) or does not begin as
+// text of 16- or 32-bit units may, TRIED when the tests ran and turned it
+// away, RECOGNISED when one of them recognised it.
+enum class UnitsOutcome { NOT_TRIED, TRIED, RECOGNISED };
+UnitsOutcome recognise_uncounted_units(ZuvaAnalyserState *analyser, LoopKind loop);
+
+// The tolerant UTF-8 test with what it reads of the counts given: the
+// number of continuation bytes of the sample, and counts whose entries
+// below 0x20 are those of the sample.
+int32_t looks_like_utf8_with(ZuvaAnalyserState *analyser, uint64_t continuations,
+                             const uint32_t *line_counts);
+
 #endif  // ZUVA_MULTIBYTE_H

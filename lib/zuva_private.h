@@ -213,9 +213,10 @@ struct ZuvaAnalyserState {
   // candidates it lists; the answer's own surface is in result.
   ZuvaSurface closest_surface;
   // Whether counts, bin and up are those of the last analysis's sample.
-  // An analysis that recognises UTF-8 before the count leaves them as an
-  // earlier count made them, and keeps instead what the candidates read
-  // of a UTF-8 answer: the number of its multibyte characters.
+  // An analysis that recognises UTF-8, UCS-2 or UCS-4 before the count, or
+  // rates Chinese 8-bit text without it, leaves them as an earlier count
+  // made them, and keeps instead what the candidates read of a UTF-8
+  // answer: the number of its multibyte characters.
   bool sample_counted;
   uint64_t uncounted_utf8_characters;
   // Detection without a language ("auto"): an analyser per language code

@@ -373,6 +373,40 @@ TEST(Auto, ChineseInGbkAndHz) {
   EXPECT_STREQ(zuva_get_detected_language(analyser.get()), "zh");
 }
 
+// The analysis of Chinese 8-bit text rates it without counting its bytes
+// when the multibyte tests run, and counts it otherwise; the candidates,
+// which "auto" weighs with the counts against the other languages, must
+// not tell the two apart, even after another sample was counted.
+TEST(Auto, ChineseCandidatesAsIfTheSampleWereCounted) {
+  std::string gb;
+  std::string big5;
+  for (int i = 0; i < 40; i++) {
+    gb += "\xD6\xD0\xCE\xC4\xB5\xC4\xCA\xC7\xD2\xBB\xB8\xF6\xA1\xA3 ";
+    big5 += "\xA4\xA4\xA4\xE5\xAA\xBA\xAC\x4F\xA4\x40\xAD\xD3\xA1\x43\r\n";
+  }
+  const std::string before = "\xCF\xF0\xE2\xE8\xE2\xE5\xF2, \xEC\xE8\xF0! \xCA\xE0\xEA \xE4\xE5\xEB\xE0?\n";
+  for (const char *lang : {"auto", "zh"}) {
+    for (const std::string &sample : {gb, big5}) {
+      SCOPED_TRACE(lang);
+      Analyser counted = make_analyser(lang);
+      zuva_set_multibyte(counted.get(), 0);
+      Analyser uncounted = make_analyser(lang);
+      analyse(uncounted.get(), before);
+      const ZuvaEncoding expected = analyse(counted.get(), sample);
+      ASSERT_NE(expected.charset, ZUVA_CS_UNKNOWN);
+      EXPECT_EQ(analyse(uncounted.get(), sample).charset, expected.charset);
+      const std::vector<ZuvaCandidate> want = candidates_of(counted.get());
+      const std::vector<ZuvaCandidate> got = candidates_of(uncounted.get());
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t i = 0; i < want.size(); i++) {
+        EXPECT_EQ(got[i].charset, want[i].charset);
+        EXPECT_EQ(got[i].surface, want[i].surface);
+        EXPECT_EQ(got[i].confidence, want[i].confidence);
+      }
+    }
+  }
+}
+
 TEST(Auto, NeverRewritesTheSample) {
   Analyser analyser = make_analyser("auto");
   std::string qp = "Tak=E9 slova =E8=E9=E8=E9=E8=E9=E8=E9=E8=E9=E8=E9 konec.\n";

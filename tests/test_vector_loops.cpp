@@ -17,6 +17,7 @@
 
 #include "boxdraw_rules.h"
 #include "filters.h"
+#include "lang.h"
 #include "multibyte.h"
 #include "sample_text.h"
 #include "statistics.h"
@@ -156,6 +157,66 @@ class ForcedLoop {
 
 // A step runs the widest form that it has and the build and processor
 // run, no wider than asked; forcing a kind narrows what the analysis asks.
+// ---- the survey of byte classes ----
+
+ByteClassSurvey classes_byte_by_byte(const unsigned char *begin, const unsigned char *end) {
+  ByteClassSurvey survey;
+  for (const unsigned char *p = begin; p < end; p++) {
+    const unsigned char c = *p;
+    survey.binary += zuva_isbinary(c) ? 1u : 0u;
+    survey.low += c <= 0x04 ? 1u : 0u;
+    survey.eight_bit += c >= 0x80 ? 1u : 0u;
+    survey.cr += c == '\r' ? 1u : 0u;
+    survey.lf += c == '\n' ? 1u : 0u;
+    survey.continuations += c >= 0x80 && c <= 0xBF ? 1u : 0u;
+    survey.characters += c >= FIRST_CHARACTER_LEAD && c <= LAST_CHARACTER_LEAD ? 1u : 0u;
+  }
+  return survey;
+}
+
+// Bytes at the edges of every class, and any byte now and then.
+Bytes class_edges(std::mt19937 &random, size_t size) {
+  const unsigned char edges[] = {0x00, 0x01, 0x04, 0x05, 0x08, 0x09, 0x0A, 0x0B, 0x0C,
+                                 0x0D, 0x0E, 0x1F, 0x20, 0x41, 0x7E, 0x7F, 0x80, 0xA1,
+                                 0xBF, 0xC0, 0xC1, 0xC2, 0xF4, 0xF5, 0xFE, 0xFF};
+  std::uniform_int_distribution<size_t> pick(0, std::size(edges));
+  Bytes bytes(size);
+  for (unsigned char &c : bytes) {
+    const size_t k = pick(random);
+    c = k < std::size(edges) ? edges[k] : static_cast<unsigned char>(random());
+  }
+  return bytes;
+}
+
+TEST(ByteClassSurvey, EveryLoopCountsAsTheBytesSay) {
+  std::mt19937 random(7);
+  // Past the runs of the vector loops too, whose byte counters are summed
+  // every 255 vectors.
+  std::vector<size_t> sizes(200);
+  std::iota(sizes.begin(), sizes.end(), 0);
+  sizes.insert(sizes.end(), {4095, 4096, 4097, 8160, 8161, 16383, 16417, 70001});
+  for (const size_t size : sizes) {
+    const Bytes bytes = class_edges(random, size + 32);
+    for (const size_t offset : {0u, 1u, 7u, 15u, 31u}) {
+      const unsigned char *begin = bytes.data() + offset;
+      const unsigned char *end = begin + size;
+      const ByteClassSurvey expected = classes_byte_by_byte(begin, end);
+      for (const LoopKind loop : ALL_LOOP_KINDS) {
+        SCOPED_TRACE(testing::Message()
+                     << "size " << size << ", offset " << offset << ", " << loop_kind_name(loop));
+        const ByteClassSurvey survey = survey_byte_classes(begin, end, loop);
+        EXPECT_EQ(survey.binary, expected.binary);
+        EXPECT_EQ(survey.low, expected.low);
+        EXPECT_EQ(survey.eight_bit, expected.eight_bit);
+        EXPECT_EQ(survey.cr, expected.cr);
+        EXPECT_EQ(survey.lf, expected.lf);
+        EXPECT_EQ(survey.continuations, expected.continuations);
+        EXPECT_EQ(survey.characters, expected.characters);
+      }
+    }
+  }
+}
+
 TEST(LoopKinds, AStepRunsItsWidestRunnableFormNoWiderThanAsked) {
   const LoopKind sse2_or_portable = ZUVA_HAVE_SSE2 ? LoopKind::SSE2 : LoopKind::PORTABLE;
   const LoopKind widest = has_avx2() ? LoopKind::AVX2 : sse2_or_portable;
@@ -376,6 +437,19 @@ Bytes language_boxy_text(std::mt19937 &random, size_t size, const std::vector<co
   }
   out.resize(size);
   return out;
+}
+
+// The analysis of a language that rates its charsets by its own procedure
+// takes 8-bit text without binary bytes past the filters uncounted, as
+// they could blank nothing in it.
+TEST(BoxdrawFilter, NoRowForALanguageRatedByItsOwnProcedure) {
+  for (const ZuvaLanguageInfo *lang : registered_languages()) {
+    if (lang->weights != nullptr || lang->ratinghook == nullptr) continue;
+    for (uint32_t c = 0; c < lang->ncharsets; c++)
+      for (const ZuvaBoxDraw &row : BOXDRAW)
+        EXPECT_NE(zuva_name_to_charset(lang->csnames[c]), zuva_name_to_charset(row.csname))
+            << lang->name << " " << lang->csnames[c];
+  }
 }
 
 TEST(BoxdrawFilter, OneSweepBlanksWhatEachRowInTurnBlanks) {
