@@ -36,6 +36,7 @@
 #include <span>
 #include <utility>
 
+#include "pair.h"
 #include "unicode_map_tables.h"
 #include "unicodemap.h"
 #include "zuva_private.h"
@@ -309,6 +310,22 @@ constexpr bool every_pair_table_filled(std::span<const char *const *const> table
     }
   }
   return true;
+}
+
+// The mask of every pair of byte values, bit i for the charset with the
+// tables letters[i] and followers[i]; SIZE is 0 for a language without
+// pair statistics, which has no table.
+template <size_t SIZE, size_t CHARSETS>
+constexpr std::array<uint8_t, SIZE> derive_pair_masks(
+    const std::array<const uint8_t *, CHARSETS> &letters,
+    const std::array<const char *const *, CHARSETS> &followers) {
+  if (CHARSETS > 8) throw "a mask has room for eight charsets";
+  std::array<uint8_t, SIZE> masks{};
+  if constexpr (SIZE > 0) {
+    for (size_t i = 0; i < CHARSETS; i++)
+      add_known_pairs(masks.data(), letters[i], followers[i], static_cast<uint8_t>(1U << i));
+  }
+  return masks;
 }
 
 // ------------------------------------------------------------------
@@ -762,6 +779,7 @@ class BuiltLanguage {
   static constexpr size_t WIDTH = widest_followers(RECORD);
   static constexpr bool HAS_PAIRS = CLASSES > 0;
   static constexpr size_t PAIR_CHARSETS = HAS_PAIRS ? CHARSETS : 0;
+  static constexpr size_t PAIR_MASKS = HAS_PAIRS ? NUMBER_OF_PAIRS : 0;
 
   static constexpr size_t LETTER_HOOKS = RECORD.letter_hooks.size();
   static constexpr size_t LETTER_RECORDS = hook_record_count(RECORD);
@@ -815,6 +833,7 @@ class BuiltLanguage {
       gather_follower_texts(std::make_index_sequence<PAIR_CHARSETS>());
   static constexpr auto follower_arrays = derive_follower_pointers(follower_texts);
   static constexpr std::array<const char *const *, PAIR_CHARSETS> pairs = table_pointers(follower_arrays);
+  static constexpr auto pair_masks = derive_pair_masks<PAIR_MASKS>(letters, pairs);
 
   static constexpr auto hook_bytes = derive_hook_bytes<hook_byte_count(RECORD), PLACEMENTS>(RECORD);
   static constexpr auto hook_starts = derive_hook_starts<LETTER_HOOKS>(RECORD);
@@ -868,6 +887,7 @@ class BuiltLanguage {
       .lcuchook = nullptr,
       .ratinghook = nullptr,
       .refined = HAS_REFINED ? &refined : nullptr,
+      .pair_masks = HAS_PAIRS ? pair_masks.data() : nullptr,
   };
 
   // `exported`, the copy of `info` that the library exports, with the

@@ -1,4 +1,5 @@
-// Character-pair analysis.  Its workspaces are built on the first analysis
+// Character-pair analysis.  The pair table of each language is made while
+// the library compiles; the counters are allocated on the first analysis
 // of a language with pair statistics and kept for the analyser's life.
 
 #include <algorithm>
@@ -14,11 +15,7 @@
 
 namespace {
 
-// One mask per ordered pair of byte values.
-constexpr uint32_t NUMBER_OF_PAIRS = 256 * 256;
-
-// One bit per charset in a pair's mask: a language with pair statistics
-// has at most 8 charsets.
+// One bit per charset in a pair's mask.
 using PairMask = uint8_t;
 constexpr uint32_t NUMBER_OF_MASKS = 256;
 
@@ -30,41 +27,28 @@ constexpr unsigned char BOUNDARY = static_cast<unsigned char>(WORD_END);
 // rises with the threshold.
 constexpr double SHARE_STEEPNESS = 3.0;
 
-// Sets `bit` in the pairs that begin with a byte of class 0, the class of
-// every non-letter: most byte values share it, and its followers (the
-// common first letters of words) are many.  The masks of one second byte
-// stand side by side, so each follower ORs one row of 256 masks.
-void add_non_letter_pairs(PairMask *pair2bits, const uint8_t *letters, const char *followers, PairMask bit) {
-  std::array<PairMask, 256> row{};
-  for (unsigned first = 0; first < 256; first++)
-    if (letters[first] == 0) row[first] = bit;
-  static_assert(pair_index(1, 0) == 1 && pair_index(0, 1) == 256, "one row per second byte");
-  for (const char *s = followers; *s != '\0'; s++) {
-    PairMask *masks = pair2bits + pair_index(0, static_cast<unsigned char>(*s));
-    for (unsigned first = 0; first < 256; first++) masks[first] |= row[first];
-  }
-}
-
-void build_pair_table(ZuvaAnalyserState *analyser) {
-  zuva_assert(analyser->ncharsets <= 8);
+// The pair table of a language without one of its own, built for the
+// analyser from the language's letter and follower tables.
+const PairMask *build_pair_table(const ZuvaAnalyserState *analyser) {
   const ZuvaLanguageInfo *lang = analyser->lang;
   auto *pair2bits = static_cast<PairMask *>(zuva_malloc(NUMBER_OF_PAIRS));
   memset(pair2bits, 0, NUMBER_OF_PAIRS);
-  for (uint32_t i = 0; i < analyser->ncharsets; i++) {
-    const uint8_t *letters = lang->letters[i];
-    const char *const *followers = lang->pairs[i];
-    const auto bit = static_cast<PairMask>(1U << i);
-    add_non_letter_pairs(pair2bits, letters, followers[0], bit);
-    // A left-out letter starts no known pair.
-    for (unsigned first = 0; first < 256; first++) {
-      const uint8_t letter = letters[first];
-      if (letter == 0 || letter == UNCLASSIFIED_LETTER) continue;
-      for (const char *s = followers[letter]; *s != '\0'; s++)
-        pair2bits[pair_index(static_cast<unsigned char>(first), static_cast<unsigned char>(*s))] |= bit;
-    }
-  }
-  analyser->pair2bits = pair2bits;
+  for (uint32_t i = 0; i < analyser->ncharsets; i++)
+    add_known_pairs(pair2bits, lang->letters[i], lang->pairs[i], static_cast<PairMask>(1U << i));
+  return pair2bits;
+}
+
+// The languages' tables are made while the library compiles; a language
+// record put together at run time gets one of the analyser's own.
+void set_up_pair_table(ZuvaAnalyserState *analyser) {
+  zuva_assert(analyser->ncharsets <= 8);
+  const ZuvaLanguageInfo *lang = analyser->lang;
+  analyser->pair2bits = lang->pair_masks != nullptr ? lang->pair_masks : build_pair_table(analyser);
   analyser->bitcounts = zuva_new_array<uint32_t>(analyser->ncharsets);
+}
+
+bool owns_pair_table(const ZuvaAnalyserState *analyser) {
+  return analyser->lang == nullptr || analyser->pair2bits != analyser->lang->pair_masks;
 }
 
 constexpr uint32_t is_8bit_pair(unsigned char first, unsigned char second) {
@@ -213,7 +197,7 @@ ZUVA_API void zuva_pair_init(ZuvaAnalyserState *analyser) {
 
 ZUVA_API void zuva_pair_destroy(ZuvaAnalyserState *analyser) {
   zuva_assert(analyser != NULL);
-  free(analyser->pair2bits);
+  if (owns_pair_table(analyser)) free(const_cast<unsigned char *>(analyser->pair2bits));
   analyser->pair2bits = nullptr;
   free(analyser->bitcounts);
   analyser->bitcounts = nullptr;
@@ -227,7 +211,7 @@ ZUVA_API int32_t zuva_pair_analyse(ZuvaAnalyserState *analyser) {
   if (lang->letters == nullptr || lang->pairs == nullptr) return 0;
 
   if (analyser->pairratings == nullptr) analyser->pairratings = zuva_new_array<uint32_t>(analyser->ncharsets);
-  if (analyser->pair2bits == nullptr) build_pair_table(analyser);
+  if (analyser->pair2bits == nullptr) set_up_pair_table(analyser);
 
   const uint32_t ncharsets = analyser->ncharsets;
   const PairMask *pair2bits = analyser->pair2bits;

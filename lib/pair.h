@@ -2,13 +2,45 @@
 #ifndef ZUVA_PAIR_H
 #define ZUVA_PAIR_H
 
+#include <array>
 #include <cstdint>
+
+#include "zuva_private.h"
 
 // Where a pair's mask stands in pair2bits: the second byte high, so that
 // the pairs inside a little-endian word are its 16-bit windows, taken
 // without a swap.
 constexpr uint32_t pair_index(unsigned char first, unsigned char second) {
   return first | static_cast<uint32_t>(second) << 8;
+}
+
+// One mask per ordered pair of byte values, bit i standing for charset i
+// of the language: a language with pair statistics has at most 8.
+inline constexpr uint32_t NUMBER_OF_PAIRS = 256 * 256;
+
+// Sets `bit` in the masks of the pairs that one charset's statistics know:
+// `letters` is its letter-class table, `followers` its follower strings.
+// The pairs that begin with a byte of class 0, the class of every
+// non-letter, are most: the masks of one second byte stand side by side,
+// so each follower of class 0 ORs one row of 256 masks.  A left-out letter
+// starts no known pair.  The languages' tables are made by this while the
+// library compiles, any other at its first analysis.
+constexpr void add_known_pairs(uint8_t *masks, const uint8_t *letters, const char *const *followers,
+                               uint8_t bit) {
+  static_assert(pair_index(1, 0) == 1 && pair_index(0, 1) == 256, "one row per second byte");
+  std::array<uint8_t, 256> row{};
+  for (unsigned first = 0; first < 256; first++)
+    if (letters[first] == 0) row[first] = bit;
+  for (const char *s = followers[0]; *s != '\0'; s++) {
+    uint8_t *row_masks = masks + pair_index(0, static_cast<unsigned char>(*s));
+    for (unsigned first = 0; first < 256; first++) row_masks[first] |= row[first];
+  }
+  for (unsigned first = 0; first < 256; first++) {
+    const uint8_t letter = letters[first];
+    if (letter == 0 || letter == UNCLASSIFIED_LETTER) continue;
+    for (const char *s = followers[letter]; *s != '\0'; s++)
+      masks[pair_index(static_cast<unsigned char>(first), static_cast<unsigned char>(*s))] |= bit;
+  }
 }
 
 // Counts into known[0..ncharsets) the pairs of neighbouring bytes that

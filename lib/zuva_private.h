@@ -148,6 +148,10 @@ struct ZuvaLanguageInfo {
   ZuvaHookProc ratinghook;          // rates a language without weight tables
   // Null for a language whose charsets have no Unicode maps.
   const ZuvaRefinedLanguage *refined = nullptr;
+  // With letters and pairs: the mask of each pair of byte values, at
+  // pair_index(first, second) (module pair), made while the library
+  // compiles; null elsewhere.
+  const uint8_t *pair_masks = nullptr;
 };
 
 // The letter classes of one charset for the pair analysis, by byte value.
@@ -204,8 +208,10 @@ struct ZuvaAnalyserState {
   unsigned char *buffer2;  // the caller's buffer while a private copy is used
   ZuvaUTFCheckData *utfch;
   int32_t *utfbuf;
-  unsigned char *pair2bits;  // 65536 masks, at pair_index(first, second)
-  uint32_t *bitcounts;       // ncharsets counts of known pairs
+  // 65536 masks, at pair_index(first, second): the language's own table,
+  // or one built for the analyser from its letter and follower tables.
+  const unsigned char *pair2bits;
+  uint32_t *bitcounts;  // ncharsets counts of known pairs
   uint32_t *pairratings;
   uint32_t *lcbits;  // reserved, never filled
   uint32_t *ucbits;  // reserved, never filled
