@@ -792,9 +792,44 @@ const ZuvaAnalyserState *analyse_as_utf7(const ZuvaAnalyserState *analyser, cons
   return nullptr;
 }
 
-// 8-bit text (which UTF-8 is too) in the language that its 8-bit bytes
-// are likeliest in, whose analysis tries the multibyte encodings first;
-// 7-bit and binary samples first as an analyser of no language sees them.
+// The layout of the 8-bit bytes of a sample as an analysis that failed
+// for want of 8-bit charsets read it: decoded, if it was quoted-printable.
+EightBitLayout layout_as_analysed(const ZuvaAnalyserState *analysed, const unsigned char *buffer,
+                                  uint32_t size) {
+  if ((analysed->closest_surface & ZUVA_SURFACE_QP) == 0) return survey_eight_bit_layout(buffer, size);
+  unsigned char *decoded = static_cast<unsigned char *>(zuva_malloc(size));
+  const uint32_t decoded_size = decode_quoted_printable(buffer, size, decoded);
+  const EightBitLayout layout = survey_eight_bit_layout(decoded, decoded_size);
+  free(decoded);
+  return layout;
+}
+
+// 8-bit text (which UTF-8 is too) in the language where its bytes and
+// their layout are likeliest, whose analysis tries the multibyte
+// encodings first.
+Detection detect_eight_bit(const ZuvaAnalyserState *analyser, const uint32_t *counts,
+                           const unsigned char *buffer, uint32_t size) {
+  const LanguageRanking ranking = rank_languages(counts, survey_eight_bit_layout(buffer, size));
+  const ZuvaAnalyserState *analysed =
+      analyse_as(analyser, analyser_of_language(analyser, language_models()[ranking[0]].lang), buffer, size);
+  if (analysed->gerrno == ZUVA_EOK) return detection_of(analysed);
+  // A sample that the likeliest language reads as no text of its own may
+  // still be the next one's.
+  const ZuvaAnalyserState *next =
+      analyse_as(analyser, analyser_of_language(analyser, language_models()[ranking[1]].lang), buffer, size);
+  if (next->gerrno == ZUVA_EOK) return detection_of(next);
+  // Chinese in 16-bit units has a zero byte only where a unit is ASCII,
+  // and its 8-bit bytes beside the high bytes of ideographs, which are
+  // ASCII letters, pass for Latin text; its control bytes tell it.
+  if (!is_eight_bit_text(counts)) {
+    if (const ZuvaAnalyserState *chinese = analyse_as_units_of(analyser, &ZUVA_LANGUAGE_ZH, buffer, size))
+      return detection_of(chinese);
+  }
+  return detection_of(analysed);
+}
+
+// 8-bit text as above; 7-bit and binary samples first as an analyser of
+// no language sees them.
 Detection detect(const ZuvaAnalyserState *analyser, const unsigned char *buffer, uint32_t size) {
   // Counted by parity, for the units of UTF-16 and UTF-32; summed, the
   // sample's byte counts.
@@ -805,10 +840,8 @@ Detection detect(const ZuvaAnalyserState *analyser, const unsigned char *buffer,
   // 8-bit text with a few binary bytes too: the language's analysis
   // blanks them.
   const bool units = may_be_units(counts.data(), size);
-  if (is_eight_bit_text(counts.data()) || (has_eight_bit_bytes(counts.data()) && !units)) {
-    const ZuvaLanguageInfo *likeliest = language_models()[rank_languages(counts.data())[0]].lang;
-    return detection_of(analyse_as(analyser, analyser_of_language(analyser, likeliest), buffer, size));
-  }
+  if (is_eight_bit_text(counts.data()) || (has_eight_bit_bytes(counts.data()) && !units))
+    return detect_eight_bit(analyser, counts.data(), buffer, size);
   if (units) {
     if (const ZuvaAnalyserState *analysed = analyse_as_units(analyser, parity, buffer, size))
       return detection_of(analysed);
@@ -829,7 +862,9 @@ Detection detect(const ZuvaAnalyserState *analyser, const unsigned char *buffer,
 
   // A sample whose 8-bit bytes showed once the binary ones were blanked,
   // or once quoted-printable was decoded.
-  const ZuvaLanguageInfo *likeliest = language_models()[rank_languages(multibyte_only->counts)[0]].lang;
+  const EightBitLayout layout = layout_as_analysed(multibyte_only, buffer, size);
+  const ZuvaLanguageInfo *likeliest =
+      language_models()[rank_languages(multibyte_only->counts, layout)[0]].lang;
   return detection_of(analyse_as(analyser, analyser_of_language(analyser, likeliest), buffer, size));
 }
 

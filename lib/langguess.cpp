@@ -25,6 +25,33 @@ constexpr const char *RARE_CHARSETS[] = {"macce",   "maccyr", "cork",    "koi8cs
 // in a rare one.
 constexpr double RARE_CHARSET_PRIOR = 0.3;
 
+// The chance that an 8-bit byte of a language's text stands next to an
+// ASCII letter: most accented letters of a Latin alphabet stand inside
+// words of ASCII letters; Cyrillic words are of 8-bit bytes alone, and
+// meet ASCII letters only where a Latin name or command touches them;
+// Chinese characters, of two 8-bit bytes, meet them a little more often
+// in text that mixes commands and names with Chinese.
+constexpr double LATIN_BESIDE_ASCII_LETTER_CHANCE = 0.7;
+constexpr double CYRILLIC_BESIDE_ASCII_LETTER_CHANCE = 0.02;
+constexpr double CHINESE_BESIDE_ASCII_LETTER_CHANCE = 0.05;
+// The chance of each 8-bit byte of a run beyond the longest word, in a
+// charset that writes a letter in one byte: once in a hundred, for the
+// compounds and the words that a no-break space or a dash binds.
+constexpr double BEYOND_LONGEST_WORD_CHANCE = 0.01;
+
+// Whether the letters of the language are Cyrillic: its likeliest 8-bit
+// letter, in its first charset.
+bool writes_cyrillic(const ZuvaLanguageInfo *lang) {
+  constexpr uint16_t CYRILLIC_FIRST = 0x0400, CYRILLIC_LAST = 0x04FF;
+  const ZuvaUnicodeMap *umap = find_charset_map(zuva_name_to_charset(lang->csnames[0]));
+  zuva_assert(umap != NULL);
+  unsigned likeliest = FIRST_NON_ASCII_BYTE;
+  for (unsigned b = FIRST_NON_ASCII_BYTE; b < 256; b++)
+    if (lang->weights[0][b] > lang->weights[0][likeliest]) likeliest = b;
+  const uint16_t code_point = map_code_point(*umap, likeliest);
+  return code_point >= CYRILLIC_FIRST && code_point <= CYRILLIC_LAST;
+}
+
 double charset_log_prior(int32_t charset) {
   for (const char *name : RARE_CHARSETS)
     if (zuva_name_to_charset(name) == charset) return std::log(RARE_CHARSET_PRIOR);
@@ -38,8 +65,13 @@ LanguageModel make_language_model(const ZuvaLanguageInfo *lang) {
     language.ncharsets = 1;
     language.charsets[0] = ZUVA_CS_UNKNOWN;
     language.models[0] = double_byte_model();
+    language.beside_ascii_letter_chance = CHINESE_BESIDE_ASCII_LETTER_CHANCE;
+    language.single_byte = false;
     return language;
   }
+  language.beside_ascii_letter_chance =
+      writes_cyrillic(lang) ? CYRILLIC_BESIDE_ASCII_LETTER_CHANCE : LATIN_BESIDE_ASCII_LETTER_CHANCE;
+  language.single_byte = true;
   zuva_assert(lang->ncharsets <= MAX_LANGUAGE_CHARSETS);
   language.ncharsets = lang->ncharsets;
   for (uint32_t c = 0; c < lang->ncharsets; c++) {
@@ -266,10 +298,51 @@ Utf7Letters rank_languages_of_utf7(const unsigned char *buffer, uint32_t size) {
   return {rank_languages_of_histogram(histogram), ideographs > letters, letters + ideographs > 0};
 }
 
-LanguageRanking rank_languages(const uint32_t *counts) {
+namespace {
+
+// The longest word of the alphabetic languages, in bytes of one run: the
+// word lists hold compounds of up to thirty letters.
+constexpr uint32_t LONGEST_WORD_BYTES = 32;
+
+// The layout is read from the start of the sample: past this, the byte
+// counts decide by far.
+constexpr uint32_t LAYOUT_SURVEY_BYTES = 64 * 1024;
+
+constexpr bool is_ascii_letter(unsigned char b) { return b < FIRST_NON_ASCII_BYTE && zuva_isalpha(b); }
+
+}  // namespace
+
+EightBitLayout survey_eight_bit_layout(const unsigned char *buffer, uint32_t size) {
+  EightBitLayout layout;
+  const uint32_t surveyed = std::min(size, LAYOUT_SURVEY_BYTES);
+  uint32_t run = 0;
+  bool letter_before = false;
+  for (uint32_t i = 0; i < surveyed; i++) {
+    const bool eight_bit = buffer[i] >= FIRST_NON_ASCII_BYTE;
+    const bool letter_after = i + 1 < surveyed && is_ascii_letter(buffer[i + 1]);
+    run = eight_bit ? run + 1 : 0;
+    layout.bytes += eight_bit;
+    layout.beyond_longest_word += run > LONGEST_WORD_BYTES;
+    layout.beside_ascii_letter += eight_bit && (letter_before || letter_after);
+    letter_before = is_ascii_letter(buffer[i]);
+  }
+  return layout;
+}
+
+double layout_log_likelihood(const LanguageModel &language, const EightBitLayout &layout) {
+  const double beside = language.beside_ascii_letter_chance;
+  const auto apart = static_cast<double>(layout.bytes - layout.beside_ascii_letter);
+  double sum =
+      static_cast<double>(layout.beside_ascii_letter) * std::log(beside) + apart * std::log1p(-beside);
+  if (language.single_byte)
+    sum += static_cast<double>(layout.beyond_longest_word) * std::log(BEYOND_LONGEST_WORD_CHANCE);
+  return sum;
+}
+
+LanguageRanking rank_languages(const uint32_t *counts, const EightBitLayout &layout) {
   const std::span<const LanguageModel> languages = language_models();
   std::array<double, NUMBER_OF_RATED_LANGUAGES> likelihoods{};
   for (uint32_t i = 0; i < NUMBER_OF_RATED_LANGUAGES; i++)
-    likelihoods[i] = best_log_likelihood(languages[i], counts);
+    likelihoods[i] = best_log_likelihood(languages[i], counts) + layout_log_likelihood(languages[i], layout);
   return ranking_by(likelihoods);
 }

@@ -26,6 +26,12 @@ struct LanguageModel {
   // The logarithm of how common text in each charset is, against the
   // language's others: what decides when the sample's bytes hardly do.
   std::array<double, MAX_LANGUAGE_CHARSETS> log_priors;
+  // How the language's 8-bit bytes stand in its text (see EightBitLayout):
+  // the chance that one stands beside an ASCII letter, and whether its
+  // charsets write a letter in one byte, so that no run of 8-bit bytes is
+  // much longer than a word.
+  double beside_ascii_letter_chance;
+  bool single_byte;
 };
 
 // The models of the registered languages with 8-bit charsets, in the
@@ -38,10 +44,27 @@ const LanguageModel *models_of(const ZuvaLanguageInfo *lang);
 // The log-likelihood of the sample in the language's likeliest charset.
 double best_log_likelihood(const LanguageModel &language, const uint32_t *counts);
 
-// Positions in language_models(), the language in which the 8-bit bytes
-// that `counts` holds are likeliest first.
+// Where the 8-bit bytes of a sample stand, which the byte counts do not
+// tell: a Latin alphabet writes a few accented letters among ASCII ones,
+// a Cyrillic one whole words of 8-bit bytes, and Chinese in a double-byte
+// charset whole sentences.
+struct EightBitLayout {
+  uint64_t bytes = 0;                // from 0x80 up
+  uint64_t beside_ascii_letter = 0;  // of those, next to an ASCII letter
+  uint64_t beyond_longest_word = 0;  // of those, further into a run of 8-bit
+                                     // bytes than the longest word reaches
+};
+// The layout of the 8-bit bytes in the first 64 KiB of the sample.
+EightBitLayout survey_eight_bit_layout(const unsigned char *buffer, uint32_t size);
+
+// The log-likelihood of the layout in the language's text.
+double layout_log_likelihood(const LanguageModel &language, const EightBitLayout &layout);
+
+// Positions in language_models(), the language in which the sample is
+// likeliest first, from its byte counts (256 counters) and the layout of
+// its 8-bit bytes.
 using LanguageRanking = std::array<uint32_t, NUMBER_OF_RATED_LANGUAGES>;
-LanguageRanking rank_languages(const uint32_t *counts);
+LanguageRanking rank_languages(const uint32_t *counts, const EightBitLayout &layout);
 
 // The script of text in 16- or 32-bit units, from the bytes that stand
 // where the units' high bytes would: what tells the languages apart in

@@ -348,6 +348,112 @@ TEST(Auto, TheScriptOfUnitsComesFromTheirHighBytes) {
   }
 }
 
+// Where the 8-bit bytes of a sample stand: beside ASCII letters or not,
+// and how far into a run of them.
+struct LayoutCase {
+  const char *name;
+  std::string sample;
+  EightBitLayout expected;
+};
+
+std::string repeated(const std::string &piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; i++) out += piece;
+  return out;
+}
+
+TEST(Auto, LayoutOfTheEightBitBytes) {
+  const LayoutCase cases[] = {
+      {"ascii", "plain text", {0, 0, 0}},
+      {"inside a word", "k\xE9t \xE9s h\xE1z", {3, 3, 0}},
+      {"two inside a word", "n\xE9\xE8k", {2, 2, 0}},
+      {"words of their own", "\xC1\xC2 \xC3, \xC4", {4, 0, 0}},
+      {"at both ends", "\xE9t", {1, 1, 0}},
+      {"a run past the longest word", repeated("\xA9\xA4", 20) + " " + repeated("\xE0", 33), {73, 0, 9}},
+  };
+  for (const LayoutCase &c : cases) {
+    const EightBitLayout layout = survey_eight_bit_layout(
+        reinterpret_cast<const unsigned char *>(c.sample.data()), static_cast<uint32_t>(c.sample.size()));
+    EXPECT_EQ(layout.bytes, c.expected.bytes) << c.name;
+    EXPECT_EQ(layout.beside_ascii_letter, c.expected.beside_ascii_letter) << c.name;
+    EXPECT_EQ(layout.beyond_longest_word, c.expected.beyond_longest_word) << c.name;
+  }
+}
+
+Analyser make_refined_analyser(const char *lang) {
+  Analyser analyser = make_analyser(lang);
+  zuva_set_refined(analyser.get(), 1);
+  return analyser;
+}
+
+Bytes utf16_little_endian(const std::u16string &text) {
+  Bytes units;
+  for (const char16_t unit : text) {
+    units.push_back(static_cast<unsigned char>(unit & 0xFF));
+    units.push_back(static_cast<unsigned char>(unit >> 8));
+  }
+  return units;
+}
+
+// Samples whose bytes alone mislead: "auto" answers as the language does,
+// in the refined decisions.
+struct LaidOutCase {
+  const char *name;
+  const char *lang;
+  Bytes sample;
+  const char *charset;
+};
+
+// A table drawn in GB2312: "名称 | 说明" over "读取的文件 | 程序", its lines of
+// "─" (A9 A4) in long runs of 8-bit bytes that a single-byte charset
+// would read as one endless word.
+std::string gbk_table() {
+  const std::string rule =
+      "\xA9\xC0" + repeated("\xA9\xA4", 14) + "\xA9\xE0" + repeated("\xA9\xA4", 18) + "\xA9\xC8\n";
+  const std::string bar = "\xA9\xA6";
+  return rule + bar + " \xC3\xFB\xB3\xC6 " + bar + " \xCB\xB5\xC3\xF7 " + bar + "\n" + rule + bar +
+         " \xB6\xC1\xC8\xA1\xB5\xC4\xCE\xC4\xBC\xFE " + bar + " \xB3\xCC\xD0\xF2 " + bar + "\n" + rule;
+}
+
+Bytes bytes_of(const std::string &text) { return Bytes(text.begin(), text.end()); }
+
+const LaidOutCase LAID_OUT_CASES[] = {
+    {"gbk_table", "zh", bytes_of(gbk_table()), "gbk"},
+    // Chinese in UTF-16 without a byte-order mark: the units of its
+    // ideographs and punctuation hold ASCII letters beside 8-bit bytes.
+    {"chinese_utf16", "zh",
+     utf16_little_endian(
+         u"这个程序从命令行读取选项，并把结果写到标准输出。每个文件占一行，出错时写到标准错误。"),
+     "ucs-2"},
+    // A Hungarian heading among English: "LEÍRÁS", its accented letters
+    // inside a word of ASCII letters, which no Cyrillic charset's reading
+    // of them explains.
+    {"heading_among_english", "hu",
+     bytes_of("Report any bugs to the team of the project.\n\nLE\xCDR\xC1S\n\nThe program reads its options "
+              "from the command line and writes the result to the standard output.\n"),
+     "cp1250"},
+};
+
+void PrintTo(const LaidOutCase &c, std::ostream *os) { *os << c.name; }
+
+class LaidOut : public testing::TestWithParam<LaidOutCase> {};
+
+TEST_P(LaidOut, AutoAnswersAsTheLanguageDoes) {
+  const LaidOutCase &c = GetParam();
+  Analyser given = make_refined_analyser(c.lang);
+  const ZuvaEncoding expected = analyse(given.get(), c.sample);
+  ASSERT_EQ(expected.charset, charset_id(c.charset));
+  Analyser automatic = make_refined_analyser("auto");
+  const ZuvaEncoding answer = analyse(automatic.get(), c.sample);
+  EXPECT_EQ(answer.charset, expected.charset);
+  EXPECT_EQ(answer.surface, expected.surface);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, LaidOut, testing::ValuesIn(LAID_OUT_CASES),
+                         [](const testing::TestParamInfo<LaidOutCase> &param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
 TEST(Auto, PlainAsciiAndFailuresDecideNoLanguage) {
   Analyser analyser = make_analyser("auto");
   EXPECT_EQ(analyse(analyser.get(), std::string("plain text\n")).charset, charset_id("ascii"));
