@@ -579,15 +579,28 @@ ZuvaErrno analyse_uncounted_eight_bit(ZuvaAnalyserState *analyser, const ByteCla
   return rate_charsets(analyser);
 }
 
+// The refined decisions look for 16- and 32-bit units in a sample with
+// 8-bit bytes before anything else, and UTF-8 has 8-bit bytes: they take
+// the answer of the UTF-8 test that needs no count where the sample reads
+// as no units, and count and start again where it does.
+bool recognise_refined_utf8(ZuvaAnalyserState *analyser) {
+  const ZuvaEncoding before = analyser->result;
+  if (recognise_uncounted_utf8(analyser, fastest_loop()) == 0) return false;
+  if (!refine_reads_as_units(analyser)) return true;
+  analyser->result = before;
+  return false;
+}
+
 // UTF-8 is recognised before the count when it can be: the strict test
 // needs only a few of the counts, which one pass finds with the structure,
 // and the whole histogram would cost more than that pass.  So are 16- and
 // 32-bit units, and the 8-bit text of a language that rates its charsets
 // from the pairs of the sample, whose steps need only a few counts too.
 // The refined decisions look for 16- and 32-bit units before UTF-8, and
-// count first.
+// count first but for UTF-8 that reads as no units.
 ZuvaErrno analyse_sample(ZuvaAnalyserState *analyser) {
   const ZuvaAnalyserOptions &options = analyser->options;
+  if (options.multibyte != 0 && options.refined != 0 && recognise_refined_utf8(analyser)) return ZUVA_EOK;
   const bool uncounted = options.multibyte != 0 && options.refined == 0;
   if (uncounted && recognise_uncounted_utf8(analyser, fastest_loop()) != 0) return ZUVA_EOK;
   const UnitsOutcome units =

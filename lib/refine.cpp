@@ -37,8 +37,12 @@ struct CharacterSet {
     size = characters.size();
     std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(size));
   }
+  constexpr char16_t last() const { return size > 0 ? sorted[size - 1] : u'\0'; }
+
+  // Most code points that a wrong reading makes lie beyond the set's
+  // bounds, and need no search.
   constexpr bool contains(uint32_t code_point) const {
-    return code_point <= UINT16_MAX &&
+    return size > 0 && code_point >= sorted[0] && code_point <= sorted[size - 1] &&
            std::binary_search(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(size),
                               static_cast<char16_t>(code_point));
   }
@@ -59,6 +63,10 @@ std::span<const char *const> refined_charsets(const ZuvaLanguageInfo *lang) {
 namespace {
 
 bool in_alphabet(const RefinedLanguage &language, uint16_t code_point) {
+  // Most code points that a wrong reading makes lie beyond the alphabet's
+  // bounds, and need no search.
+  const std::span<const char16_t> alphabet = language.alphabet;
+  if (alphabet.empty() || code_point < alphabet.front() || code_point > alphabet.back()) return false;
   return std::binary_search(language.alphabet.begin(), language.alphabet.end(),
                             static_cast<char16_t>(code_point));
 }
@@ -98,11 +106,12 @@ bool is_text(uint16_t code_point) {
   return true;
 }
 
+constexpr uint32_t CJK_PUNCTUATION = 0x3000, CJK_PUNCTUATION_END = 0x303F;
+constexpr uint32_t CJK_EXTENSION_A = 0x3400, CJK_UNIFIED_END = 0x9FFF;
+constexpr uint32_t FULLWIDTH = 0xFF00, FULLWIDTH_END = 0xFFEF;
+
 // The CJK characters and punctuation of Chinese text.
 bool is_chinese(uint32_t code_point) {
-  constexpr uint32_t CJK_PUNCTUATION = 0x3000, CJK_PUNCTUATION_END = 0x303F;
-  constexpr uint32_t CJK_EXTENSION_A = 0x3400, CJK_UNIFIED_END = 0x9FFF;
-  constexpr uint32_t FULLWIDTH = 0xFF00, FULLWIDTH_END = 0xFFEF;
   return (code_point >= CJK_PUNCTUATION && code_point <= CJK_PUNCTUATION_END) ||
          (code_point >= CJK_EXTENSION_A && code_point <= CJK_UNIFIED_END) ||
          (code_point >= FULLWIDTH && code_point <= FULLWIDTH_END);
@@ -121,15 +130,19 @@ bool is_language_character(const RefinedLanguage *language, uint32_t code_point)
 // operators, box drawing and geometric shapes.  The rare spaces U+2000 to
 // U+200F are left out: they are what an ASCII space reads as in 16-bit
 // units of the wrong byte order.
+constexpr std::array<std::array<uint32_t, 2>, 5> COMMON_SIGN_RANGES = {{
+    {0x00A0, 0x00FF},
+    {0x2010, 0x2027},
+    {0x2030, 0x205E},
+    {0x2100, 0x22FF},
+    {0x2500, 0x25FF},
+}};
+constexpr uint32_t LAST_COMMON_SIGN = COMMON_SIGN_RANGES.back()[1];
+static_assert(std::ranges::all_of(COMMON_SIGN_RANGES,
+                                  [](const auto &range) { return range[1] <= LAST_COMMON_SIGN; }));
+
 bool is_common_sign(uint32_t code_point) {
-  constexpr std::array<std::array<uint32_t, 2>, 5> RANGES = {{
-      {0x00A0, 0x00FF},
-      {0x2010, 0x2027},
-      {0x2030, 0x205E},
-      {0x2100, 0x22FF},
-      {0x2500, 0x25FF},
-  }};
-  for (const auto &range : RANGES)
+  for (const auto &range : COMMON_SIGN_RANGES)
     if (code_point >= range[0] && code_point <= range[1]) return true;
   return false;
 }
@@ -169,9 +182,10 @@ constexpr uint32_t HIGH_SURROGATE = 0xD800, LOW_SURROGATE_END = 0xDFFF;
 constexpr uint32_t LAST_CODE_POINT = 0x10FFFF;
 
 uint32_t unit_at(const unsigned char *p, const UnitOrder &order) {
-  uint32_t value = 0;
-  for (uint32_t k = 0; k < order.width; k++) value = value << 8 | p[order.significance[k]];
-  return value;
+  const std::array<uint8_t, 4> &at = order.significance;
+  const uint32_t high = static_cast<uint32_t>(p[at[0]]) << 8 | p[at[1]];
+  if (order.width == 2) return high;
+  return high << 16 | static_cast<uint32_t>(p[at[2]]) << 8 | p[at[3]];
 }
 
 // What the units of one byte order read as.
@@ -196,18 +210,33 @@ constexpr double UNITS_TEXT_SHARE = 0.95;
 // reading stops, its text short of UNITS_TEXT_SHARE, as soon as the units
 // left could no longer bring the text up to that share: a wrong order
 // shows within its first units.
+// The greatest code point that is a character of `language` (null: of
+// Chinese), a common sign or ASCII: a wrong byte order reads mostly
+// above it.
+uint32_t last_text_code_point(const RefinedLanguage *language) {
+  const uint32_t signs = std::max<uint32_t>(LAST_COMMON_SIGN, TEXT_PUNCTUATION_SET.last());
+  if (language == nullptr) return std::max(signs, FULLWIDTH_END);
+  return language->alphabet.empty() ? signs : std::max<uint32_t>(signs, language->alphabet.back());
+}
+
 UnitReading read_units(const ZuvaAnalyserState *analyser, const RefinedLanguage *language,
                        const UnitOrder &order) {
   const uint32_t end = std::min(analyser->size, UNITS_DECISION_BYTES);
   const uint64_t total = end / order.width;
-  const double text_needed = UNITS_TEXT_SHARE * static_cast<double>(total);
+  // The units left are short of the share once more than this many are
+  // not text: the count of units is whole, and so is the share's ceiling.
+  const auto text_needed = static_cast<uint64_t>(std::ceil(UNITS_TEXT_SHARE * static_cast<double>(total)));
+  const uint64_t most_not_text = total - text_needed;
+  const uint32_t last_text = last_text_code_point(language);
   UnitReading reading;
   reading.units = total;
   uint64_t not_text = 0;
   for (uint32_t i = 0; i + order.width <= end; i += order.width) {
     const uint32_t unit = unit_at(analyser->buffer + i, order);
     const bool surrogate = order.width == 2 && unit >= HIGH_SURROGATE && unit <= LOW_SURROGATE_END;
-    if (unit <= LAST_CODE_POINT && (surrogate || is_language_character(language, unit))) {
+    if (unit > last_text && !surrogate) {
+      if (++not_text > most_not_text) break;
+    } else if (unit <= LAST_CODE_POINT && (surrogate || is_language_character(language, unit))) {
       reading.text++;
       reading.letters++;
     } else if (is_common_sign(unit)) {
@@ -215,7 +244,7 @@ UnitReading read_units(const ZuvaAnalyserState *analyser, const RefinedLanguage 
       reading.signs++;
     } else if (is_ascii_text(unit)) {
       reading.text++;
-    } else if (static_cast<double>(total - ++not_text) < text_needed) {
+    } else if (++not_text > most_not_text) {
       break;
     }
   }
@@ -273,10 +302,10 @@ bool reads_better(const UnitReading &a, const UnitReading &b) {
   return a.text != b.text ? a.text > b.text : a.letters > b.letters;
 }
 
-}  // namespace
-
-bool refine_unicode_units(ZuvaAnalyserState *analyser) {
-  if (const UnitOrder *order = marked_order(analyser)) return recognise_units(analyser, *order);
+// The byte order in which the sample reads as units of the language's
+// text, or null.
+const UnitOrder *units_order(const ZuvaAnalyserState *analyser) {
+  if (const UnitOrder *order = marked_order(analyser)) return order;
   const RefinedLanguage *language = refined_language(analyser->lang);
   const UnitOrder *best = nullptr;
   UnitReading best_reading;
@@ -288,7 +317,16 @@ bool refine_unicode_units(ZuvaAnalyserState *analyser) {
       best_reading = reading;
     }
   }
-  return best != nullptr && recognise_units(analyser, *best);
+  return best;
+}
+
+}  // namespace
+
+bool refine_reads_as_units(const ZuvaAnalyserState *analyser) { return units_order(analyser) != nullptr; }
+
+bool refine_unicode_units(ZuvaAnalyserState *analyser) {
+  const UnitOrder *order = units_order(analyser);
+  return order != nullptr && recognise_units(analyser, *order);
 }
 
 // ------------------------------------------------------------------

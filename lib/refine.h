@@ -13,6 +13,10 @@
 // it as UCS-2 or UCS-4 (true), with the byte order and the line ends.
 bool refine_unicode_units(ZuvaAnalyserState *analyser);
 
+// Whether refine_unicode_units would recognise the sample, which it reads
+// without the counts, and leaves as it is.
+bool refine_reads_as_units(const ZuvaAnalyserState *analyser);
+
 // A 7-bit sample whose shifted runs all read as the language's text, one
 // at least: recognises it as UTF-7.
 bool refine_utf7(ZuvaAnalyserState *analyser);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "encoders.h"
+#include "fixture_samples.h"
 #include "lang.h"
 #include "refine.h"
 #include "zuva.h"
@@ -275,6 +276,66 @@ TEST(RefinedCharsets, HoldEveryCharsetOfEachLanguageOnce) {
     free(charsets);
   }
   free(languages);
+}
+
+ZuvaEncoding analyse_in(const char *lang, const Bytes &sample, int32_t refined, ZuvaErrno &error) {
+  ZuvaAnalyserState *analyser = zuva_analyser_alloc(lang);
+  zuva_set_refined(analyser, refined);
+  const ZuvaEncoding answer =
+      zuva_analyse_const(analyser, sample.data(), static_cast<uint32_t>(sample.size()));
+  error = zuva_errno(analyser);
+  zuva_analyser_free(analyser);
+  return answer;
+}
+
+Bytes with_crlf(const Bytes &text) {
+  Bytes out;
+  for (unsigned char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  return out;
+}
+
+// UTF-8 that reads as no 16- or 32-bit units is UTF-8 to the refined
+// decisions as to the classic ones, with the same line ends.
+TEST(RefinedUtf8, IsTheClassicAnswer) {
+  for (const char *lang : {"ru", "cs", "zh", "__"}) {
+    for (const char *text : {"ru", "cs", "zh_hans"}) {
+      const Bytes lf = zuva_test::read_fixture(text);
+      for (const bool crlf : {false, true}) {
+        const Bytes sample = crlf ? with_crlf(lf) : lf;
+        ZuvaErrno classic_error = ZUVA_EOK, refined_error = ZUVA_EOK;
+        const ZuvaEncoding classic = analyse_in(lang, sample, 0, classic_error);
+        const ZuvaEncoding refined = analyse_in(lang, sample, 1, refined_error);
+        EXPECT_EQ(classic.charset, zuva_name_to_charset("UTF-8")) << lang << " " << text;
+        EXPECT_EQ(refined.charset, classic.charset) << lang << " " << text;
+        EXPECT_EQ(refined.surface, classic.surface) << lang << " " << text << (crlf ? " CRLF" : "");
+        EXPECT_EQ(refined_error, classic_error) << lang << " " << text;
+      }
+    }
+  }
+}
+
+// The refined decisions look for 16-bit units before UTF-8.  Chinese
+// characters whose bytes in 16-bit units are all printable ASCII, with a
+// Hangul syllable now and then whose bytes are an "é" of UTF-8: the whole
+// sample is valid UTF-8, which the classic decisions name, but it reads
+// as Chinese text in big-endian units.
+TEST(RefinedUnits, ComeBeforeUtf8) {
+  const std::u32string chinese = U"中大天年学字水山好";
+  constexpr char32_t UTF8_E_ACUTE_AS_UNIT = U'\uC3A9';
+  std::u32string text;
+  for (size_t i = 0; i < 270; i++) {
+    text += chinese[i % chinese.size()];
+    if (i % 25 == 0) text += UTF8_E_ACUTE_AS_UNIT;
+  }
+  const Bytes sample = encode_units(text, 2, true);
+  ZuvaErrno error = ZUVA_EOK;
+  EXPECT_EQ(analyse_in("zh", sample, 0, error).charset, zuva_name_to_charset("UTF-8"));
+  const ZuvaEncoding refined = analyse_in("zh", sample, 1, error);
+  EXPECT_EQ(refined.charset, zuva_name_to_charset("UCS-2"));
+  EXPECT_EQ(refined.surface & ZUVA_SURFACE_MASK_PERM, 0u);
 }
 
 TEST(RefinedOption, DefaultsToTheClassicDecisionsAndStoresOneOrZero) {
