@@ -35,7 +35,10 @@ def arguments():
 
 
 def files_under(paths):
+    """The files, as absolute paths: a worker resolves a relative path
+    from where it runs, not from here."""
     for path in paths:
+        path = path.absolute()
         if path.is_dir():
             yield from (str(p) for p in sorted(path.rglob("*")) if p.is_file())
         else:

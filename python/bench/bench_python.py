@@ -15,10 +15,13 @@
 
 Usage: bench_python.py [--build-dir build/default] [--files 100000]
                        [--workers 1,2,4] [--repetitions 3] [--classic]
-Each figure is the best of the repetitions.
+Each figure is the best of the repetitions; the file runs take turns
+within each repetition (loop, 1, 2, 4 workers, ...), on clusters started
+at once, so that the ratios compare runs under the same load.
 """
 
 import argparse
+import contextlib
 import json
 import os
 import pathlib
@@ -118,21 +121,38 @@ def plain_loop(zuva, paths, refined):
     return time.perf_counter() - start
 
 
-def dask_runs(zuva_dask, paths, workers, repetitions, refined, confidence):
+def timed_frame(client, zuva_dask, paths, refined, confidence):
+    with client.as_current():
+        start = time.perf_counter()
+        frame = zuva_dask.detect_paths(paths, "ru", refined=refined, confidence=confidence).compute()
+        elapsed = time.perf_counter() - start
+    assert len(frame) == len(paths)
+    return elapsed
+
+
+def scaling_figures(zuva_dask, paths, counts, repetitions, refined):
+    """Best seconds of detect_paths on a LocalCluster of each count of
+    workers, and with the confidence on the most workers.  Every cluster
+    runs from the start, and each repetition takes the runs in turn, so
+    that a change in the load of the machine falls on them all alike
+    rather than on one count of workers."""
     from distributed import Client, LocalCluster
 
-    with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=":0") as cluster:
-        with Client(cluster):
-            zuva_dask.detect_paths(paths[:2000], "ru").compute()  # imports on every worker
-
-            def run():
-                start = time.perf_counter()
-                frame = zuva_dask.detect_paths(paths, "ru", refined=refined, confidence=confidence).compute()
-                elapsed = time.perf_counter() - start
-                assert len(frame) == len(paths)
-                return elapsed
-
-            return best_of(repetitions, run)
+    with contextlib.ExitStack() as stack:
+        clients = {}
+        for workers in counts:
+            cluster = stack.enter_context(
+                LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=":0")
+            )
+            clients[workers] = stack.enter_context(Client(cluster))
+        for client in clients.values():
+            timed_frame(client, zuva_dask, paths[:2000], refined, True)  # imports on every worker
+        runs = {"confidence": [], **{workers: [] for workers in counts}}
+        for _ in range(repetitions):
+            for workers, client in clients.items():
+                runs[workers].append(timed_frame(client, zuva_dask, paths, refined, False))
+            runs["confidence"].append(timed_frame(clients[counts[-1]], zuva_dask, paths, refined, True))
+        return {key: min(seconds) for key, seconds in runs.items()}
 
 
 def main():
@@ -155,19 +175,18 @@ def main():
     refined = not args.classic
     mode = "refined" if refined else "classic"
     print(f"\nfiles per second over {len(paths):,} files of 200 to 3000 characters, language ru, {mode} decisions")
-    plain_loop(zuva, paths[:5000], refined)  # the page cache
+    counts = [int(w) for w in args.workers.split(",")]
+    print(f"{os.cpu_count()} processors, load {os.getloadavg()[0]:.1f} before the runs")
+    # The loop runs alone: the clusters' event loops in this process would
+    # take the GIL from it between its files.
+    plain_loop(zuva, paths, refined)  # the page cache
     loop = best_of(args.repetitions, lambda: plain_loop(zuva, paths, refined))
     print(f"{'plain loop, one process':<28} {len(paths) / loop:>10,.0f}")
-    one_worker = None
-    counts = [int(w) for w in args.workers.split(",")]
+    best = scaling_figures(zuva.dask, paths, counts, args.repetitions, refined)
     for workers in counts:
-        seconds = dask_runs(zuva.dask, paths, workers, args.repetitions, refined, confidence=False)
-        one_worker = one_worker or (seconds if workers == 1 else None)
-        ratio = f"  ({one_worker / seconds:.2f}x one worker)" if one_worker else ""
-        print(f"{f'detect_paths, {workers} worker(s)':<28} {len(paths) / seconds:>10,.0f}{ratio}")
-    seconds = dask_runs(zuva.dask, paths, counts[-1], args.repetitions, refined, confidence=True)
-    print(f"{f'the same with confidence':<28} {len(paths) / seconds:>10,.0f}")
-
+        ratio = f"  ({best[counts[0]] / best[workers]:.2f}x {counts[0]} worker(s))" if workers != counts[0] else ""
+        print(f"{f'detect_paths, {workers} worker(s)':<28} {len(paths) / best[workers]:>10,.0f}{ratio}")
+    print(f"{f'the same with confidence':<28} {len(paths) / best['confidence']:>10,.0f}")
 
 if __name__ == "__main__":
     main()

@@ -14,6 +14,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -381,9 +382,9 @@ struct FileRead {
 };
 
 // Reads until the end, which may come before or after the size that
-// fstat() told (a file that changes, a file of /proc).
+// fstat() told (a file that changes, a file of /proc).  Called without
+// the GIL.
 FileRead read_file(const std::string &path, FileBuffer &buffer) {
-  py::gil_scoped_release unlocked;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {errno};
   struct stat info {};
@@ -422,14 +423,27 @@ FileRead read_file(const std::string &path, FileBuffer &buffer) {
   return result;
 }
 
+FileRead read_file_unlocked(const std::string &path, FileBuffer &buffer) {
+  py::gil_scoped_release unlocked;
+  return read_file(path, buffer);
+}
+
+// The buffer that a thread reads its files into.
+FileBuffer &thread_file_buffer() {
+  thread_local FileBuffer buffer;
+  return buffer;
+}
+
+constexpr const char *NUL_IN_PATH = "path contains a NUL";
+
 py::tuple detect_file(const py::bytes &path, const py::handle &language, const py::handle &refined,
                       const py::handle &with_candidates, const py::dict &options) {
   const bool listed = parse_flag(with_candidates, "candidates") != 0;
-  thread_local FileBuffer buffer;
+  FileBuffer &buffer = thread_file_buffer();
   const std::string name = path;
-  if (name.find('\0') != std::string::npos) throw py::value_error("path contains a NUL");
+  if (name.find('\0') != std::string::npos) throw py::value_error(NUL_IN_PATH);
   Analyser &analyser = prepared_analyser(language, refined, options);
-  const FileRead read = read_file(name, buffer);
+  const FileRead read = read_file_unlocked(name, buffer);
   if (read.error != 0) {
     errno = read.error;
     PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
@@ -440,6 +454,124 @@ py::tuple detect_file(const py::bytes &path, const py::handle &language, const p
   const ZuvaEncoding encoding = analyse(analyser.state.get(), buffer.data(), size);
   buffer.release_if_large();
   return answer(encoding, analyser, size, listed);
+}
+
+// ------------------------------------------------------------------
+// Many files in one call, for the partitions of zuva.dask: the GIL
+// released once for them all, and the answers handed back as columns, a
+// buffer of numbers per field, rather than as Python objects per file.
+
+// What a row says of a file that could not be read (then the strerror()
+// text follows).
+constexpr const char *UNREADABLE = "cannot read the file: ";
+
+// One entry per file.  A file not analysed (unreadable, too big, a path
+// with a NUL) keeps the first values: size -1, no charset, surface 0, no
+// confidence, no error code; its reason is among the failures.
+struct FileColumns {
+  explicit FileColumns(std::size_t files)
+      : sizes(files, -1),
+        charsets(files, ZUVA_CS_UNKNOWN),
+        surfaces(files, 0),
+        confidences(files, std::numeric_limits<double>::quiet_NaN()),
+        errors(files, ZUVA_EOK) {}
+  std::vector<int64_t> sizes;
+  std::vector<int32_t> charsets;
+  std::vector<ZuvaSurface> surfaces;
+  std::vector<double> confidences;
+  std::vector<int32_t> errors;
+};
+
+// The confidence of the answer, as zuva.Result gives it: the first
+// candidate's; NaN without an answer.
+double answer_confidence(const ZuvaAnalyserState *state, int32_t charset) {
+  ZuvaCandidate best{};
+  if (charset == ZUVA_CS_UNKNOWN || zuva_get_candidates(state, &best, 1) == 0) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  return best.confidence;
+}
+
+// The paths as the system takes them (str encoded as os.fsencode does);
+// nullopt for one with a NUL, which no file has.
+std::vector<std::optional<std::string>> system_paths(const py::list &paths) {
+  std::vector<std::optional<std::string>> names;
+  names.reserve(paths.size());
+  for (const py::handle &path : paths) {
+    py::bytes encoded;
+    if (PyUnicode_Check(path.ptr())) {
+      encoded = py::reinterpret_steal<py::bytes>(PyUnicode_EncodeFSDefault(path.ptr()));
+      if (!encoded) throw py::error_already_set();
+    } else if (PyBytes_Check(path.ptr())) {
+      encoded = py::reinterpret_borrow<py::bytes>(path);
+    } else {
+      throw py::type_error(std::string("a path must be str or bytes, not ") + Py_TYPE(path.ptr())->tp_name);
+    }
+    std::string name = encoded;
+    if (name.find('\0') == std::string::npos) {
+      names.emplace_back(std::move(name));
+    } else {
+      names.emplace_back(std::nullopt);
+    }
+  }
+  return names;
+}
+
+std::string failure_message(const FileRead &read) {
+  if (read.too_big) return TOO_BIG;
+  return UNREADABLE + std::string(std::strerror(read.error));
+}
+
+// A column for numpy.frombuffer: the values' bytes and their struct
+// format.
+template <typename T>
+py::tuple column(const std::vector<T> &values) {
+  const py::bytes bytes(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(T));
+  return py::make_tuple(bytes, py::format_descriptor<T>::format());
+}
+
+// ({"size": column, "charset": ..., "surfaces": ..., "confidence": ...,
+// "error_code": ...}, [(row, reason) of each file not analysed]).
+py::tuple detect_files(const py::list &paths, const py::handle &language, const py::handle &refined,
+                       const py::handle &with_confidence, const py::dict &options) {
+  const bool rated = parse_flag(with_confidence, "confidence") != 0;
+  const std::vector<std::optional<std::string>> names = system_paths(paths);
+  Analyser &analyser = prepared_analyser(language, refined, options);
+  ZuvaAnalyserState *state = analyser.state.get();
+  FileBuffer &buffer = thread_file_buffer();
+  FileColumns columns(names.size());
+  std::vector<std::pair<std::size_t, FileRead>> unread;
+  {
+    py::gil_scoped_release unlocked;
+    for (std::size_t row = 0; row < names.size(); row++) {
+      if (!names[row]) continue;
+      const FileRead read = read_file(*names[row], buffer);
+      if (read.error != 0 || read.too_big) {
+        unread.emplace_back(row, read);
+        continue;
+      }
+      const uint32_t size = static_cast<uint32_t>(read.size);
+      const ZuvaEncoding encoding = zuva_analyse_const(state, buffer.data(), size);
+      columns.sizes[row] = size;
+      columns.charsets[row] = encoding.charset;
+      columns.surfaces[row] = encoding.surface;
+      columns.errors[row] = zuva_errno(state);
+      if (rated) columns.confidences[row] = answer_confidence(state, encoding.charset);
+    }
+    buffer.release_if_large();
+  }
+  py::list failures;
+  for (std::size_t row = 0; row < names.size(); row++) {
+    if (!names[row]) failures.append(py::make_tuple(row, NUL_IN_PATH));
+  }
+  for (const auto &[row, read] : unread) failures.append(py::make_tuple(row, failure_message(read)));
+  py::dict numbers;
+  numbers["size"] = column(columns.sizes);
+  numbers["charset"] = column(columns.charsets);
+  numbers["surfaces"] = column(columns.surfaces);
+  numbers["confidence"] = column(columns.confidences);
+  numbers["error_code"] = column(columns.errors);
+  return py::make_tuple(numbers, failures);
 }
 
 // ------------------------------------------------------------------
@@ -514,6 +646,8 @@ PYBIND11_MODULE(_zuva, m) {
         py::arg("options"));
   m.def("detect_file", &detect_file, py::arg("path"), py::arg("language"), py::arg("refined"),
         py::arg("candidates"), py::arg("options"));
+  m.def("detect_files", &detect_files, py::arg("paths"), py::arg("language"), py::arg("refined"),
+        py::arg("confidence"), py::arg("options"));
 
   m.def("decode", &decode, py::arg("data"), py::arg("language"), py::arg("refined"), py::arg("options"),
         py::arg("errors"), py::arg("lf"), py::arg("keep_bom"));

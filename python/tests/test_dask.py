@@ -4,6 +4,8 @@ loop over zuva.detect_file."""
 from __future__ import annotations
 
 import math
+import os
+import pathlib
 
 import pandas as pd
 import pytest
@@ -44,7 +46,7 @@ def plain_rows(paths, language, **options):
 
 
 def frame_rows(frame: pd.DataFrame):
-    assert list(frame.columns) == list(zuva.dask.COLUMNS)
+    assert {name: str(dtype) for name, dtype in frame.dtypes.items()} == zuva.dask.COLUMNS
     return [
         (row.path, row.size, row.charset, row.surfaces, None if pd.isna(row.confidence) else row.confidence, row.error)
         for row in frame.itertuples(index=False)
@@ -57,9 +59,35 @@ def test_frame_equals_a_plain_loop(client, files, language, options):
     assert frame.npartitions == math.ceil(len(files) / 40)
     computed = frame.compute()
     assert list(computed.index) == list(range(len(files)))
+    assert list(frame.dtypes) == list(computed.dtypes)
     assert frame_rows(computed) == plain_rows(files, language, **options)
     assert computed.charset.notna().any() and computed.error.notna().any()
     assert computed.confidence.notna().any()
+
+
+@pytest.mark.filterwarnings("ignore:Running on a single-machine scheduler")
+def test_threads_of_one_process_give_the_same_rows(files):
+    frame = zuva.dask.detect_paths(files, "ru", files_per_partition=30).compute(scheduler="threads", num_workers=4)
+    assert frame_rows(frame) == plain_rows(files, "ru")
+
+
+def test_path_objects_and_bytes_give_the_rows_of_their_text(client, files):
+    given = [pathlib.Path(files[0]), os.fsencode(files[1]), files[2]]
+    frame = zuva.dask.detect_paths(given, "ru").compute()
+    assert frame_rows(frame) == plain_rows(files[:3], "ru")
+
+
+# (files, partitions) on the two workers of one thread each: about four
+# partitions a thread, of at least 1,000 and at most 20,000 files.
+DEFAULT_PARTITIONS = [(1, 1), (1000, 1), (2500, 3), (8000, 8), (20000, 8), (100000, 8), (200000, 10), (200001, 11)]
+
+
+@pytest.mark.parametrize("files, partitions", DEFAULT_PARTITIONS)
+def test_default_partitions_follow_the_cluster(client, files, partitions):
+    paths = [f"/nowhere/{number}.txt" for number in range(files)]
+    frame = zuva.dask.detect_paths(paths, "ru")
+    assert frame.npartitions == partitions
+    assert frame.divisions[-1] == files - 1
 
 
 def test_confidence_can_be_left_out(client, files):
@@ -76,11 +104,19 @@ def test_files_are_read_on_the_workers(client, files):
 
 def test_unreadable_files_give_rows_with_the_reason(client, files, tmp_path):
     missing = str(tmp_path / "missing.txt")
-    frame = zuva.dask.detect_paths([files[0], missing, str(tmp_path)], "ru").compute()
+    frame = zuva.dask.detect_paths([files[0], missing, str(tmp_path), files[1]], "ru").compute()
     assert frame.error[1] == "cannot read the file: No such file or directory"
     assert pd.isna(frame["size"][1]) and frame.charset[1] is None
     assert frame.error[2] == "cannot read the file: Is a directory"
-    assert frame["size"][0] > 0
+    assert frame["size"][0] > 0 and frame["size"][3] > 0
+    assert frame.surfaces[1] == 0 and pd.isna(frame.confidence[1])
+
+
+def test_a_partition_given_a_path_with_a_nul_gives_its_row(files):
+    frame = zuva.dask.detect_partition([files[0], "a\0b", files[1]], 7, "ru", True, True, {})
+    assert list(frame.index) == [7, 8, 9]
+    assert frame.error[8] == "path contains a NUL" and pd.isna(frame["size"][8])
+    assert frame_rows(frame.drop(8)) == plain_rows(files[:2], "ru")
 
 
 @pytest.mark.parametrize(
@@ -90,6 +126,8 @@ def test_unreadable_files_give_rows_with_the_reason(client, files, tmp_path):
         (lambda files: zuva.dask.detect_paths(files, "ru", threshold=0.1), ValueError),
         (lambda files: zuva.dask.detect_paths(files, "ru", bogus=True), TypeError),
         (lambda files: zuva.dask.detect_paths(files[0], "ru"), TypeError),
+        (lambda files: zuva.dask.detect_paths([files[0], 3], "ru"), TypeError),
+        (lambda files: zuva.dask.detect_paths([files[0], "a\0b"], "ru"), ValueError),
         (lambda files: zuva.dask.detect_paths(files, "ru", files_per_partition=0), ValueError),
         (lambda files: zuva.dask.detect_paths(files, "ru", files_per_partition=2.5), TypeError),
     ],

@@ -12,14 +12,18 @@ to the workers and only the rows travel back.
 
 from __future__ import annotations
 
+import hashlib
 import os
-from typing import Any, Iterable, List, Sequence, Union
+from typing import Any, Iterable, List, Optional, Sequence, Tuple, Union
 
 import dask.dataframe as dd
+import numpy as np
 import pandas as pd
 from dask.base import tokenize
+from dask.system import CPU_COUNT
 
 import zuva
+from zuva import _zuva
 
 __all__ = ["COLUMNS", "detect_paths"]
 
@@ -33,31 +37,38 @@ COLUMNS = {
     "error": "object",
 }
 
-#: Files per partition unless the caller says otherwise: enough that the
-#: scheduler's cost per task is small beside the work of the task.
-FILES_PER_PARTITION = 1000
+#: The files per partition that ``detect_paths`` chooses are about
+#: ``PARTITIONS_PER_THREAD`` partitions for each thread of the cluster, so
+#: that the threads share the work evenly to the end while the tasks stay
+#: few, within these bounds: at least enough that the scheduler's cost per
+#: task is small beside the task's work, at most as many as keep a
+#: partition's rows a few megabytes.
+PARTITIONS_PER_THREAD = 4
+MIN_FILES_PER_PARTITION = 1000
+MAX_FILES_PER_PARTITION = 20000
 
 
 def _empty_frame() -> pd.DataFrame:
     return pd.DataFrame({name: pd.Series(dtype=dtype) for name, dtype in COLUMNS.items()})
 
 
-def _row(path: str, language: str, refined: bool, confidence: bool, options: dict) -> tuple:
-    try:
-        result = zuva.detect_file(path, language, refined=refined, candidates=confidence, **options)
-    except OSError as error:
-        return (path, None, None, 0, None, f"cannot read the file: {error.strerror}")
-    except ValueError as error:
-        return (path, None, None, 0, None, str(error))
-    charset = result.charset
-    return (
-        path,
-        result.size,
-        None if charset is None else charset.name,
-        result.surface_bits,
-        result.confidence,
-        result.error,
-    )
+# The "charset" column by identifier, None for no charset.
+_CHARSET_NAMES = np.array([charset.name for charset in zuva.charsets()] + [None], dtype=object)
+
+
+def _charset_names(charsets: np.ndarray) -> np.ndarray:
+    return _CHARSET_NAMES[np.where(charsets == _zuva.CS_UNKNOWN, len(_CHARSET_NAMES) - 1, charsets)]
+
+
+def _error_messages(codes: np.ndarray, failures: List[Tuple[int, str]]) -> np.ndarray:
+    """The "error" column: the library's message for each error code, the
+    reason for each file not analysed, else None."""
+    messages = np.full(len(codes), None, dtype=object)
+    for code in np.unique(codes[codes != _zuva.EOK]):
+        messages[codes == code] = _zuva.strerror(int(code))
+    for row, reason in failures:
+        messages[row] = reason
+    return messages
 
 
 def detect_partition(
@@ -65,15 +76,78 @@ def detect_partition(
 ) -> pd.DataFrame:
     """The rows of ``paths``, read and analysed where this runs, indexed
     from ``first`` (the place of the first path in the whole list)."""
-    rows = [_row(path, language, refined, confidence, options) for path in paths]
-    index = pd.RangeIndex(first, first + len(rows))
-    frame = pd.DataFrame.from_records(rows, columns=list(COLUMNS), index=index)
-    return frame.astype(COLUMNS)
+    paths = list(paths)
+    numbers, failures = _zuva.detect_files(paths, language, refined, confidence, options)
+    column = {name: np.frombuffer(data, dtype=form) for name, (data, form) in numbers.items()}
+    sizes = column["size"]
+    frame = {
+        "path": np.array(paths, dtype=object),
+        "size": pd.arrays.IntegerArray(sizes, sizes < 0),
+        "charset": _charset_names(column["charset"]),
+        "surfaces": column["surfaces"].astype(np.int64),
+        "confidence": column["confidence"],
+        "error": _error_messages(column["error_code"], failures),
+    }
+    # Copied into one block per type, as pandas joins partitions quickest.
+    return pd.DataFrame(frame, index=pd.RangeIndex(first, first + len(paths)), copy=True)
 
 
-def _partitions(paths: List[str], files_per_partition: int) -> List[List[str]]:
+class _Partition:
+    """The paths of a partition joined by NULs into one text, and the
+    place of the first in the whole list.  One text pickles at the cost of
+    a copy, where a list costs as much per path; and Dask hands an object
+    such as this to the task as it is, where it would look into every item
+    of a list for keys of its graph, on the scheduler and on the worker."""
+
+    __slots__ = ("text", "first")
+
+    def __init__(self, text: str, first: int) -> None:
+        self.text = text
+        self.first = first
+
+
+def _detect_part(part: _Partition, language: str, refined: bool, confidence: bool, options: dict) -> pd.DataFrame:
+    return detect_partition(part.text.split("\0"), part.first, language, refined, confidence, options)
+
+
+def _joined(paths: List[Any]) -> str:
+    try:
+        text = "\0".join(paths)
+    except TypeError:  # not all of them str
+        text = "\0".join([os.fsdecode(path) for path in paths])
+    if text.count("\0") != len(paths) - 1:
+        raise ValueError("a path contains a NUL")
+    return text
+
+
+def _partitions(paths: List[Any], files_per_partition: int) -> List[_Partition]:
     step = files_per_partition
-    return [paths[i : i + step] for i in range(0, len(paths), step)]
+    return [_Partition(_joined(paths[i : i + step]), i) for i in range(0, len(paths), step)]
+
+
+def _digest(parts: List[_Partition]) -> str:
+    """A hash of the paths, far quicker than Dask's tokenising of each,
+    and as deterministic."""
+    digest = hashlib.sha1()
+    for part in parts:
+        digest.update(part.text.encode("utf-8", "surrogatepass") + b"\0")
+    return digest.hexdigest()
+
+
+def _threads() -> int:
+    """The threads that will run the tasks: those of the distributed
+    client in force, else those of Dask's own pool."""
+    try:
+        from distributed import default_client
+
+        return max(1, sum(default_client().nthreads().values()))
+    except (ImportError, ValueError):  # no distributed, or no client
+        return CPU_COUNT
+
+
+def _chosen_files_per_partition(files: int) -> int:
+    wanted = -(-files // (PARTITIONS_PER_THREAD * _threads()))
+    return max(MIN_FILES_PER_PARTITION, min(MAX_FILES_PER_PARTITION, wanted))
 
 
 def detect_paths(
@@ -82,46 +156,48 @@ def detect_paths(
     *,
     refined: bool = True,
     confidence: bool = True,
-    files_per_partition: int = FILES_PER_PARTITION,
+    files_per_partition: Optional[int] = None,
     **options: Any,
 ) -> dd.DataFrame:
     """A Dask DataFrame of one row per file of ``paths``, indexed by
-    their place in ``paths`` (partitions of ``files_per_partition``):
-    ``path``, ``size`` (bytes), ``charset`` (the library's name, None
-    without an answer), ``surfaces`` (the surface bits: ``zuva.surfaces(bits)``
-    names them), ``confidence`` (the answer's, NaN without one or with
+    their place in ``paths``: ``path`` (str), ``size`` (bytes),
+    ``charset`` (the library's name, None without an answer),
+    ``surfaces`` (the surface bits: ``zuva.surfaces(bits)`` names them),
+    ``confidence`` (the answer's, NaN without one or with
     ``confidence=False``, which saves its cost: a few microseconds a file,
     about a millisecond with "auto") and ``error`` (why there is no
     answer, else None).
 
     ``language``, ``refined`` and the options are those of
-    ``zuva.detect``, checked here at once.  Each worker reads its own
-    files; one that cannot be read gives a row with its reason in
-    ``error`` and no size.  Nothing runs until the frame is computed, on
-    the Dask scheduler in force (a ``distributed.Client`` where one is
-    made).
+    ``zuva.detect``, checked here at once, as the paths are (a path with
+    a NUL is a ValueError).  Each worker reads its own files; one that
+    cannot be read gives a row with its reason in ``error`` and no size.
+    The partitions hold ``files_per_partition`` files each, or by default
+    about ``PARTITIONS_PER_THREAD`` for each thread of the client's
+    cluster (of Dask's own pool without one), from
+    ``MIN_FILES_PER_PARTITION`` to ``MAX_FILES_PER_PARTITION`` files.
+    Nothing runs until the frame is computed, on the Dask scheduler in
+    force (a ``distributed.Client`` where one is made).
     """
     if isinstance(paths, (str, bytes)):
         raise TypeError("paths must be an iterable of paths, not one path")
-    if not isinstance(files_per_partition, int) or isinstance(files_per_partition, bool):
-        raise TypeError("files_per_partition must be int")
-    if files_per_partition < 1:
-        raise ValueError("files_per_partition must be at least 1")
+    if files_per_partition is not None:
+        if not isinstance(files_per_partition, int) or isinstance(files_per_partition, bool):
+            raise TypeError("files_per_partition must be int")
+        if files_per_partition < 1:
+            raise ValueError("files_per_partition must be at least 1")
     zuva.detect(b"", language, refined=refined, candidates=confidence, **options)
-    listed = [os.fspath(path) for path in paths]
-    chunks = _partitions(listed, files_per_partition)
-    if not chunks:
+    listed = list(paths)
+    if not listed:
         return dd.from_pandas(_empty_frame(), npartitions=1)
-    firsts = list(range(0, len(listed), files_per_partition))
-    # The paths hashed as one text: far quicker than Dask's tokenising of
-    # each of them, and as deterministic.
-    token = tokenize(repr(listed), language, refined, confidence, options, files_per_partition)
+    step = files_per_partition or _chosen_files_per_partition(len(listed))
+    parts = _partitions(listed, step)
+    token = tokenize(_digest(parts), language, refined, confidence, options, step)
     return dd.from_map(
-        detect_partition,
-        chunks,
-        firsts,
+        _detect_part,
+        parts,
         args=(language, refined, confidence, dict(options)),
-        divisions=(*firsts, len(listed) - 1),
+        divisions=(*(part.first for part in parts), len(listed) - 1),
         meta=_empty_frame(),
         label="zuva-detect",
         token=token,

@@ -1,11 +1,13 @@
 import os
-from typing import Any, Dict, Iterable, Sequence, Union
+from typing import Any, Dict, Iterable, Optional, Sequence, Union
 
 import dask.dataframe as dd
 import pandas as pd
 
 COLUMNS: Dict[str, str]
-FILES_PER_PARTITION: int
+PARTITIONS_PER_THREAD: int
+MIN_FILES_PER_PARTITION: int
+MAX_FILES_PER_PARTITION: int
 
 def detect_partition(
     paths: Sequence[str], first: int, language: str, refined: bool, confidence: bool, options: Dict[str, Any]
@@ -16,7 +18,7 @@ def detect_paths(
     *,
     refined: bool = ...,
     confidence: bool = ...,
-    files_per_partition: int = ...,
+    files_per_partition: Optional[int] = ...,
     multibyte: bool = ...,
     interpreted_surfaces: bool = ...,
     ambiguity: bool = ...,
