@@ -1109,19 +1109,243 @@ Ucs2Stop walk_ucs2_in_order(const unsigned char *buffer, uint32_t size, uint32_t
   return {size, false};
 }
 
+// The vector loops take the units of a byte order at once: each unit's
+// weight, the CR and LF units, and the LF units that do not follow a CR
+// unit; a vector that holds a mark of either order is walked pair by pair,
+// as a mark may switch the order.  The first pair, whose mark earns the
+// bonus, is always walked alone.  Lanes count in 16 bits, which a run of
+// at most this many vectors cannot overflow.
+constexpr size_t UCS2_VECTORS_PER_RUN = 4096;
+constexpr uint16_t MARK = 0xFEFF;
+constexpr uint16_t SWAPPED_MARK = 0xFFFE;
+constexpr uint16_t FIRST_PLAUSIBLE_ABOVE_ASCII = 0x0100;
+constexpr uint16_t LAST_PLAUSIBLE_UNIT = (HIGHEST_PLAUSIBLE_HIGH_BYTE << 8) | 0xFF;
+constexpr uint16_t FIRST_PRINTABLE = 0x20;
+constexpr uint16_t LAST_PRINTABLE = 0x7E;
+static_assert(is_plausible_value(0, FIRST_PRINTABLE) && is_plausible_value(0, LAST_PRINTABLE) &&
+              !is_plausible_value(0, LAST_PRINTABLE + 1) && !is_plausible_value(0, FIRST_PRINTABLE - 1));
+
+// Whether the pair before `i` (at least 2) is a CR unit in order ORDER.
+template <unsigned ORDER>
+bool follows_cr_unit(const unsigned char *buffer, uint32_t i) {
+  return buffer[i - 2 + ORDER] == 0 && buffer[i - 1 - ORDER] == CR;
+}
+
+// Walks the pairs of [i, i + bytes) one by one.
+template <unsigned ORDER>
+Ucs2Stop walk_pairs(const unsigned char *buffer, uint32_t i, uint32_t bytes, uint32_t bonus, Ucs2Walk &walk,
+                    Ucs2LineEnds &ends) {
+  for (const uint32_t stop = i + bytes; i < stop; i += 2)
+    if (step_ucs2_pair<ORDER>(buffer, i, bonus, walk, ends)) return {i + 2, true};
+  return {i, false};
+}
+
+#if ZUVA_HAVE_SSE2
+
+// Units, high byte above, of the pairs at `p` in order ORDER.
+template <unsigned ORDER>
+__m128i load_units_sse2(const unsigned char *p) {
+  const __m128i pairs = load_vector(p);
+  if constexpr (ORDER == 1) return pairs;
+  return _mm_or_si128(_mm_slli_epi16(pairs, 8), _mm_srli_epi16(pairs, 8));
+}
+
+__m128i units_between_sse2(__m128i units, int first, int last) {
+  return _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(static_cast<int16_t>(first - 1))),
+                       _mm_cmplt_epi16(units, _mm_set1_epi16(static_cast<int16_t>(last + 1))));
+}
+
+__m128i unit_is_sse2(__m128i units, uint16_t unit) {
+  return _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<int16_t>(unit)));
+}
+
+// The signed comparisons hold for the units from 0x8000 up as well, which
+// lie below every bound.
+__m128i plausible_units_sse2(__m128i units) {
+  const __m128i white = _mm_or_si128(_mm_or_si128(unit_is_sse2(units, TAB), unit_is_sse2(units, LF)),
+                                     _mm_or_si128(unit_is_sse2(units, FORM_FEED), unit_is_sse2(units, CR)));
+  return _mm_or_si128(
+      _mm_or_si128(units_between_sse2(units, FIRST_PLAUSIBLE_ABOVE_ASCII, LAST_PLAUSIBLE_UNIT),
+                   units_between_sse2(units, FIRST_PRINTABLE, LAST_PRINTABLE)),
+      white);
+}
+
+uint64_t sum_of_units_sse2(__m128i counters) {
+  const __m128i sums = _mm_madd_epi16(counters, _mm_set1_epi16(1));
+  alignas(16) uint32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i *>(lanes), sums);
+  return uint64_t{lanes[0]} + lanes[1] + lanes[2] + lanes[3];
+}
+
+struct UnitCounters128 {
+  __m128i plausible = _mm_setzero_si128();
+  __m128i cr = _mm_setzero_si128();
+  __m128i lf = _mm_setzero_si128();
+};
+
+void flush_units_sse2(UnitCounters128 &counters, Ucs2Walk &walk, Ucs2LineEnds &ends) {
+  walk.plausible += UCS2_PLAUSIBLE * sum_of_units_sse2(counters.plausible);
+  ends.cr_units += sum_of_units_sse2(counters.cr);
+  ends.lf_units += sum_of_units_sse2(counters.lf);
+  counters = UnitCounters128{};
+}
+
+template <unsigned ORDER>
+Ucs2Stop walk_ucs2_sse2(const unsigned char *buffer, uint32_t size, uint32_t i, uint32_t bonus,
+                        Ucs2Walk &walk, Ucs2LineEnds &ends) {
+  constexpr uint32_t BYTES = sizeof(__m128i);
+  if (i == 0 && step_ucs2_pair<ORDER>(buffer, 0, bonus, walk, ends)) return {2, true};
+  if (i == 0) i = 2;
+  while (size - i >= BYTES) {
+    UnitCounters128 counters;
+    __m128i lf_alone = _mm_setzero_si128();
+    bool after_cr = follows_cr_unit<ORDER>(buffer, i);
+    const uint32_t stop =
+        i + static_cast<uint32_t>(std::min<size_t>((size - i) / BYTES, UCS2_VECTORS_PER_RUN)) * BYTES;
+    for (; i < stop; i += BYTES) {
+      const __m128i units = load_units_sse2<ORDER>(buffer + i);
+      if (_mm_movemask_epi8(_mm_or_si128(unit_is_sse2(units, MARK), unit_is_sse2(units, SWAPPED_MARK))) != 0)
+        break;
+      const __m128i cr = unit_is_sse2(units, CR);
+      const __m128i lf = unit_is_sse2(units, LF);
+      const __m128i before_cr = _mm_or_si128(_mm_slli_si128(cr, 2), _mm_cvtsi32_si128(after_cr ? 0xFFFF : 0));
+      lf_alone = _mm_or_si128(lf_alone, _mm_andnot_si128(before_cr, lf));
+      after_cr = (_mm_movemask_epi8(cr) >> (BYTES - 1)) != 0;
+      counters.plausible = _mm_sub_epi16(counters.plausible, plausible_units_sse2(units));
+      counters.cr = _mm_sub_epi16(counters.cr, cr);
+      counters.lf = _mm_sub_epi16(counters.lf, lf);
+    }
+    flush_units_sse2(counters, walk, ends);
+    if (_mm_movemask_epi8(lf_alone) != 0) ends.every_lf_after_cr = false;
+    if (i < stop) {
+      // The vector at i holds a mark.
+      const Ucs2Stop marked = walk_pairs<ORDER>(buffer, i, BYTES, bonus, walk, ends);
+      if (marked.switched) return marked;
+      i = marked.next;
+    }
+  }
+  return walk_pairs<ORDER>(buffer, i, size - i, bonus, walk, ends);
+}
+
+#endif  // ZUVA_HAVE_SSE2
+
+#if ZUVA_HAVE_AVX2
+
+template <unsigned ORDER>
+__attribute__((target("avx2"))) __m256i load_units_avx2(const unsigned char *p) {
+  const __m256i pairs = load_wide(p);
+  if constexpr (ORDER == 1) return pairs;
+  return _mm256_or_si256(_mm256_slli_epi16(pairs, 8), _mm256_srli_epi16(pairs, 8));
+}
+
+__attribute__((target("avx2"))) __m256i units_between_avx2(__m256i units, int first, int last) {
+  return _mm256_and_si256(_mm256_cmpgt_epi16(units, _mm256_set1_epi16(static_cast<int16_t>(first - 1))),
+                          _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<int16_t>(last + 1)), units));
+}
+
+__attribute__((target("avx2"))) __m256i unit_is_avx2(__m256i units, uint16_t unit) {
+  return _mm256_cmpeq_epi16(units, _mm256_set1_epi16(static_cast<int16_t>(unit)));
+}
+
+__attribute__((target("avx2"))) __m256i plausible_units_avx2(__m256i units) {
+  const __m256i white =
+      _mm256_or_si256(_mm256_or_si256(unit_is_avx2(units, TAB), unit_is_avx2(units, LF)),
+                      _mm256_or_si256(unit_is_avx2(units, FORM_FEED), unit_is_avx2(units, CR)));
+  return _mm256_or_si256(
+      _mm256_or_si256(units_between_avx2(units, FIRST_PLAUSIBLE_ABOVE_ASCII, LAST_PLAUSIBLE_UNIT),
+                      units_between_avx2(units, FIRST_PRINTABLE, LAST_PRINTABLE)),
+      white);
+}
+
+// Each unit's lane holds the lane before it, the first lane `first`.
+__attribute__((target("avx2"))) __m256i units_before_avx2(__m256i lanes, bool first) {
+  const __m256i low_half_up = _mm256_permute2x128_si256(lanes, lanes, 0x08);
+  const __m256i shifted = _mm256_alignr_epi8(lanes, low_half_up, 14);
+  return _mm256_or_si256(shifted,
+                         _mm256_setr_epi16(first ? -1 : 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+}
+
+__attribute__((target("avx2"))) uint64_t sum_of_units_avx2(__m256i counters) {
+  const __m256i sums = _mm256_madd_epi16(counters, _mm256_set1_epi16(1));
+  alignas(32) uint32_t lanes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), sums);
+  uint64_t total = 0;
+  for (const uint32_t lane : lanes) total += lane;
+  return total;
+}
+
+template <unsigned ORDER>
+__attribute__((target("avx2"))) Ucs2Stop walk_ucs2_avx2(const unsigned char *buffer, uint32_t size,
+                                                        uint32_t i, uint32_t bonus, Ucs2Walk &walk,
+                                                        Ucs2LineEnds &ends) {
+  constexpr uint32_t BYTES = sizeof(__m256i);
+  if (i == 0 && step_ucs2_pair<ORDER>(buffer, 0, bonus, walk, ends)) return {2, true};
+  if (i == 0) i = 2;
+  while (size - i >= BYTES) {
+    __m256i plausible = _mm256_setzero_si256();
+    __m256i cr_count = _mm256_setzero_si256();
+    __m256i lf_count = _mm256_setzero_si256();
+    __m256i lf_alone = _mm256_setzero_si256();
+    bool after_cr = follows_cr_unit<ORDER>(buffer, i);
+    const uint32_t stop =
+        i + static_cast<uint32_t>(std::min<size_t>((size - i) / BYTES, UCS2_VECTORS_PER_RUN)) * BYTES;
+    for (; i < stop; i += BYTES) {
+      const __m256i units = load_units_avx2<ORDER>(buffer + i);
+      const __m256i marks = _mm256_or_si256(unit_is_avx2(units, MARK), unit_is_avx2(units, SWAPPED_MARK));
+      if (_mm256_testz_si256(marks, marks) == 0) break;
+      const __m256i cr = unit_is_avx2(units, CR);
+      const __m256i lf = unit_is_avx2(units, LF);
+      lf_alone = _mm256_or_si256(lf_alone, _mm256_andnot_si256(units_before_avx2(cr, after_cr), lf));
+      after_cr = (static_cast<uint32_t>(_mm256_movemask_epi8(cr)) >> (BYTES - 1)) != 0;
+      plausible = _mm256_sub_epi16(plausible, plausible_units_avx2(units));
+      cr_count = _mm256_sub_epi16(cr_count, cr);
+      lf_count = _mm256_sub_epi16(lf_count, lf);
+    }
+    walk.plausible += UCS2_PLAUSIBLE * sum_of_units_avx2(plausible);
+    ends.cr_units += sum_of_units_avx2(cr_count);
+    ends.lf_units += sum_of_units_avx2(lf_count);
+    if (_mm256_testz_si256(lf_alone, lf_alone) == 0) ends.every_lf_after_cr = false;
+    if (i < stop) {
+      const Ucs2Stop marked = walk_pairs<ORDER>(buffer, i, BYTES, bonus, walk, ends);
+      if (marked.switched) return marked;
+      i = marked.next;
+    }
+  }
+  return walk_pairs<ORDER>(buffer, i, size - i, bonus, walk, ends);
+}
+
+#endif  // ZUVA_HAVE_AVX2
+
+template <unsigned ORDER>
+Ucs2Stop walk_ucs2_with(const unsigned char *buffer, uint32_t size, uint32_t i, uint32_t bonus,
+                        Ucs2Walk &walk, Ucs2LineEnds &ends, LoopKind loop) {
+  switch (loop_for_step(loop, LoopKind::AVX2)) {
+#if ZUVA_HAVE_AVX2
+    case LoopKind::AVX2:
+      return walk_ucs2_avx2<ORDER>(buffer, size, i, bonus, walk, ends);
+#endif
+#if ZUVA_HAVE_SSE2
+    case LoopKind::SSE2:
+      return walk_ucs2_sse2<ORDER>(buffer, size, i, bonus, walk, ends);
+#endif
+    default:
+      return walk_ucs2_in_order<ORDER>(buffer, size, i, bonus, walk, ends);
+  }
+}
+
 }  // namespace
 
 // Reads the pairs in the byte order in force, which a mark of the other
 // order switches for the rest of the sample.
-Ucs2Walk walk_ucs2(const unsigned char *buffer, uint32_t size, uint32_t bonus) {
+Ucs2Walk walk_ucs2(const unsigned char *buffer, uint32_t size, uint32_t bonus, LoopKind loop) {
   // Without a mark, a first character that reads as printable ASCII in
   // little-endian order decides for that order.
   unsigned order = ucs2_starts_little_endian(buffer) ? 1 : 0;
   Ucs2Walk walk;
   Ucs2LineEnds ends;
   for (uint32_t i = 0; i < size;) {
-    const Ucs2Stop stop = order == 0 ? walk_ucs2_in_order<0>(buffer, size, i, bonus, walk, ends)
-                                     : walk_ucs2_in_order<1>(buffer, size, i, bonus, walk, ends);
+    const Ucs2Stop stop = order == 0 ? walk_ucs2_with<0>(buffer, size, i, bonus, walk, ends, loop)
+                                     : walk_ucs2_with<1>(buffer, size, i, bonus, walk, ends, loop);
     if (stop.switched) order ^= 1;
     i = stop.next;
   }
@@ -1141,6 +1365,7 @@ namespace {
 // bytes of each 16-bit half.
 constexpr std::array<ZuvaSurface, 2> PERMS = {ZUVA_SURFACE_PERM_4321, ZUVA_SURFACE_PERM_21};
 constexpr size_t UCS4_ORDERS = 4;
+static_assert(std::tuple_size_v<UnitOrderCounts> == UCS4_ORDERS);
 
 // The surface of byte order k is the composition of the permutations that
 // led to it.  Both permutations and their product (swapping the halves)
@@ -1221,6 +1446,78 @@ ZuvaSurface ucs4_eol_surface(const unsigned char *begin, const unsigned char *en
   return unit_eol_surface(cr_units, lf_units, every_lf_after_cr);
 }
 
+// The units of [begin, end) in one order after the other.
+void add_unit_counts_by_unit(const unsigned char *begin, const unsigned char *end, UnitOrderCounts &counts) {
+  for (const unsigned char *u = begin; u < end; u += UCS4_UNIT) {
+    if ((u[0] | u[1]) == 0) {
+      counts[0] += plausible_low_half(u[2], u[3]);
+      counts[3] += plausible_low_half(u[3], u[2]);
+    }
+    if ((u[2] | u[3]) == 0) {
+      counts[1] += plausible_low_half(u[1], u[0]);
+      counts[2] += plausible_low_half(u[0], u[1]);
+    }
+  }
+}
+
+// A unit counts in an order only when its two bytes read first are 0, an
+// aligned 16-bit half of zeros; the text of other encodings seldom has
+// one, so the units are passed over a word or a vector at a time until one
+// holds such a half, and only that word or vector is read unit by unit.
+constexpr Word HALF_LOW_BITS = 0x0001000100010001;
+constexpr Word HALF_HIGH_BITS = 0x8000800080008000;
+
+bool has_zero_half(Word word) { return ((word - HALF_LOW_BITS) & ~word & HALF_HIGH_BITS) != 0; }
+
+void add_unit_counts_portable(const unsigned char *p, const unsigned char *end, UnitOrderCounts &counts) {
+  for (; end - p >= static_cast<ptrdiff_t>(WORD_BYTES); p += WORD_BYTES)
+    if (has_zero_half(load_little_endian(p))) add_unit_counts_by_unit(p, p + WORD_BYTES, counts);
+  add_unit_counts_by_unit(p, end, counts);
+}
+
+#if ZUVA_HAVE_SSE2
+void add_unit_counts_sse2(const unsigned char *p, const unsigned char *end, UnitOrderCounts &counts) {
+  for (; end - p >= static_cast<ptrdiff_t>(sizeof(__m128i)); p += sizeof(__m128i)) {
+    const __m128i halves = _mm_cmpeq_epi16(load_vector(p), _mm_setzero_si128());
+    if (_mm_movemask_epi8(halves) != 0) add_unit_counts_by_unit(p, p + sizeof(__m128i), counts);
+  }
+  add_unit_counts_portable(p, end, counts);
+}
+#endif
+
+#if ZUVA_HAVE_AVX2
+__attribute__((target("avx2"))) void add_unit_counts_avx2(const unsigned char *p, const unsigned char *end,
+                                                          UnitOrderCounts &counts) {
+  for (; end - p >= static_cast<ptrdiff_t>(sizeof(__m256i)); p += sizeof(__m256i)) {
+    const __m256i halves = _mm256_cmpeq_epi16(load_wide(p), _mm256_setzero_si256());
+    if (_mm256_testz_si256(halves, halves) == 0) add_unit_counts_by_unit(p, p + sizeof(__m256i), counts);
+  }
+  add_unit_counts_portable(p, end, counts);
+}
+#endif
+
+}  // namespace
+
+void add_unit_counts(const unsigned char *begin, const unsigned char *end, UnitOrderCounts &counts,
+                     LoopKind loop) {
+  switch (loop_for_step(loop, LoopKind::AVX2)) {
+#if ZUVA_HAVE_AVX2
+    case LoopKind::AVX2:
+      add_unit_counts_avx2(begin, end, counts);
+      return;
+#endif
+#if ZUVA_HAVE_SSE2
+    case LoopKind::SSE2:
+      add_unit_counts_sse2(begin, end, counts);
+      return;
+#endif
+    default:
+      add_unit_counts_portable(begin, end, counts);
+  }
+}
+
+namespace {
+
 struct Ucs4Verdict {
   size_t best_order;
   int64_t net;  // the best order's count less the counts of the others
@@ -1235,25 +1532,16 @@ struct Ucs4Verdict {
 // over at that test.  A byte-order mark read in an order at the start
 // earns that order the mark bonus instead, and leaves the first unit out
 // of its range.
-Ucs4Verdict evaluate_ucs4_orders(const unsigned char *sample, uint32_t size, uint32_t significant) {
-  std::array<uint64_t, UCS4_ORDERS> counts{};
+Ucs4Verdict evaluate_ucs4_orders(const unsigned char *sample, uint32_t size, uint32_t significant,
+                                 LoopKind loop) {
+  UnitOrderCounts counts{};
   std::array<bool, UCS4_ORDERS> marked{};
   for (size_t k = 0; k < UCS4_ORDERS; k++) {
     const UnitView first = read_unit(sample, k);
     marked[k] = first == UCS4_MARK;
     counts[k] = marked[k] ? mark_bonus(size, UCS4_MARK_DIVISOR) : plausible_unit(first);
   }
-  for (uint32_t i = UCS4_UNIT; i < size; i += UCS4_UNIT) {
-    const unsigned char *u = sample + i;
-    if ((u[0] | u[1]) == 0) {
-      counts[0] += plausible_low_half(u[2], u[3]);
-      counts[3] += plausible_low_half(u[3], u[2]);
-    }
-    if ((u[2] | u[3]) == 0) {
-      counts[1] += plausible_low_half(u[1], u[0]);
-      counts[2] += plausible_low_half(u[0], u[1]);
-    }
-  }
+  add_unit_counts(sample + UCS4_UNIT, sample + size, counts, loop);
 
   Ucs4Verdict verdict{0, 0, 0};
   uint64_t total = 0;
@@ -1544,7 +1832,7 @@ int32_t ucs2_test(ZuvaAnalyserState *analyser, uint64_t low_bytes) {
   static std::atomic<int32_t> ucs2_cache{ZUVA_CS_UNKNOWN};
   const int32_t ucs2 = cached_charset(ucs2_cache, "ucs-2");
 
-  const Ucs2Walk walk = walk_ucs2(analyser->buffer, size, bonus);
+  const Ucs2Walk walk = walk_ucs2(analyser->buffer, size, bonus, fastest_loop());
   if (level > static_cast<double>(walk.plausible) / size) return 0;
   if (walk.plausible / 2 < analyser->options.significant) return 0;
   ZuvaSurface surface = walk.eol;
@@ -1565,7 +1853,8 @@ int32_t ucs4_test(ZuvaAnalyserState *analyser, uint64_t low_bytes) {
   static std::atomic<int32_t> ucs4_cache{ZUVA_CS_UNKNOWN};
   const int32_t ucs4 = cached_charset(ucs4_cache, "ucs-4");
 
-  const Ucs4Verdict verdict = evaluate_ucs4_orders(analyser->buffer, size, analyser->options.significant);
+  const Ucs4Verdict verdict =
+      evaluate_ucs4_orders(analyser->buffer, size, analyser->options.significant, fastest_loop());
 
   if (level > static_cast<double>(verdict.net) / size) return 0;
   if (verdict.net / static_cast<int64_t>(UCS4_PLAUSIBLE) <

@@ -68,14 +68,24 @@ int32_t looks_like_hz(ZuvaAnalyserState *analyser);
 // The walk of the UCS-2 test over the pairs of a sample of `size` bytes
 // (even, at least 2): the plausibility count (the first pair's mark
 // counting `bonus`), the marks after the first pair, the byte order in
-// force at the end and the line terminators.
+// force at the end and the line terminators, with the loop of kind `loop`
+// (or the next narrower one); every kind walks alike.
 struct Ucs2Walk {
   uint64_t plausible = 0;
   uint64_t marks = 0;
   bool swapped = false;  // the order at the end is little-endian
   ZuvaSurface eol = 0;
 };
-Ucs2Walk walk_ucs2(const unsigned char *buffer, uint32_t size, uint32_t bonus);
+Ucs2Walk walk_ucs2(const unsigned char *buffer, uint32_t size, uint32_t bonus, LoopKind loop);
+
+// The plausibility counts of the UCS-4 test in its four byte orders (order
+// 0 reads a unit as stored, 1 reversed, 2 with its halves swapped, 3 with
+// the bytes of each half swapped): adds those of the 4-byte units of
+// [begin, end), whose length is a multiple of 4, with the loop of kind
+// `loop` (or the next narrower one); every kind adds alike.
+using UnitOrderCounts = std::array<uint64_t, 4>;
+void add_unit_counts(const unsigned char *begin, const unsigned char *end, UnitOrderCounts &counts,
+                     LoopKind loop);
 
 // The structure check of the strict UTF-8 test: whether every continuation
 // byte of [begin, end) follows a lead byte that announces it and every

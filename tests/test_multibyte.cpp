@@ -682,7 +682,8 @@ TEST(Ucs2Walk, EveryUnitWeighsWhatTheRuleSays) {
         sample.push_back(little_endian ? high : low);
       }
       const Ucs2Walk expected = walk_pair_by_pair(sample, 1000);
-      const Ucs2Walk walk = walk_ucs2(sample.data(), static_cast<uint32_t>(sample.size()), 1000);
+      const Ucs2Walk walk =
+          walk_ucs2(sample.data(), static_cast<uint32_t>(sample.size()), 1000, LoopKind::PORTABLE);
       ASSERT_EQ(walk.plausible, expected.plausible) << std::hex << unit << " little-endian " << little_endian;
       ASSERT_EQ(walk.marks, expected.marks) << std::hex << unit;
       ASSERT_EQ(walk.swapped, expected.swapped) << std::hex << unit;
@@ -712,12 +713,57 @@ TEST(Ucs2Walk, FourPairsAtATimeCountAsOneByOne) {
       }
       const auto size = static_cast<uint32_t>(sample.size());
       const Ucs2Walk expected = walk_pair_by_pair(sample, 1000);
-      const Ucs2Walk walk = walk_ucs2(sample.data(), size, 1000);
-      SCOPED_TRACE(testing::Message() << pairs << " pairs, round " << round);
-      EXPECT_EQ(walk.plausible, expected.plausible);
-      EXPECT_EQ(walk.marks, expected.marks);
-      EXPECT_EQ(walk.swapped, expected.swapped);
-      EXPECT_EQ(walk.eol, expected.eol);
+      for (const LoopKind loop : ALL_LOOP_KINDS) {
+        const Ucs2Walk walk = walk_ucs2(sample.data(), size, 1000, loop);
+        SCOPED_TRACE(testing::Message()
+                     << pairs << " pairs, round " << round << ", " << loop_kind_name(loop));
+        EXPECT_EQ(walk.plausible, expected.plausible);
+        EXPECT_EQ(walk.marks, expected.marks);
+        EXPECT_EQ(walk.swapped, expected.swapped);
+        EXPECT_EQ(walk.eol, expected.eol);
+      }
+    }
+  }
+}
+
+// Long text with line ends at every distance from a vector's edge, past
+// the runs of the vector loops, and at most one mark.
+TEST(Ucs2Walk, LongTextCountsAsOneByOneWithEveryLoop) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<unsigned> percent(0, 99);
+  for (const size_t pairs : {70000u, 131075u, 262150u}) {
+    for (int round = 0; round < 6; round++) {
+      Bytes sample;
+      const bool little_endian = round % 2 == 1;
+      const auto put = [&](uint16_t unit) {
+        const auto high = static_cast<unsigned char>(unit >> 8);
+        const auto low = static_cast<unsigned char>(unit & 0xFF);
+        sample.push_back(little_endian ? low : high);
+        sample.push_back(little_endian ? high : low);
+      };
+      while (sample.size() < 2 * pairs) {
+        const unsigned p = percent(random);
+        if (p < 3) {
+          put(0x000D);
+          if (round < 4 || p != 0) put(0x000A);  // a lone CR or LF now and then in the last rounds
+        } else if (p < 4) {
+          put(round >= 4 ? 0x000A : 0x000D);
+        } else {
+          put(p < 50 ? 0x0430 : p < 80 ? 0x0041 : p < 90 ? 0x0020 : p < 95 ? 0x00E9 : 0x4E2D);
+        }
+      }
+      sample.resize(2 * pairs);
+      if (round == 2) sample[2 * (pairs / 2)] = 0xFF, sample[2 * (pairs / 2) + 1] = 0xFE;
+      const Ucs2Walk expected = walk_pair_by_pair(sample, 1000);
+      for (const LoopKind loop : ALL_LOOP_KINDS) {
+        SCOPED_TRACE(testing::Message()
+                     << pairs << " pairs, round " << round << ", " << loop_kind_name(loop));
+        const Ucs2Walk walk = walk_ucs2(sample.data(), static_cast<uint32_t>(sample.size()), 1000, loop);
+        EXPECT_EQ(walk.plausible, expected.plausible);
+        EXPECT_EQ(walk.marks, expected.marks);
+        EXPECT_EQ(walk.swapped, expected.swapped);
+        EXPECT_EQ(walk.eol, expected.eol);
+      }
     }
   }
 }
@@ -726,6 +772,50 @@ TEST(Ucs2Walk, FourPairsAtATimeCountAsOneByOne) {
 // UCS-4
 
 using Ucs4Test = MultibyteFixture;
+
+// The count of each byte order as the rule reads it: the unit's bytes in
+// that order, its two most significant 0, its low half plausible.
+UnitOrderCounts unit_counts_by_order(const unsigned char *begin, const unsigned char *end) {
+  constexpr size_t VIEWS[4][4] = {{0, 1, 2, 3}, {3, 2, 1, 0}, {2, 3, 0, 1}, {1, 0, 3, 2}};
+  UnitOrderCounts counts{};
+  for (const unsigned char *u = begin; u < end; u += 4) {
+    for (size_t k = 0; k < 4; k++) {
+      const unsigned char b0 = u[VIEWS[k][0]], b1 = u[VIEWS[k][1]], b2 = u[VIEWS[k][2]], b3 = u[VIEWS[k][3]];
+      const bool low_half =
+          b2 == 0 ? (b3 == 0x09 || b3 == 0x0A || b3 == 0x0C || b3 == 0x0D || (b3 >= 0x20 && b3 <= 0x7E))
+                  : b2 <= 4;
+      if (b0 == 0 && b1 == 0 && low_half) counts[k] += 4;
+    }
+  }
+  return counts;
+}
+
+TEST(Ucs4Orders, EveryLoopCountsAsTheRuleSays) {
+  std::mt19937 random(9);
+  const unsigned char bytes_of_units[] = {0x00, 0x00, 0x00, 0x00, 0x01, 0x04, 0x05, 0x09, 0x0A,
+                                          0x0B, 0x20, 0x41, 0x7E, 0x7F, 0x30, 0xFE, 0xFF};
+  std::uniform_int_distribution<size_t> pick(0, std::size(bytes_of_units));
+  for (size_t units = 0; units < 100; units++) {
+    for (const size_t offset : {0u, 4u, 12u, 28u}) {
+      Bytes sample(offset + 4 * units);
+      for (unsigned char &c : sample) {
+        const size_t k = pick(random);
+        c = k < std::size(bytes_of_units) ? bytes_of_units[k] : static_cast<unsigned char>(random());
+      }
+      // Some text without zero halves, which the loops pass over.
+      if (units % 3 == 1)
+        for (size_t i = offset; i + 1 < sample.size(); i += 2) sample[i] |= 0x40;
+      const unsigned char *begin = sample.data() + offset;
+      const unsigned char *end = sample.data() + sample.size();
+      const UnitOrderCounts expected = unit_counts_by_order(begin, end);
+      for (const LoopKind loop : ALL_LOOP_KINDS) {
+        UnitOrderCounts counts{};
+        add_unit_counts(begin, end, counts, loop);
+        EXPECT_EQ(counts, expected) << units << " units from " << offset << ", " << loop_kind_name(loop);
+      }
+    }
+  }
+}
 
 TEST_F(Ucs4Test, EachByteOrderHasItsSurface) {
   for (const Text &text : TEXTS) {
