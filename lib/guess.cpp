@@ -771,8 +771,12 @@ const ZuvaAnalyserState *analyse_as_units_of(const ZuvaAnalyserState *analyser, 
 // in the units); null when none reads it so.
 const ZuvaAnalyserState *analyse_as_units(const ZuvaAnalyserState *analyser, const ParityCounts &parity,
                                           const unsigned char *buffer, uint32_t size) {
-  const UnitScript script = guess_unit_script(parity);
-  if (script == UnitScript::CHINESE) return analyse_as_units_of(analyser, &ZUVA_LANGUAGE_ZH, buffer, size);
+  // Chinese first where the high bytes are of its script; a table of box
+  // drawing in Latin text has such high bytes too.
+  if (guess_unit_script(parity) == UnitScript::CHINESE) {
+    if (const ZuvaAnalyserState *chinese = analyse_as_units_of(analyser, &ZUVA_LANGUAGE_ZH, buffer, size))
+      return chinese;
+  }
   const LanguageRanking ranking = rank_languages_of_units(buffer, size, parity);
   for (uint32_t i = 0; i < UNIT_LANGUAGE_TRIES; i++) {
     const ZuvaLanguageInfo *lang = language_models()[ranking[i]].lang;

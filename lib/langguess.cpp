@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <numeric>
 
 #include "lang.h"
 #include "multibyte.h"
+#include "unicode_map_tables.h"
 #include "unicodemap.h"
 
 namespace {
@@ -127,6 +129,17 @@ namespace {
 constexpr unsigned char CYRILLIC_HIGH_BYTE = 0x04;
 constexpr unsigned char FIRST_CJK_HIGH_BYTE = 0x4E;
 constexpr unsigned char LAST_CJK_HIGH_BYTE = 0x9F;
+// Chinese text also holds the box drawing of its tables (U+2500 to
+// U+257F), its own punctuation (U+3000 to U+303F) and the fullwidth forms
+// (U+FF00 to U+FFEF) among its ideographs.
+constexpr unsigned char BOX_DRAWING_HIGH_BYTE = 0x25;
+constexpr unsigned char CJK_PUNCTUATION_HIGH_BYTE = 0x30;
+constexpr unsigned char FULLWIDTH_HIGH_BYTE = 0xFF;
+
+constexpr bool is_chinese_text_high_byte(unsigned b) {
+  return (b >= FIRST_CJK_HIGH_BYTE && b <= LAST_CJK_HIGH_BYTE) || b == BOX_DRAWING_HIGH_BYTE ||
+         b == CJK_PUNCTUATION_HIGH_BYTE || b == FULLWIDTH_HIGH_BYTE;
+}
 // Cyrillic text in 16-bit units has a Cyrillic high byte in nearly every
 // other byte, in 32-bit units in every fifth or so, with the spaces and
 // punctuation; other text has next to none.
@@ -136,6 +149,12 @@ constexpr uint64_t CYRILLIC_BYTE_SHARE_DIVISOR = 20;
 // the upper half of 32-bit units), and they are at least a quarter.
 constexpr double CJK_SHARE_OF_NONZERO = 0.9;
 constexpr uint64_t NONZERO_SHARE_DIVISOR = 4;
+// The low bytes of Chinese units, at the other parity, are zero only in
+// the upper half of 32-bit units: at most half of them, and some more.
+// Latin text in 16-bit units, whose letters would pass for ideographs'
+// high bytes, has zero high bytes at the other parity nearly throughout.
+constexpr uint64_t ZERO_SHARE_NUMERATOR = 3;
+constexpr uint64_t ZERO_SHARE_DENOMINATOR = 4;
 
 struct ParityBytes {
   uint64_t all = 0;
@@ -143,9 +162,11 @@ struct ParityBytes {
   uint64_t chinese = 0;
 };
 
-bool reads_as_chinese_high_bytes(const ParityBytes &bytes) {
+bool reads_as_chinese_units(const ParityBytes &bytes, const ParityBytes &other) {
+  const uint64_t other_zeros = other.all - other.nonzero;
   return bytes.nonzero * NONZERO_SHARE_DIVISOR >= bytes.all && bytes.nonzero > 0 &&
-         static_cast<double>(bytes.chinese) >= CJK_SHARE_OF_NONZERO * static_cast<double>(bytes.nonzero);
+         static_cast<double>(bytes.chinese) >= CJK_SHARE_OF_NONZERO * static_cast<double>(bytes.nonzero) &&
+         other_zeros * ZERO_SHARE_DENOMINATOR < other.all * ZERO_SHARE_NUMERATOR;
 }
 
 // The code points that the letters of the languages with weight tables
@@ -175,28 +196,39 @@ void count_units(const unsigned char *buffer, uint32_t size, const ParityCounts 
   }
 }
 
-// A character that the language's charset cannot write at all is about
-// as unlikely in its text as a byte that a wrong charset reads as a
-// control character.
-constexpr double UNWRITABLE_CHANCE = 1e-6;
+// A letter that is not of the language's alphabet is about as unlikely
+// in its text as a byte that a wrong charset reads as a control character.
+constexpr double FOREIGN_LETTER_CHANCE = 1e-6;
+
+bool is_mapped_letter(uint32_t code_point) {
+  return std::binary_search(std::begin(UNICODE_LETTERS), std::end(UNICODE_LETTERS), code_point);
+}
+
+bool in_alphabet(const ZuvaLanguageInfo *lang, uint32_t code_point) {
+  const std::span<const char16_t> alphabet = lang->refined->alphabet;
+  return std::binary_search(alphabet.begin(), alphabet.end(), static_cast<char16_t>(code_point));
+}
 
 // The language's first charset, which encodes all its letters, rated on
-// the byte counts that the units would have in it; the characters that it
-// cannot write count against it.
+// the byte counts that the units would have in it; the letters that are
+// not the language's count against it.  Signs and punctuation, which the
+// text of any language may hold, count for none.
 double units_log_likelihood(const LanguageModel &language, const UnitHistogram &histogram) {
   const ZuvaUnicodeMap *umap = find_charset_map(language.charsets[0]);
   zuva_assert(umap != NULL);
+  zuva_assert(language.lang->refined != NULL);
   std::array<uint32_t, 256> counts{};
-  uint64_t written = 0;
   for (unsigned b = FIRST_NON_ASCII_BYTE; b < 256; b++) {
     const uint16_t code_point = map_code_point(*umap, b);
     if (code_point < UNIT_HISTOGRAM_SIZE) counts[b] = histogram[code_point];
-    written += counts[b];
   }
-  uint64_t all = 0;
-  for (uint32_t unit = FIRST_NON_ASCII_BYTE; unit < UNIT_HISTOGRAM_SIZE; unit++) all += histogram[unit];
-  const double unwritten = static_cast<double>(all - std::min(all, written));
-  return log_likelihood(language.models[0], counts.data()) + unwritten * std::log(UNWRITABLE_CHANCE);
+  uint64_t foreign = 0;
+  for (uint32_t unit = FIRST_NON_ASCII_BYTE; unit < UNIT_HISTOGRAM_SIZE; unit++) {
+    if (histogram[unit] != 0 && is_mapped_letter(unit) && !in_alphabet(language.lang, unit))
+      foreign += histogram[unit];
+  }
+  return log_likelihood(language.models[0], counts.data()) +
+         static_cast<double>(foreign) * std::log(FOREIGN_LETTER_CHANCE);
 }
 
 LanguageRanking ranking_by(const std::array<double, NUMBER_OF_RATED_LANGUAGES> &likelihoods) {
@@ -230,13 +262,13 @@ UnitScript guess_unit_script(const ParityCounts &parity) {
     for (unsigned b = 0; b < 256; b++) {
       bytes[k].all += parity[k][b];
       if (b != 0) bytes[k].nonzero += parity[k][b];
-      if (b >= FIRST_CJK_HIGH_BYTE && b <= LAST_CJK_HIGH_BYTE) bytes[k].chinese += parity[k][b];
+      if (is_chinese_text_high_byte(b)) bytes[k].chinese += parity[k][b];
     }
     cyrillic += parity[k][CYRILLIC_HIGH_BYTE];
     size += bytes[k].all;
   }
   if (cyrillic * CYRILLIC_BYTE_SHARE_DIVISOR >= size) return UnitScript::CYRILLIC;
-  if (reads_as_chinese_high_bytes(bytes[0]) || reads_as_chinese_high_bytes(bytes[1]))
+  if (reads_as_chinese_units(bytes[0], bytes[1]) || reads_as_chinese_units(bytes[1], bytes[0]))
     return UnitScript::CHINESE;
   return UnitScript::LATIN;
 }

@@ -397,7 +397,7 @@ Bytes utf16_little_endian(const std::u16string &text) {
 
 // Samples whose bytes alone mislead: "auto" answers as the language does,
 // in the refined decisions.
-struct LaidOutCase {
+struct AsGivenCase {
   const char *name;
   const char *lang;
   Bytes sample;
@@ -417,7 +417,7 @@ std::string gbk_table() {
 
 Bytes bytes_of(const std::string &text) { return Bytes(text.begin(), text.end()); }
 
-const LaidOutCase LAID_OUT_CASES[] = {
+const AsGivenCase AS_GIVEN_CASES[] = {
     {"gbk_table", "zh", bytes_of(gbk_table()), "gbk"},
     // Chinese in UTF-16 without a byte-order mark: the units of its
     // ideographs and punctuation hold ASCII letters beside 8-bit bytes.
@@ -432,14 +432,26 @@ const LaidOutCase LAID_OUT_CASES[] = {
      bytes_of("Report any bugs to the team of the project.\n\nLE\xCDR\xC1S\n\nThe program reads its options "
               "from the command line and writes the result to the standard output.\n"),
      "cp1250"},
+    // UTF-7 whose shifts hold a letter of one language ("Ő") and a sign
+    // that the first charset of that language lacks ("©").
+    {"hungarian_utf7", "hu", bytes_of("SZERZ+AVA-I JOG\n\nCopyright +AKk 2024 the authors of the program.\n"),
+     "utf-7"},
+    // Latin text in 16-bit units, nearly all its letters lower case ASCII,
+    // which pass for the high bytes of ideographs in the other byte order.
+    {"latin_utf16", "sl", utf16_little_endian(u"osemintridesetletnic Duisbur\u017Eank"), "ucs-2"},
+    // A Chinese table in 16-bit units: more box drawing than ideographs.
+    {"chinese_utf16_table", "zh",
+     utf16_little_endian(u"┌──────────┬──────────────────┐\n│ 文件     │ 读取的文件       │\n"
+                         u"└──────────┴──────────────────┘\n"),
+     "ucs-2"},
 };
 
-void PrintTo(const LaidOutCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const AsGivenCase &c, std::ostream *os) { *os << c.name; }
 
-class LaidOut : public testing::TestWithParam<LaidOutCase> {};
+class AsGiven : public testing::TestWithParam<AsGivenCase> {};
 
-TEST_P(LaidOut, AutoAnswersAsTheLanguageDoes) {
-  const LaidOutCase &c = GetParam();
+TEST_P(AsGiven, AutoAnswersAsTheLanguageDoes) {
+  const AsGivenCase &c = GetParam();
   Analyser given = make_refined_analyser(c.lang);
   const ZuvaEncoding expected = analyse(given.get(), c.sample);
   ASSERT_EQ(expected.charset, charset_id(c.charset));
@@ -449,8 +461,8 @@ TEST_P(LaidOut, AutoAnswersAsTheLanguageDoes) {
   EXPECT_EQ(answer.surface, expected.surface);
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, LaidOut, testing::ValuesIn(LAID_OUT_CASES),
-                         [](const testing::TestParamInfo<LaidOutCase> &param_info) {
+INSTANTIATE_TEST_SUITE_P(Samples, AsGiven, testing::ValuesIn(AS_GIVEN_CASES),
+                         [](const testing::TestParamInfo<AsGivenCase> &param_info) {
                            return std::string(param_info.param.name);
                          });
 
