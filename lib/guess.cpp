@@ -608,8 +608,8 @@ ZuvaErrno analyse_sample(ZuvaAnalyserState *analyser) {
   if (units == UnitsOutcome::RECOGNISED) return ZUVA_EOK;
   if (uncounted && units == UnitsOutcome::NOT_TRIED && analyser->ncharsets > 0 &&
       rates_by_own_procedure(analyser->lang)) {
-    const ByteClassSurvey survey =
-        survey_byte_classes(analyser->buffer, analyser->buffer + analyser->size, fastest_loop());
+    const ByteClassSurvey survey = survey_byte_classes(analyser->buffer, analyser->buffer + analyser->size,
+                                                       EIGHT_BIT_TEXT_CLASSES, fastest_loop());
     if (survey.binary == 0 && survey.eight_bit > 0) return analyse_uncounted_eight_bit(analyser, survey);
   }
   count_characters(analyser);

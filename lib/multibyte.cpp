@@ -712,22 +712,33 @@ namespace {
 constexpr unsigned char CONTINUATION_MASK = 0xC0;
 constexpr unsigned char CONTINUATION_BITS = 0x80;
 
+constexpr bool counts(ByteClasses classes, ByteClasses one) { return (classes & one) != 0; }
+
+template <ByteClasses CLASSES>
 void survey_classes_word(Word word, Word present, ByteClassSurvey &survey) {
-  survey.binary += count_lanes(binary_lanes(word) & present);
-  survey.low += count_lanes(bytes_at_most(word, HIGHEST_PLAUSIBLE_HIGH_BYTE) & present);
-  survey.eight_bit += count_lanes(word & LANE_HIGH_BITS & present);
-  survey.cr += count_lanes(lanes_equal_to(word, CR) & present);
-  survey.lf += count_lanes(lanes_equal_to(word, LF) & present);
-  survey.continuations += count_lanes(continuation_lanes(word) & present);
-  survey.characters += count_lanes(character_lead_lanes(word) & present);
+  if constexpr (counts(CLASSES, BYTE_CLASS_BINARY))
+    survey.binary += count_lanes(binary_lanes(word) & present);
+  if constexpr (counts(CLASSES, BYTE_CLASS_LOW))
+    survey.low += count_lanes(bytes_at_most(word, HIGHEST_PLAUSIBLE_HIGH_BYTE) & present);
+  if constexpr (counts(CLASSES, BYTE_CLASS_EIGHT_BIT))
+    survey.eight_bit += count_lanes(word & LANE_HIGH_BITS & present);
+  if constexpr (counts(CLASSES, BYTE_CLASS_LINE_ENDS)) {
+    survey.cr += count_lanes(lanes_equal_to(word, CR) & present);
+    survey.lf += count_lanes(lanes_equal_to(word, LF) & present);
+  }
+  if constexpr (counts(CLASSES, BYTE_CLASS_UTF8)) {
+    survey.continuations += count_lanes(continuation_lanes(word) & present);
+    survey.characters += count_lanes(character_lead_lanes(word) & present);
+  }
 }
 
+template <ByteClasses CLASSES>
 void survey_classes_portable(const unsigned char *p, const unsigned char *end, ByteClassSurvey &survey) {
   for (; end - p >= static_cast<ptrdiff_t>(LANES); p += LANES)
-    survey_classes_word(load_little_endian(p), LANE_HIGH_BITS, survey);
+    survey_classes_word<CLASSES>(load_little_endian(p), LANE_HIGH_BITS, survey);
   if (p == end) return;
   const auto n = static_cast<size_t>(end - p);
-  survey_classes_word(load_little_endian(p, n), LANE_HIGH_BITS >> (LANE_BITS * (LANES - n)), survey);
+  survey_classes_word<CLASSES>(load_little_endian(p, n), LANE_HIGH_BITS >> (LANE_BITS * (LANES - n)), survey);
 }
 
 }  // namespace
@@ -737,6 +748,7 @@ void survey_classes_portable(const unsigned char *p, const unsigned char *end, B
 namespace {
 
 // At most VECTORS_PER_RUN vectors from `p` to `stop`, counted in byte lanes.
+template <ByteClasses CLASSES>
 void survey_classes_run_sse2(const unsigned char *p, const unsigned char *stop, ByteClassSurvey &survey) {
   const __m128i zero = _mm_setzero_si128();
   __m128i binary = zero;
@@ -750,15 +762,23 @@ void survey_classes_run_sse2(const unsigned char *p, const unsigned char *stop, 
     const __m128i bytes = load_vector(p);
     const __m128i cr = _mm_cmpeq_epi8(bytes, splat(CR));
     const __m128i lf = _mm_cmpeq_epi8(bytes, splat(LF));
-    binary = _mm_sub_epi8(binary, binary_lanes_sse2(bytes, cr, lf));
-    low = _mm_sub_epi8(low, _mm_cmpeq_epi8(_mm_min_epu8(bytes, splat(HIGHEST_PLAUSIBLE_HIGH_BYTE)), bytes));
-    eight_bit = _mm_sub_epi8(eight_bit, _mm_cmplt_epi8(bytes, zero));
-    cr_count = _mm_sub_epi8(cr_count, cr);
-    lf_count = _mm_sub_epi8(lf_count, lf);
-    continuations = _mm_sub_epi8(continuations, _mm_cmpeq_epi8(_mm_and_si128(bytes, splat(CONTINUATION_MASK)),
-                                                               splat(CONTINUATION_BITS)));
-    characters = _mm_sub_epi8(characters, _mm_andnot_si128(at_least_sse2(bytes, LAST_CHARACTER_LEAD + 1),
-                                                           at_least_sse2(bytes, FIRST_CHARACTER_LEAD)));
+    if constexpr (counts(CLASSES, BYTE_CLASS_BINARY))
+      binary = _mm_sub_epi8(binary, binary_lanes_sse2(bytes, cr, lf));
+    if constexpr (counts(CLASSES, BYTE_CLASS_LOW))
+      low = _mm_sub_epi8(low, _mm_cmpeq_epi8(_mm_min_epu8(bytes, splat(HIGHEST_PLAUSIBLE_HIGH_BYTE)), bytes));
+    if constexpr (counts(CLASSES, BYTE_CLASS_EIGHT_BIT))
+      eight_bit = _mm_sub_epi8(eight_bit, _mm_cmplt_epi8(bytes, zero));
+    if constexpr (counts(CLASSES, BYTE_CLASS_LINE_ENDS)) {
+      cr_count = _mm_sub_epi8(cr_count, cr);
+      lf_count = _mm_sub_epi8(lf_count, lf);
+    }
+    if constexpr (counts(CLASSES, BYTE_CLASS_UTF8)) {
+      continuations = _mm_sub_epi8(
+          continuations,
+          _mm_cmpeq_epi8(_mm_and_si128(bytes, splat(CONTINUATION_MASK)), splat(CONTINUATION_BITS)));
+      characters = _mm_sub_epi8(characters, _mm_andnot_si128(at_least_sse2(bytes, LAST_CHARACTER_LEAD + 1),
+                                                             at_least_sse2(bytes, FIRST_CHARACTER_LEAD)));
+    }
   }
   survey.binary += sum_of_lanes_sse2(binary);
   survey.low += sum_of_lanes_sse2(low);
@@ -769,14 +789,15 @@ void survey_classes_run_sse2(const unsigned char *p, const unsigned char *stop, 
   survey.characters += sum_of_lanes_sse2(characters);
 }
 
+template <ByteClasses CLASSES>
 void survey_classes_sse2(const unsigned char *p, const unsigned char *end, ByteClassSurvey &survey) {
   while (end - p >= VECTOR_BYTES) {
     const size_t vectors = std::min(static_cast<size_t>(end - p) / VECTOR_BYTES, VECTORS_PER_RUN);
     const unsigned char *stop = p + vectors * VECTOR_BYTES;
-    survey_classes_run_sse2(p, stop, survey);
+    survey_classes_run_sse2<CLASSES>(p, stop, survey);
     p = stop;
   }
-  survey_classes_portable(p, end, survey);
+  survey_classes_portable<CLASSES>(p, end, survey);
 }
 
 }  // namespace
@@ -788,6 +809,7 @@ void survey_classes_sse2(const unsigned char *p, const unsigned char *end, ByteC
 namespace {
 
 // The SSE2 run on 32 bytes at a time.
+template <ByteClasses CLASSES>
 __attribute__((target("avx2"))) void survey_classes_run_avx2(const unsigned char *p,
                                                              const unsigned char *stop,
                                                              ByteClassSurvey &survey) {
@@ -801,19 +823,27 @@ __attribute__((target("avx2"))) void survey_classes_run_avx2(const unsigned char
   __m256i characters = zero;
   for (; p < stop; p += WIDE_VECTOR_BYTES) {
     const __m256i bytes = load_wide(p);
-    const __m256i not_binary = _mm256_cmpeq_epi8(binary_lanes_avx2(bytes), zero);
-    binary = _mm256_sub_epi8(binary, _mm256_andnot_si256(not_binary, splat_wide(0xFF)));
-    low = _mm256_sub_epi8(
-        low, _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, splat_wide(HIGHEST_PLAUSIBLE_HIGH_BYTE)), bytes));
-    eight_bit = _mm256_sub_epi8(eight_bit, _mm256_cmpgt_epi8(zero, bytes));
-    cr_count = _mm256_sub_epi8(cr_count, _mm256_cmpeq_epi8(bytes, splat_wide(CR)));
-    lf_count = _mm256_sub_epi8(lf_count, _mm256_cmpeq_epi8(bytes, splat_wide(LF)));
-    continuations = _mm256_sub_epi8(continuations,
-                                    _mm256_cmpeq_epi8(_mm256_and_si256(bytes, splat_wide(CONTINUATION_MASK)),
-                                                      splat_wide(CONTINUATION_BITS)));
-    characters =
-        _mm256_sub_epi8(characters, _mm256_andnot_si256(at_least_avx2(bytes, LAST_CHARACTER_LEAD + 1),
-                                                        at_least_avx2(bytes, FIRST_CHARACTER_LEAD)));
+    if constexpr (counts(CLASSES, BYTE_CLASS_BINARY)) {
+      const __m256i not_binary = _mm256_cmpeq_epi8(binary_lanes_avx2(bytes), zero);
+      binary = _mm256_sub_epi8(binary, _mm256_andnot_si256(not_binary, splat_wide(0xFF)));
+    }
+    if constexpr (counts(CLASSES, BYTE_CLASS_LOW))
+      low = _mm256_sub_epi8(
+          low, _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, splat_wide(HIGHEST_PLAUSIBLE_HIGH_BYTE)), bytes));
+    if constexpr (counts(CLASSES, BYTE_CLASS_EIGHT_BIT))
+      eight_bit = _mm256_sub_epi8(eight_bit, _mm256_cmpgt_epi8(zero, bytes));
+    if constexpr (counts(CLASSES, BYTE_CLASS_LINE_ENDS)) {
+      cr_count = _mm256_sub_epi8(cr_count, _mm256_cmpeq_epi8(bytes, splat_wide(CR)));
+      lf_count = _mm256_sub_epi8(lf_count, _mm256_cmpeq_epi8(bytes, splat_wide(LF)));
+    }
+    if constexpr (counts(CLASSES, BYTE_CLASS_UTF8)) {
+      continuations = _mm256_sub_epi8(
+          continuations, _mm256_cmpeq_epi8(_mm256_and_si256(bytes, splat_wide(CONTINUATION_MASK)),
+                                           splat_wide(CONTINUATION_BITS)));
+      characters =
+          _mm256_sub_epi8(characters, _mm256_andnot_si256(at_least_avx2(bytes, LAST_CHARACTER_LEAD + 1),
+                                                          at_least_avx2(bytes, FIRST_CHARACTER_LEAD)));
+    }
   }
   survey.binary += sum_of_lanes_avx2(binary);
   survey.low += sum_of_lanes_avx2(low);
@@ -824,38 +854,58 @@ __attribute__((target("avx2"))) void survey_classes_run_avx2(const unsigned char
   survey.characters += sum_of_lanes_avx2(characters);
 }
 
+template <ByteClasses CLASSES>
 __attribute__((target("avx2"))) void survey_classes_avx2(const unsigned char *p, const unsigned char *end,
                                                          ByteClassSurvey &survey) {
   while (end - p >= WIDE_VECTOR_BYTES) {
     const size_t vectors = std::min(static_cast<size_t>(end - p) / WIDE_VECTOR_BYTES, VECTORS_PER_RUN);
     const unsigned char *stop = p + vectors * WIDE_VECTOR_BYTES;
-    survey_classes_run_avx2(p, stop, survey);
+    survey_classes_run_avx2<CLASSES>(p, stop, survey);
     p = stop;
   }
-  survey_classes_portable(p, end, survey);
+  survey_classes_portable<CLASSES>(p, end, survey);
 }
 
 }  // namespace
 
 #endif  // ZUVA_HAVE_AVX2
 
-ByteClassSurvey survey_byte_classes(const unsigned char *begin, const unsigned char *end, LoopKind loop) {
+namespace {
+
+template <ByteClasses CLASSES>
+ByteClassSurvey survey_classes(const unsigned char *begin, const unsigned char *end, LoopKind loop) {
   ByteClassSurvey survey;
   switch (loop_for_step(loop, LoopKind::AVX2)) {
 #if ZUVA_HAVE_AVX2
     case LoopKind::AVX2:
-      survey_classes_avx2(begin, end, survey);
+      survey_classes_avx2<CLASSES>(begin, end, survey);
       break;
 #endif
 #if ZUVA_HAVE_SSE2
     case LoopKind::SSE2:
-      survey_classes_sse2(begin, end, survey);
+      survey_classes_sse2<CLASSES>(begin, end, survey);
       break;
 #endif
     default:
-      survey_classes_portable(begin, end, survey);
+      survey_classes_portable<CLASSES>(begin, end, survey);
   }
   return survey;
+}
+
+}  // namespace
+
+ByteClassSurvey survey_byte_classes(const unsigned char *begin, const unsigned char *end, ByteClasses classes,
+                                    LoopKind loop) {
+  // The analysis asks for these two sets, and the tests for every class.
+  switch (classes) {
+    case UNIT_TEST_CLASSES:
+      return survey_classes<UNIT_TEST_CLASSES>(begin, end, loop);
+    case EIGHT_BIT_TEXT_CLASSES:
+      return survey_classes<EIGHT_BIT_TEXT_CLASSES>(begin, end, loop);
+    default:
+      zuva_assert(classes == ALL_BYTE_CLASSES);
+      return survey_classes<ALL_BYTE_CLASSES>(begin, end, loop);
+  }
 }
 
 namespace {
@@ -1893,7 +1943,8 @@ int32_t looks_like_ucs4(ZuvaAnalyserState *analyser) {
 UnitsOutcome recognise_uncounted_units(ZuvaAnalyserState *analyser, LoopKind loop) {
   if (!holds_sample(analyser) || !starts_like_units(analyser->buffer, analyser->size))
     return UnitsOutcome::NOT_TRIED;
-  const ByteClassSurvey survey = survey_byte_classes(analyser->buffer, sample_end(analyser), loop);
+  const ByteClassSurvey survey =
+      survey_byte_classes(analyser->buffer, sample_end(analyser), UNIT_TEST_CLASSES, loop);
   if (survey.binary == 0) return UnitsOutcome::NOT_TRIED;
   if (ucs4_test(analyser, survey.low) == 0 && ucs2_test(analyser, survey.low) == 0)
     return UnitsOutcome::TRIED;

@@ -140,11 +140,11 @@ Utf8Survey survey_utf8(const unsigned char *begin, const unsigned char *end, Loo
 // sample: the analysis counts it and goes on as usual.
 int32_t recognise_uncounted_utf8(ZuvaAnalyserState *analyser, LoopKind loop);
 
-// The counts of byte classes that the analysis of a sample that has not
-// been counted reads, over the whole of [begin, end): binary bytes, bytes
-// 0x00 to 0x04 (the high bytes of plausible 16-bit units), bytes from 0x80
-// up, CR and LF bytes, continuation bytes of UTF-8 (0x80 to 0xBF) and its
-// lead bytes of characters (FIRST_CHARACTER_LEAD to LAST_CHARACTER_LEAD).
+// Counts of byte classes that the analysis of a sample that has not been
+// counted reads, over the whole of [begin, end): binary bytes, bytes 0x00
+// to 0x04 (the high bytes of plausible 16-bit units), bytes from 0x80 up,
+// CR and LF bytes, continuation bytes of UTF-8 (0x80 to 0xBF) and its lead
+// bytes of characters (FIRST_CHARACTER_LEAD to LAST_CHARACTER_LEAD).
 struct ByteClassSurvey {
   uint64_t binary = 0;
   uint64_t low = 0;
@@ -154,9 +154,24 @@ struct ByteClassSurvey {
   uint64_t continuations = 0;
   uint64_t characters = 0;
 };
+// Which of them a survey counts; the others stay 0.
+using ByteClasses = unsigned;
+inline constexpr ByteClasses BYTE_CLASS_BINARY = 1;
+inline constexpr ByteClasses BYTE_CLASS_LOW = 2;
+inline constexpr ByteClasses BYTE_CLASS_EIGHT_BIT = 4;
+inline constexpr ByteClasses BYTE_CLASS_LINE_ENDS = 8;  // CR and LF
+inline constexpr ByteClasses BYTE_CLASS_UTF8 = 16;      // continuations and characters
+inline constexpr ByteClasses ALL_BYTE_CLASSES = 31;
+// What the tests of 16- and 32-bit units read; what the 8-bit stage of a
+// language rated by its own procedure reads.
+inline constexpr ByteClasses UNIT_TEST_CLASSES = BYTE_CLASS_BINARY | BYTE_CLASS_LOW;
+inline constexpr ByteClasses EIGHT_BIT_TEXT_CLASSES =
+    BYTE_CLASS_BINARY | BYTE_CLASS_EIGHT_BIT | BYTE_CLASS_LINE_ENDS | BYTE_CLASS_UTF8;
 // With the loop of kind `loop` (a kind that the build or the processor
 // lacks falls back to the next narrower one); every kind counts alike.
-ByteClassSurvey survey_byte_classes(const unsigned char *begin, const unsigned char *end, LoopKind loop);
+// `classes` is one of the three sets above.
+ByteClassSurvey survey_byte_classes(const unsigned char *begin, const unsigned char *end, ByteClasses classes,
+                                    LoopKind loop);
 
 // What running ZUVA_MULTIBYTE_TESTS_BINARY would do after the count, for a
 // sample that has not been counted: NOT_TRIED when the sample holds no

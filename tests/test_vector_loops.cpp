@@ -200,18 +200,24 @@ TEST(ByteClassSurvey, EveryLoopCountsAsTheBytesSay) {
     for (const size_t offset : {0u, 1u, 7u, 15u, 31u}) {
       const unsigned char *begin = bytes.data() + offset;
       const unsigned char *end = begin + size;
-      const ByteClassSurvey expected = classes_byte_by_byte(begin, end);
-      for (const LoopKind loop : ALL_LOOP_KINDS) {
-        SCOPED_TRACE(testing::Message()
-                     << "size " << size << ", offset " << offset << ", " << loop_kind_name(loop));
-        const ByteClassSurvey survey = survey_byte_classes(begin, end, loop);
-        EXPECT_EQ(survey.binary, expected.binary);
-        EXPECT_EQ(survey.low, expected.low);
-        EXPECT_EQ(survey.eight_bit, expected.eight_bit);
-        EXPECT_EQ(survey.cr, expected.cr);
-        EXPECT_EQ(survey.lf, expected.lf);
-        EXPECT_EQ(survey.continuations, expected.continuations);
-        EXPECT_EQ(survey.characters, expected.characters);
+      const ByteClassSurvey all = classes_byte_by_byte(begin, end);
+      for (const ByteClasses classes : {ALL_BYTE_CLASSES, UNIT_TEST_CLASSES, EIGHT_BIT_TEXT_CLASSES}) {
+        // What the set leaves out stays 0.
+        const auto in_set = [classes](ByteClasses one, uint64_t count) {
+          return (classes & one) != 0 ? count : 0;
+        };
+        for (const LoopKind loop : ALL_LOOP_KINDS) {
+          SCOPED_TRACE(testing::Message() << "size " << size << ", offset " << offset << ", classes "
+                                          << classes << ", " << loop_kind_name(loop));
+          const ByteClassSurvey survey = survey_byte_classes(begin, end, classes, loop);
+          EXPECT_EQ(survey.binary, in_set(BYTE_CLASS_BINARY, all.binary));
+          EXPECT_EQ(survey.low, in_set(BYTE_CLASS_LOW, all.low));
+          EXPECT_EQ(survey.eight_bit, in_set(BYTE_CLASS_EIGHT_BIT, all.eight_bit));
+          EXPECT_EQ(survey.cr, in_set(BYTE_CLASS_LINE_ENDS, all.cr));
+          EXPECT_EQ(survey.lf, in_set(BYTE_CLASS_LINE_ENDS, all.lf));
+          EXPECT_EQ(survey.continuations, in_set(BYTE_CLASS_UTF8, all.continuations));
+          EXPECT_EQ(survey.characters, in_set(BYTE_CLASS_UTF8, all.characters));
+        }
       }
     }
   }
