@@ -430,7 +430,7 @@ constexpr uint64_t NATIVE_LETTERS_PER_MISREAD = 10;
 // (an ASCII letter or a byte above 0x7F, which text in the language's
 // charsets holds only as letters, mostly) is before it, after it, both.
 enum Neighbours { ALONE, LETTER_AFTER, LETTER_BEFORE, INSIDE_WORD, NEIGHBOURS };
-using ByteContexts = std::array<std::array<uint32_t, NEIGHBOURS>, 256>;
+static_assert(std::tuple_size_v<NeighbourCounts> == NEIGHBOURS);
 
 constexpr bool is_letter_byte(unsigned char b) { return b >= FIRST_NON_ASCII_BYTE || zuva_isalpha(b); }
 
@@ -444,21 +444,42 @@ constexpr std::array<uint8_t, 256> letter_byte_table(uint8_t neighbour) {
 constexpr std::array<uint8_t, 256> LETTER_BEFORE_OF = letter_byte_table(LETTER_BEFORE);
 constexpr std::array<uint8_t, 256> LETTER_AFTER_OF = letter_byte_table(LETTER_AFTER);
 
+void count_neighbours_of_value(const unsigned char *buffer, uint32_t size, uint8_t value,
+                               NeighbourCounts &row) {
+  row = {};
+  const unsigned char *end = buffer + size;
+  for (const unsigned char *p = buffer; p < end; p++) {
+    p = static_cast<const unsigned char *>(memchr(p, value, static_cast<size_t>(end - p)));
+    if (p == nullptr) break;
+    const uint8_t before = p > buffer ? LETTER_BEFORE_OF[p[-1]] : 0;
+    const uint8_t after = p + 1 < end ? LETTER_AFTER_OF[p[1]] : 0;
+    row[before | after]++;
+  }
+}
+
+}  // namespace
+
 // The rows of the bytes below 0x80 are counted too, without a test per
-// byte, and left unread.
-ByteContexts byte_contexts(const unsigned char *buffer, uint32_t size) {
-  ByteContexts contexts{};
-  if (size == 0) return contexts;
+// byte.
+void count_byte_neighbours(const unsigned char *buffer, uint32_t size, ByteNeighbourCounts &rows) {
+  rows = {};
+  if (size == 0) return;
   // The first and the last byte have no neighbour on one side.
   uint8_t before = 0;
   for (uint32_t i = 0; i + 1 < size; i++) {
     const unsigned char b = buffer[i];
-    contexts[b][before | LETTER_AFTER_OF[buffer[i + 1]]]++;
+    rows[b][before | LETTER_AFTER_OF[buffer[i + 1]]]++;
     before = LETTER_BEFORE_OF[b];
   }
-  contexts[buffer[size - 1]][before]++;
-  return contexts;
+  rows[buffer[size - 1]][before]++;
 }
+
+void count_neighbours_of(const unsigned char *buffer, uint32_t size, std::span<const uint8_t> values,
+                         ByteNeighbourCounts &rows) {
+  for (const uint8_t value : values) count_neighbours_of_value(buffer, size, value, rows[value]);
+}
+
+namespace {
 
 // Quotation marks and the ellipsis cling to the word they open or close.
 constexpr char16_t CLINGING_PUNCTUATION[] =
@@ -531,7 +552,9 @@ enum class Reading : uint8_t { NOT_TEXT, ITSELF, NATIVE_LETTER, FOREIGN_LETTER, 
 struct ByteReading {
   Reading reading = Reading::NOT_TEXT;
   NonLetter sort = NonLetter::SYMBOL;  // of a NON_LETTER
-  double log_chance = 0.0;             // of one occurrence of a letter or an ASCII sign
+  // Of one occurrence of a letter or an ASCII sign; of a NON_LETTER, the
+  // most that one occurrence can weigh, whatever its neighbours.
+  double log_chance = 0.0;
 };
 
 // The reading of byte `b` as `code_point`, how likely that is in text of
@@ -577,28 +600,38 @@ struct ZuvaRefinedReadings {
   // only ones that the choice looks at.
   std::array<bool, 256> telling{};
   std::array<std::array<double, NEIGHBOURS>, NON_LETTER_SORTS> non_letter_log_chances{};
-  // Of each sort, the greatest of those log-chances: the occurrences of a
-  // non-letter weigh at most their count times it.
-  std::array<double, NON_LETTER_SORTS> non_letter_log_chance_ceilings{};
 };
 
 namespace {
 
+// The most that one occurrence of a non-letter can weigh, of the
+// log-chances by its neighbours.  The score sums the terms by neighbours,
+// rounding a few times, each time by a relative error of 2^-53 at most,
+// and so do the ceilings of its occurrences: the margin lifts the ceiling
+// above any such error.
+double log_chance_ceiling(const std::array<double, NEIGHBOURS> &log_chances) {
+  constexpr double ROUNDING_MARGIN = 1.0 - 1e-9;
+  return *std::max_element(log_chances.begin(), log_chances.end()) * ROUNDING_MARGIN;
+}
+
 const ZuvaRefinedReadings *make_readings(const ZuvaAnalyserState *analyser) {
   auto *made = new ZuvaRefinedReadings;
-  const LetterWeights weights = letter_weights(analyser);
-  for (size_t k = 0; k < refined_language(analyser->lang)->charsets.size(); k++) {
-    made->charsets.push_back(charset_readings(analyser, weights, k));
-    for (unsigned b = 0; b < 256; b++)
-      made->telling[b] = made->telling[b] || made->charsets.back().bytes[b].reading != Reading::ITSELF;
-  }
   for (size_t sort = 0; sort < NON_LETTER_SORTS; sort++) {
     for (unsigned where = ALONE; where < NEIGHBOURS; where++) {
       made->non_letter_log_chances[sort][where] =
           std::log(non_letter_chance(static_cast<NonLetter>(sort), static_cast<Neighbours>(where)));
     }
-    const std::array<double, NEIGHBOURS> &log_chances = made->non_letter_log_chances[sort];
-    made->non_letter_log_chance_ceilings[sort] = *std::max_element(log_chances.begin(), log_chances.end());
+  }
+  const LetterWeights weights = letter_weights(analyser);
+  for (size_t k = 0; k < refined_language(analyser->lang)->charsets.size(); k++) {
+    CharsetReadings &readings = made->charsets.emplace_back(charset_readings(analyser, weights, k));
+    for (ByteReading &reading : readings.bytes) {
+      if (reading.reading == Reading::NON_LETTER)
+        reading.log_chance =
+            log_chance_ceiling(made->non_letter_log_chances[static_cast<size_t>(reading.sort)]);
+    }
+    for (unsigned b = 0; b < 256; b++)
+      made->telling[b] = made->telling[b] || readings.bytes[b].reading != Reading::ITSELF;
   }
   return made;
 }
@@ -645,32 +678,54 @@ struct Candidate {
   bool reads_non_letters = false;
 };
 
-// The ceiling of the log-likelihood of `count` occurrences of a non-letter
-// of the sort whose greatest log-chance is `log_chance_ceiling`, whatever
-// their neighbours.  The sum of the terms by neighbours that the score
-// takes is rounded a few times, each time by a relative error of 2^-53 at
-// most; the margin lifts the ceiling above any such error.
-double non_letter_ceiling(uint32_t count, double log_chance_ceiling) {
-  constexpr double ROUNDING_MARGIN = 1.0 - 1e-9;
-  return count * log_chance_ceiling * ROUNDING_MARGIN;
-}
+// Searching the occurrences of a few rare byte values costs less than the
+// pass that counts the neighbours of every byte: at most this many values,
+// which the sample holds once in this many bytes at most, all together.
+constexpr size_t SEARCHED_VALUES_MOST = 8;
+constexpr uint64_t SEARCHED_BYTES_PER_OCCURRENCE = 16;
 
-struct Reader {
-  const ZuvaAnalyserState *analyser;
+class Reader {
+ public:
+  Reader(const ZuvaAnalyserState *analysed, const ZuvaRefinedReadings &language_readings)
+      : analyser(analysed), readings(language_readings), telling(telling_bytes(readings, analyser->counts)) {}
+
+  const ZuvaAnalyserState *const analyser;
   const ZuvaRefinedReadings &readings;
-  TellingBytes telling;
-  // Counted on the first 8-bit non-letter that a candidate reads: most
-  // candidates read every 8-bit byte of a sample as a letter.
-  bool contexts_counted = false;
-  ByteContexts contexts{};
+  const TellingBytes telling;
 
-  const std::array<uint32_t, NEIGHBOURS> &contexts_of(unsigned char b) {
-    if (!contexts_counted) {
-      contexts = byte_contexts(analyser->buffer, analyser->size);
-      contexts_counted = true;
+  // Counts the neighbours of the bytes that the candidate reads as 8-bit
+  // non-letters, where they are not counted yet.
+  void count_neighbours_for(const Candidate &candidate) {
+    if (all_counted) return;
+    std::array<uint8_t, 256> values{};
+    size_t n = 0;
+    uint64_t occurrences = 0;
+    for (size_t i = 0; i < telling.size; i++) {
+      const uint8_t b = telling.values[i];
+      if (candidate.readings->bytes[b].reading != Reading::NON_LETTER || counted[b]) continue;
+      values[n++] = b;
+      occurrences += analyser->counts[b];
     }
-    return contexts[b];
+    if (n == 0) return;
+    if (n <= SEARCHED_VALUES_MOST && occurrences * SEARCHED_BYTES_PER_OCCURRENCE <= analyser->size) {
+      count_neighbours_of(analyser->buffer, analyser->size, std::span(values.data(), n), neighbours);
+      for (size_t k = 0; k < n; k++) counted[values[k]] = true;
+    } else {
+      count_byte_neighbours(analyser->buffer, analyser->size, neighbours);
+      all_counted = true;
+    }
   }
+
+  // Those of a byte that count_neighbours_for() counted.
+  const NeighbourCounts &neighbours_of(uint8_t b) const { return neighbours[b]; }
+
+ private:
+  // Counted as a candidate that could win needs them: most candidates
+  // read every 8-bit byte of a sample as a letter, or are ruled out
+  // before.
+  std::array<bool, 256> counted{};
+  bool all_counted = false;
+  ByteNeighbourCounts neighbours;
 };
 
 // Whether the candidate reads every byte as text, how many letters of the
@@ -678,40 +733,29 @@ struct Reader {
 // 8-bit non-letters for their terms: what rules most candidates out
 // without looking at where the bytes stand.
 void read_letters(const Reader &reader, Candidate &candidate) {
+  // Without a branch per byte, whose way the readings would make hard to
+  // foresee: a byte read as itself adds 0.0 to the score, which leaves it
+  // as it is, and a candidate that reads a byte as no text is given up
+  // whatever it read besides.
   const uint32_t *counts = reader.analyser->counts;
+  bool not_text = false;
   for (size_t i = 0; i < reader.telling.size; i++) {
     const uint8_t b = reader.telling.values[i];
     const ByteReading &reading = candidate.readings->bytes[b];
-    switch (reading.reading) {
-      case Reading::NOT_TEXT:
-        candidate.readable = false;
-        return;
-      case Reading::ITSELF:
-        break;
-      case Reading::NATIVE_LETTER:
-        candidate.native += counts[b];
-        candidate.score += counts[b] * reading.log_chance;
-        break;
-      case Reading::FOREIGN_LETTER:
-        candidate.foreign += counts[b];
-        candidate.score += counts[b] * reading.log_chance;
-        break;
-      case Reading::ASCII_SIGN:
-        candidate.score += counts[b] * reading.log_chance;
-        break;
-      case Reading::NON_LETTER:
-        candidate.reads_non_letters = true;
-        candidate.score += non_letter_ceiling(
-            counts[b], reader.readings.non_letter_log_chance_ceilings[static_cast<size_t>(reading.sort)]);
-        break;
-    }
+    const uint32_t count = counts[b];
+    candidate.native += reading.reading == Reading::NATIVE_LETTER ? count : 0;
+    candidate.foreign += reading.reading == Reading::FOREIGN_LETTER ? count : 0;
+    candidate.score += count * reading.log_chance;
+    not_text = not_text || reading.reading == Reading::NOT_TEXT;
+    candidate.reads_non_letters = candidate.reads_non_letters || reading.reading == Reading::NON_LETTER;
   }
+  candidate.readable = !not_text;
 }
 
 // The log-likelihood of the occurrences of the non-letter byte `b`, by
 // where they stand.
-double non_letter_log_chance(Reader &reader, uint8_t b, NonLetter sort, Candidate &candidate) {
-  const std::array<uint32_t, NEIGHBOURS> &contexts = reader.contexts_of(b);
+double non_letter_log_chance(const Reader &reader, uint8_t b, NonLetter sort, Candidate &candidate) {
+  const NeighbourCounts &contexts = reader.neighbours_of(b);
   const std::array<double, NEIGHBOURS> &log_chances =
       reader.readings.non_letter_log_chances[static_cast<size_t>(sort)];
   double sum = 0.0;
@@ -729,6 +773,7 @@ double non_letter_log_chance(Reader &reader, uint8_t b, NonLetter sort, Candidat
 // misread bytes among them.
 void score_with_non_letters(Reader &reader, Candidate &candidate) {
   const uint32_t *counts = reader.analyser->counts;
+  reader.count_neighbours_for(candidate);
   candidate.score = 0.0;
   for (size_t i = 0; i < reader.telling.size; i++) {
     const uint8_t b = reader.telling.values[i];
@@ -766,7 +811,7 @@ bool read_alike(const ZuvaAnalyserState *analyser, const Candidate &a, const Can
 ZuvaErrno refine_choose_charset(ZuvaAnalyserState *analyser) {
   zuva_assert(refined_language(analyser->lang) != NULL);
   const ZuvaRefinedReadings &readings = language_readings(analyser);
-  Reader reader{analyser, readings, telling_bytes(readings, analyser->counts)};
+  Reader reader(analyser, readings);
 
   // The candidates in their order of prevalence; the best one found so far
   // is replaced only by a strictly more likely one that reads the sample

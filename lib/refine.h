@@ -3,6 +3,7 @@
 #ifndef ZUVA_REFINE_H
 #define ZUVA_REFINE_H
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -29,6 +30,21 @@ bool refine_accepts_quoted_printable(uint32_t eight_bit_escapes);
 // the 8-bit letters as the language's, by the likelihood of what they
 // read; ZUVA_EGARBAGE when none does.  For languages with weight tables.
 ZuvaErrno refine_choose_charset(ZuvaAnalyserState *analyser);
+
+// How many occurrences of a byte value stand alone, with a letter byte
+// (an ASCII letter or a byte above 0x7F) after them, before them, and on
+// both sides; the first byte of a sample has nothing before it, the last
+// nothing after.
+using NeighbourCounts = std::array<uint32_t, 4>;
+using ByteNeighbourCounts = std::array<NeighbourCounts, 256>;
+
+// The counts of every byte value, in one pass over the sample.
+void count_byte_neighbours(const unsigned char *buffer, uint32_t size, ByteNeighbourCounts &rows);
+
+// The counts of `values` alone, the other rows left as they were, from a
+// search for each: faster than the pass where the values are rare.
+void count_neighbours_of(const unsigned char *buffer, uint32_t size, std::span<const uint8_t> values,
+                         ByteNeighbourCounts &rows);
 
 // The names of the charsets that the refined decisions consider for the
 // language `lang`, the most common first (empty for a language

@@ -338,6 +338,52 @@ TEST(RefinedUnits, ComeBeforeUtf8) {
   EXPECT_EQ(refined.surface & ZUVA_SURFACE_MASK_PERM, 0u);
 }
 
+// The neighbours of a few byte values, searched, are those that the pass
+// over every byte counts: at the ends of the sample, in runs, beside
+// letters of both kinds and beside other bytes.
+TEST(RefinedNeighbours, SearchedAsCountedInOnePass) {
+  Bytes mixed(4096);
+  uint32_t state = 12345;
+  for (unsigned char &b : mixed) {
+    state = state * 1103515245u + 12345u;
+    const unsigned r = state >> 16;
+    const auto other = static_cast<unsigned char>(" ,.\xBB\xC4-"[r % 6]);
+    b = static_cast<unsigned char>(r % 3 == 0 ? 0xABu : r % 3 == 1 ? 'a' + r % 26 : other);
+  }
+  const std::vector<std::string> samples = {"",
+                                            "\xAB",
+                                            "\xAB"
+                                            "a",
+                                            "a\xAB",
+                                            "x\xAB\xE9",
+                                            " \xAB ",
+                                            "\xAB\xAB\xAB",
+                                            "Z\xAB\xAB, \xBB\xABq",
+                                            std::string(mixed.begin(), mixed.end())};
+  const std::vector<uint8_t> values = {0xAB, 0xBB, 'a', ' ', 0x00};
+  for (const std::string &text : samples) {
+    const Bytes sample(text.begin(), text.end());
+    const auto size = static_cast<uint32_t>(sample.size());
+    ByteNeighbourCounts counted{};
+    count_byte_neighbours(sample.data(), size, counted);
+    ByteNeighbourCounts searched{};
+    searched[0x41] = {7, 7, 7, 7};  // a row that the search leaves as it is
+    count_neighbours_of(sample.data(), size, values, searched);
+    for (const uint8_t value : values)
+      EXPECT_EQ(searched[value], counted[value]) << text.size() << " " << +value;
+    EXPECT_EQ(searched[0x41], (NeighbourCounts{7, 7, 7, 7}));
+  }
+  // Where each occurrence stands: alone, a letter after, before, both.
+  ByteNeighbourCounts rows{};
+  const std::string text =
+      "\xAB"
+      "a \xAB \xE9\xAB\xAB"
+      "b\xAB";
+  count_byte_neighbours(reinterpret_cast<const unsigned char *>(text.data()),
+                        static_cast<uint32_t>(text.size()), rows);
+  EXPECT_EQ(rows[0xAB], (NeighbourCounts{1, 1, 1, 2}));
+}
+
 TEST(RefinedOption, DefaultsToTheClassicDecisionsAndStoresOneOrZero) {
   ZuvaAnalyserState *analyser = zuva_analyser_alloc("cs");
   EXPECT_EQ(zuva_get_refined(analyser), 0);
