@@ -607,7 +607,9 @@ unsigned char *blank_target(Blanks &blanks) {
 }
 
 void blank(Blanks &blanks, uint32_t position, unsigned char was) {
-  blank_target(blanks)[position] = blanks.fill_char;
+  unsigned char *target = blank_target(blanks);
+  replace_in_pair_counts(blanks.analyser, target, position, was, blanks.fill_char);
+  target[position] = blanks.fill_char;
   blanks.changes[was]--;
   blanks.changes[blanks.fill_char]++;
   blanks.count++;
@@ -651,8 +653,9 @@ void filter_lone_byte(Sweep &sweep, uint32_t q) {
 // Runs the rows on the stretch [start, end) and its 7-bit neighbours.  A
 // short stretch is filtered in a copy on the stack, and what the rows
 // blanked there is blanked in the sample.  A long one is filtered where
-// the blanks go, made writable first, with its byte counts taken before
-// and after: no stretch costs an allocation, and the only copy of the
+// the blanks go, made writable first, with its byte counts (and pair
+// counts, where the sample has them) taken before and after: no stretch
+// costs an allocation, and the only copy of the
 // sample stays the private one.  That part of the target holds the
 // sample's own bytes, since stretches do not overlap and their borders
 // never change.
@@ -673,10 +676,12 @@ void filter_stretch(Sweep &sweep, uint32_t start, uint32_t end) {
   unsigned char *target = blank_target(sweep.blanks);
   CountChanges &changes = sweep.blanks.changes;
   for (uint32_t i = start; i < end; i++) changes[target[i]]--;
+  adjust_pair_counts(sweep.blanks.analyser, target, from, from + length - 1, false);
   for (size_t k = 0; k < sweep.rows.count; k++)
     sweep.blanks.count +=
         filter_boxdraw_row(target + from, length, *sweep.rows.rows[k], fill_char, sweep.loop);
   for (uint32_t i = start; i < end; i++) changes[target[i]]++;
+  adjust_pair_counts(sweep.blanks.analyser, target, from, from + length - 1, true);
 }
 
 // Filters the stretch of the seed at `q` unless one already covered it.

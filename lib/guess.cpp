@@ -71,6 +71,8 @@ ZUVA_API void zuva_guess_init(ZuvaAnalyserState *analyser) {
   analyser->up = 0;
   analyser->sample_counted = true;
   analyser->uncounted_utf8_characters = 0;
+  analyser->pair_counts = nullptr;
+  analyser->pairs_counted = false;
   if (analyser->ncharsets == 0) {
     analyser->ratings = nullptr;
     analyser->order = nullptr;
@@ -90,6 +92,9 @@ ZUVA_API void zuva_guess_destroy(ZuvaAnalyserState *analyser) {
   zuva_assert(analyser != NULL);
   free(analyser->counts);
   analyser->counts = nullptr;
+  free(analyser->pair_counts);
+  analyser->pair_counts = nullptr;
+  analyser->pairs_counted = false;
   free(analyser->ratings);
   analyser->ratings = nullptr;
   free(analyser->order);
@@ -497,7 +502,10 @@ ZuvaErrno analyse_eight_bit(ZuvaAnalyserState *analyser) {
   CountChanges changes{};
   uint32_t removed = 0;
   if (options.filtering != 0) {
-    if (analyser->bin > 0) removed = blank_binary_noise(writable_sample(analyser), analyser->size, changes);
+    if (analyser->bin > 0) {
+      forget_pair_counts(analyser);
+      removed = blank_binary_noise(writable_sample(analyser), analyser->size, changes);
+    }
     if (removed > 0) analyser->result.surface |= ZUVA_SURFACE_EOL_BIN;
     removed += filter_boxdraw_counted(analyser, BLANK, SampleWrites::COPY_ON_WRITE, fastest_loop(), changes);
   }
@@ -591,6 +599,15 @@ bool recognise_refined_utf8(ZuvaAnalyserState *analyser) {
   return false;
 }
 
+// A long sample of a language with letter pairs is counted by pairs of
+// bytes, which the pair analysis reads later: the pass costs what the byte
+// count alone would, and saves the pair analysis its own.  The refined
+// decisions have no pair analysis.
+bool counts_by_pairs(const ZuvaAnalyserState *analyser) {
+  return analyser->options.refined == 0 && analyser->lang->pair_masks != nullptr &&
+         analyser->size >= PAIR_COUNTED_SAMPLE;
+}
+
 // UTF-8 is recognised before the count when it can be: the strict test
 // needs only a few of the counts, which one pass finds with the structure,
 // and the whole histogram would cost more than that pass.  So are 16- and
@@ -612,7 +629,10 @@ ZuvaErrno analyse_sample(ZuvaAnalyserState *analyser) {
                                                        EIGHT_BIT_TEXT_CLASSES, fastest_loop());
     if (survey.binary == 0 && survey.eight_bit > 0) return analyse_uncounted_eight_bit(analyser, survey);
   }
-  count_characters(analyser);
+  if (counts_by_pairs(analyser))
+    count_characters_by_pairs(analyser, fastest_loop());
+  else
+    count_characters(analyser);
   return analyse_counted(analyser, units == UnitsOutcome::TRIED);
 }
 

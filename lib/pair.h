@@ -5,18 +5,14 @@
 #include <array>
 #include <cstdint>
 
+#include "cpu.h"
+#include "statistics.h"
 #include "zuva_private.h"
 
-// Where a pair's mask stands in pair2bits: the second byte high, so that
-// the pairs inside a little-endian word are its 16-bit windows, taken
-// without a swap.
-constexpr uint32_t pair_index(unsigned char first, unsigned char second) {
-  return first | static_cast<uint32_t>(second) << 8;
-}
-
-// One mask per ordered pair of byte values, bit i standing for charset i
-// of the language: a language with pair statistics has at most 8.
-inline constexpr uint32_t NUMBER_OF_PAIRS = 256 * 256;
+// One mask per ordered pair of byte values, at pair_index(first, second),
+// bit i standing for charset i of the language: a language with pair
+// statistics has at most 8.
+inline constexpr uint32_t NUMBER_OF_PAIRS = NUMBER_OF_BYTE_PAIRS;
 
 // Sets `bit` in the masks of the pairs that one charset's statistics know:
 // `letters` is its letter-class table, `followers` its follower strings.
@@ -49,5 +45,11 @@ constexpr void add_known_pairs(uint8_t *masks, const uint8_t *letters, const cha
 // include those with the boundary before and after the sample.
 uint64_t count_pairs(const unsigned char *pair2bits, const unsigned char *buffer, uint32_t size,
                      uint32_t ncharsets, uint32_t *known);
+
+// The same from the counts of a sample's byte pairs (module statistics),
+// which leave out the pairs with the boundaries: the loop has portable,
+// SSE2 and AVX2 forms.
+uint64_t count_known_pairs_of_counts(const uint32_t *pair_counts, const unsigned char *pair2bits,
+                                     uint32_t ncharsets, uint32_t *known, LoopKind loop);
 
 #endif  // ZUVA_PAIR_H

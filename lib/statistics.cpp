@@ -83,6 +83,152 @@ void count_characters(ZuvaAnalyserState *analyser) {
   count_bytes(analyser->buffer, analyser->size, analyser->counts);
   sum_classes(analyser);
   analyser->sample_counted = true;
+  analyser->pairs_counted = false;
+}
+
+// ------------------------------------------------------------------
+// The counts of byte pairs
+// ------------------------------------------------------------------
+
+// The pairs at j to j + 7 are the 16-bit windows of the words at j and at
+// j + 1, which need the bytes up to j + 8.  Pairs seldom repeat at once,
+// as bytes do, so one table keeps the increments from waiting on each
+// other.
+void count_byte_pairs(const unsigned char *buffer, uint32_t size, uint32_t *pair_counts) {
+  std::fill_n(pair_counts, NUMBER_OF_BYTE_PAIRS, 0u);
+  const uint32_t pairs = size > 0 ? size - 1 : 0;
+  uint32_t j = 0;
+  for (; pairs - j >= WORD_BYTES; j += WORD_BYTES) {
+    const Word even = load_little_endian(buffer + j);
+    const Word odd = load_little_endian(buffer + j + 1);
+    pair_counts[even & 0xFFFF]++;
+    pair_counts[odd & 0xFFFF]++;
+    pair_counts[even >> 16 & 0xFFFF]++;
+    pair_counts[odd >> 16 & 0xFFFF]++;
+    pair_counts[even >> 32 & 0xFFFF]++;
+    pair_counts[odd >> 32 & 0xFFFF]++;
+    pair_counts[even >> 48]++;
+    pair_counts[odd >> 48]++;
+  }
+  for (; j < pairs; j++) pair_counts[pair_index(buffer[j], buffer[j + 1])]++;
+}
+
+namespace {
+
+// The counts of one second byte stand side by side, a row of 256 indexed
+// by the first byte: the byte counts are the sum of the 256 rows.
+const uint32_t *pair_row(const uint32_t *pair_counts, unsigned second) {
+  return pair_counts + pair_index(0, static_cast<unsigned char>(second));
+}
+
+void sum_pair_rows_portable(const uint32_t *pair_counts, uint32_t *counts) {
+  std::fill_n(counts, NUMBER_OF_BYTE_VALUES, 0u);
+  for (unsigned second = 0; second < NUMBER_OF_BYTE_VALUES; second++) {
+    const uint32_t *row = pair_row(pair_counts, second);
+    for (unsigned first = 0; first < NUMBER_OF_BYTE_VALUES; first++) counts[first] += row[first];
+  }
+}
+
+// The vector forms sum a band of columns at a time, in as many registers
+// as the band has vectors.
+constexpr unsigned VECTORS_PER_BAND = 8;
+
+#if ZUVA_HAVE_SSE2
+
+void sum_pair_rows_sse2(const uint32_t *pair_counts, uint32_t *counts) {
+  constexpr unsigned LANES = sizeof(__m128i) / sizeof(uint32_t);
+  for (unsigned band = 0; band < NUMBER_OF_BYTE_VALUES; band += VECTORS_PER_BAND * LANES) {
+    __m128i sums[VECTORS_PER_BAND];
+    for (__m128i &sum : sums) sum = _mm_setzero_si128();
+    for (unsigned second = 0; second < NUMBER_OF_BYTE_VALUES; second++) {
+      const uint32_t *row = pair_row(pair_counts, second) + band;
+      for (unsigned k = 0; k < VECTORS_PER_BAND; k++)
+        sums[k] = _mm_add_epi32(sums[k], _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + k * LANES)));
+    }
+    for (unsigned k = 0; k < VECTORS_PER_BAND; k++)
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(counts + band + k * LANES), sums[k]);
+  }
+}
+
+#endif  // ZUVA_HAVE_SSE2
+
+#if ZUVA_HAVE_AVX2
+
+__attribute__((target("avx2"))) void sum_pair_rows_avx2(const uint32_t *pair_counts, uint32_t *counts) {
+  constexpr unsigned LANES = sizeof(__m256i) / sizeof(uint32_t);
+  for (unsigned band = 0; band < NUMBER_OF_BYTE_VALUES; band += VECTORS_PER_BAND * LANES) {
+    __m256i sums[VECTORS_PER_BAND];
+    for (__m256i &sum : sums) sum = _mm256_setzero_si256();
+    for (unsigned second = 0; second < NUMBER_OF_BYTE_VALUES; second++) {
+      const uint32_t *row = pair_row(pair_counts, second) + band;
+      for (unsigned k = 0; k < VECTORS_PER_BAND; k++)
+        sums[k] =
+            _mm256_add_epi32(sums[k], _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + k * LANES)));
+    }
+    for (unsigned k = 0; k < VECTORS_PER_BAND; k++)
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(counts + band + k * LANES), sums[k]);
+  }
+}
+
+#endif  // ZUVA_HAVE_AVX2
+
+}  // namespace
+
+void byte_counts_of_pairs(const uint32_t *pair_counts, unsigned char last, uint32_t *counts, LoopKind loop) {
+  switch (loop_for_step(loop, LoopKind::AVX2)) {
+#if ZUVA_HAVE_AVX2
+    case LoopKind::AVX2:
+      sum_pair_rows_avx2(pair_counts, counts);
+      break;
+#endif
+#if ZUVA_HAVE_SSE2
+    case LoopKind::SSE2:
+      sum_pair_rows_sse2(pair_counts, counts);
+      break;
+#endif
+    default:
+      sum_pair_rows_portable(pair_counts, counts);
+      break;
+  }
+  counts[last]++;
+}
+
+void count_characters_by_pairs(ZuvaAnalyserState *analyser, LoopKind loop) {
+  if (analyser->pair_counts == nullptr)
+    analyser->pair_counts = zuva_new_array<uint32_t>(NUMBER_OF_BYTE_PAIRS);
+  count_byte_pairs(analyser->buffer, analyser->size, analyser->pair_counts);
+  if (analyser->size == 0) {
+    std::fill_n(analyser->counts, NUMBER_OF_BYTE_VALUES, 0u);
+  } else {
+    byte_counts_of_pairs(analyser->pair_counts, analyser->buffer[analyser->size - 1], analyser->counts, loop);
+  }
+  sum_classes(analyser);
+  analyser->sample_counted = true;
+  analyser->pairs_counted = true;
+}
+
+void adjust_pair_counts(ZuvaAnalyserState *analyser, const unsigned char *sample, uint32_t from, uint32_t to,
+                        bool add) {
+  if (!analyser->pairs_counted) return;
+  uint32_t *pair_counts = analyser->pair_counts;
+  for (uint32_t j = from; j < to; j++) {
+    uint32_t &count = pair_counts[pair_index(sample[j], sample[j + 1])];
+    count = add ? count + 1 : count - 1;
+  }
+}
+
+void replace_in_pair_counts(ZuvaAnalyserState *analyser, const unsigned char *sample, uint32_t position,
+                            unsigned char was, unsigned char now) {
+  if (!analyser->pairs_counted) return;
+  uint32_t *pair_counts = analyser->pair_counts;
+  if (position > 0) {
+    pair_counts[pair_index(sample[position - 1], was)]--;
+    pair_counts[pair_index(sample[position - 1], now)]++;
+  }
+  if (position + 1 < analyser->size) {
+    pair_counts[pair_index(was, sample[position + 1])]--;
+    pair_counts[pair_index(now, sample[position + 1])]++;
+  }
 }
 
 // Each occurrence of byte b is shared among the charsets in proportion to
@@ -214,6 +360,7 @@ unsigned char *writable_sample(ZuvaAnalyserState *analyser) {
 }
 
 void release_sample(ZuvaAnalyserState *analyser) {
+  analyser->pairs_counted = false;
   if (analyser->buffer2 != nullptr) free(analyser->buffer);
   analyser->buffer = nullptr;
   analyser->size = 0;

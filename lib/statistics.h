@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "cpu.h"
 #include "zuva_private.h"
 
 // The number of entries of a byte-count table.
@@ -19,6 +20,49 @@ inline constexpr unsigned char LF = 0x0A;
 void count_bytes(const unsigned char *buffer, uint32_t size, uint32_t *counts);
 // Fills counts, bin and up from the analyser's buffer and size.
 void count_characters(ZuvaAnalyserState *analyser);
+// Where the count of a byte pair stands among the pair counts (and its
+// mask in a pair table, module pair): the second byte high, so that the
+// pairs inside a little-endian word are its 16-bit windows, taken without
+// a swap.
+constexpr uint32_t pair_index(unsigned char first, unsigned char second) {
+  return first | static_cast<uint32_t>(second) << 8;
+}
+inline constexpr uint32_t NUMBER_OF_BYTE_PAIRS = 256 * 256;
+
+// A sample of a language with letter pairs is counted by byte pairs from
+// this length on: one pass then gives both the byte counts and the pairs
+// that the pair analysis reads, for a fixed cost (clearing and summing
+// 65536 counters) that a shorter sample would not win back.
+inline constexpr uint32_t PAIR_COUNTED_SAMPLE = 128 << 10;
+
+// pair_counts[pair_index(buffer[j], buffer[j + 1])] = how often each pair
+// of neighbouring bytes occurs in buffer[0..size).
+void count_byte_pairs(const unsigned char *buffer, uint32_t size, uint32_t *pair_counts);
+// counts[b] = the pairs that begin with byte b, by the pair counts, plus 1
+// for `last`, the sample's last byte, which begins none.  The loop has
+// portable, SSE2 and AVX2 forms.
+void byte_counts_of_pairs(const uint32_t *pair_counts, unsigned char last, uint32_t *counts, LoopKind loop);
+// Fills the analyser's pair counts and, from them, counts, bin and up: the
+// analysis of a long sample of a language with letter pairs counts so.
+// The pair counts then describe the sample until the next count, the
+// filters keeping them in step with what they blank.
+void count_characters_by_pairs(ZuvaAnalyserState *analyser, LoopKind loop);
+// The pair counts of `sample` (the analyser's buffer as it is) less (or,
+// with `add`, plus) those of the pairs from position `from` to `to`: the
+// pairs that a filter may change are taken out before it runs and put
+// back after.
+void adjust_pair_counts(ZuvaAnalyserState *analyser, const unsigned char *sample, uint32_t from, uint32_t to,
+                        bool add);
+// Position `position` of `sample` (the analyser's buffer as it is) is about
+// to change from `was` to `now`: its two pairs are moved in the pair
+// counts.
+void replace_in_pair_counts(ZuvaAnalyserState *analyser, const unsigned char *sample, uint32_t position,
+                            unsigned char was, unsigned char now);
+
+// For a change of the sample that the pair counts do not follow: the pair
+// analysis then counts the pairs of the sample anew.
+inline void forget_pair_counts(ZuvaAnalyserState *analyser) { analyser->pairs_counted = false; }
+
 // The line-end surface of a text without binary bytes below 0x20, from
 // its numbers of CR and LF bytes and whether every LF after its first
 // byte follows a CR (which matters only when the numbers are equal).

@@ -225,6 +225,12 @@ struct ZuvaAnalyserState {
   // answer: the number of its multibyte characters.
   bool sample_counted;
   uint64_t uncounted_utf8_characters;
+  // 65536 counts of the sample's pairs of neighbouring bytes, at
+  // pair_index(first, second) (module statistics), allocated on the first
+  // sample counted by pairs; pairs_counted tells whether they describe the
+  // sample as it is.
+  uint32_t *pair_counts;
+  bool pairs_counted;
   // Detection without a language ("auto"): an analyser per language code
   // of zuva_get_languages(), "__" last, which the analysis runs; the one
   // whose analysis gave the last answer; the language decided on.  Null

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "cpu.h"
+#include "filters.h"
 #include "pair.h"
 #include "sample_text.h"
+#include "statistics.h"
 #include "zuva_private.h"
 
 namespace {
@@ -314,6 +317,73 @@ TEST(PairCount, BlocksCountWhatThePairsOneByOneGive) {
   std::fill(table.begin(), table.end(), static_cast<unsigned char>(0xFF));
   SCOPED_TRACE("every pair known");
   check(std::vector<unsigned char>(70000, 0xE0), 8);
+}
+
+// The known pairs from the counts of byte pairs, in every loop, against
+// the count of each entry's mask: random tables of up to eight charsets,
+// and counts up to 2^32 - 1, whose sums wrap as the counters do.
+TEST(PairCount, EveryLoopSumsTheCountsOfKnownPairs) {
+  std::mt19937 random(6);
+  std::vector<unsigned char> table(NUMBER_OF_PAIRS);
+  std::vector<uint32_t> counts(NUMBER_OF_PAIRS);
+  for (const uint32_t ncharsets : {1u, 3u, 5u, 8u}) {
+    for (const uint32_t largest : {7u, 0xFFFFFFFFu}) {
+      for (auto &mask : table) mask = static_cast<unsigned char>(random() & ((1U << ncharsets) - 1));
+      for (auto &count : counts) count = random() % 4 == 0 ? static_cast<uint32_t>(random() % largest) : 0;
+      std::vector<uint32_t> expected(ncharsets, 0);
+      uint64_t expected_eight_bit = 0;
+      for (uint32_t index = 0; index < NUMBER_OF_PAIRS; index++) {
+        for (uint32_t c = 0; c < ncharsets; c++)
+          expected[c] += (table[index] >> c & 1U) != 0 ? counts[index] : 0;
+        if ((index & 0x8080) != 0) expected_eight_bit += counts[index];
+      }
+      for (const LoopKind loop : ALL_LOOP_KINDS) {
+        SCOPED_TRACE(testing::Message()
+                     << ncharsets << " charsets, largest " << largest << ", " << loop_kind_name(loop));
+        std::vector<uint32_t> known(ncharsets, 12345);
+        const uint64_t eight_bit =
+            count_known_pairs_of_counts(counts.data(), table.data(), ncharsets, known.data(), loop);
+        EXPECT_EQ(known, expected);
+        // A sample has fewer than 2^32 pairs: only then is the sum exact.
+        if (largest == 7) {
+          EXPECT_EQ(eight_bit, expected_eight_bit);
+        }
+      }
+    }
+  }
+}
+
+// A long sample is counted by pairs of bytes, and its pair analysis reads
+// those counts: it finds the same known pairs in every charset as the
+// count of the sample's own pairs, blanks of the box-drawing filter
+// included.
+TEST(PairCount, LongSamplesRateAsTheirPairsSay) {
+  for (const char *lang : {"be", "ru", "uk"}) {
+    for (const char *charset : {"koi8r", "cp1251", "ibm866"}) {
+      SCOPED_TRACE(testing::Message() << lang << ", " << charset);
+      std::string text = encode(charset, RUSSIAN_TEXT);
+      std::string sample;
+      while (sample.size() < PAIR_COUNTED_SAMPLE) sample += " \xC4\xC4\xC4 \xB3 " + text + " \xC9 ";
+      std::vector<uint32_t> ratings[2];
+      for (const bool by_pairs : {false, true}) {
+        Analyser analyser = make_analyser(lang);
+        std::string copy = sample;
+        analyser->buffer = reinterpret_cast<unsigned char *>(copy.data());
+        analyser->size = static_cast<uint32_t>(copy.size());
+        if (by_pairs)
+          count_characters_by_pairs(analyser.get(), fastest_loop());
+        else
+          count_characters(analyser.get());
+        CountChanges changes{};
+        EXPECT_GT(
+            filter_boxdraw_counted(analyser.get(), ' ', SampleWrites::IN_PLACE, fastest_loop(), changes), 0u);
+        EXPECT_EQ(analyser->pairs_counted, by_pairs);
+        zuva_pair_analyse(analyser.get());
+        ratings[by_pairs].assign(analyser->pairratings, analyser->pairratings + analyser->ncharsets);
+      }
+      EXPECT_EQ(ratings[1], ratings[0]);
+    }
+  }
 }
 
 TEST(PairSequenceDeathTest, AtMostEightCharsets) {

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "cpu.h"
 #include "statistics.h"
 #include "zuva_private.h"
 
@@ -61,6 +63,76 @@ TEST(Count, EqualsThePlainCountForEveryLengthAndAlignment) {
       for (uint32_t i = 0; i < size; i++) plain[data[offset + i]]++;
       EXPECT_EQ(0, memcmp(fast, plain, sizeof plain)) << "offset " << offset << " size " << size;
     }
+}
+
+// ---- the counts of byte pairs ----
+
+using PairCounts = std::vector<uint32_t>;
+
+PairCounts pairs_one_by_one(const unsigned char *sample, uint32_t size) {
+  PairCounts counts(NUMBER_OF_BYTE_PAIRS, 0);
+  for (uint32_t j = 0; j + 1 < size; j++) counts[sample[j] | static_cast<uint32_t>(sample[j + 1]) << 8]++;
+  return counts;
+}
+
+TEST(PairCount, EqualsThePairsOneByOneForEveryLengthAndAlignment) {
+  std::mt19937 random(3);
+  std::vector<unsigned char> data(5000);
+  // Few byte values, so that pairs repeat, and runs of one value.
+  for (size_t i = 0; i < data.size(); i++)
+    data[i] = static_cast<unsigned char>(i % 97 < 20 ? 0xE0 : random() % 6 * 51);
+  PairCounts fast(NUMBER_OF_BYTE_PAIRS, 12345);
+  for (uint32_t offset = 0; offset < 8; offset++)
+    for (uint32_t size = 0; size < 4100; size += size < 40 ? 1 : 409) {
+      count_byte_pairs(data.data() + offset, size, fast.data());
+      EXPECT_EQ(fast, pairs_one_by_one(data.data() + offset, size))
+          << "offset " << offset << " size " << size;
+    }
+}
+
+// Counts of up to 2^32 - 1 in every entry, summed in every loop: each
+// column's sum wraps at 2^32 as the counters do.
+TEST(PairCount, EveryLoopSumsTheRowsIntoByteCounts) {
+  std::mt19937 random(4);
+  for (const uint32_t largest : {5u, 1000000u, 0xFFFFFFFFu}) {
+    PairCounts pairs(NUMBER_OF_BYTE_PAIRS);
+    for (uint32_t &count : pairs) count = random() % 3 == 0 ? static_cast<uint32_t>(random() % largest) : 0;
+    const auto last = static_cast<unsigned char>(random());
+    uint32_t expected[256] = {};
+    for (uint32_t index = 0; index < NUMBER_OF_BYTE_PAIRS; index++) expected[index & 0xFF] += pairs[index];
+    expected[last]++;
+    for (const LoopKind loop : ALL_LOOP_KINDS) {
+      uint32_t counts[256];
+      byte_counts_of_pairs(pairs.data(), last, counts, loop);
+      EXPECT_EQ(0, memcmp(counts, expected, sizeof counts))
+          << loop_kind_name(loop) << ", largest " << largest;
+    }
+  }
+}
+
+TEST(PairCount, CountsByPairsAsByBytes) {
+  std::mt19937 random(5);
+  for (const uint32_t size : {1u, 2u, 9u, 1000u, 70001u}) {
+    std::vector<unsigned char> sample(size);
+    for (unsigned char &b : sample)
+      b = static_cast<unsigned char>(random() % 5 == 0 ? random() % 32 : random());
+    uint32_t by_bytes[256];
+    uint32_t by_pairs[256];
+    ZuvaAnalyserState bytes{};
+    bytes.buffer = sample.data();
+    bytes.size = size;
+    bytes.counts = by_bytes;
+    count_characters(&bytes);
+    ZuvaAnalyserState pairs = bytes;
+    pairs.counts = by_pairs;
+    count_characters_by_pairs(&pairs, fastest_loop());
+    EXPECT_EQ(0, memcmp(by_pairs, by_bytes, sizeof by_bytes)) << "size " << size;
+    EXPECT_EQ(pairs.bin, bytes.bin);
+    EXPECT_EQ(pairs.up, bytes.up);
+    EXPECT_TRUE(pairs.pairs_counted);
+    EXPECT_FALSE(bytes.pairs_counted);
+    free(pairs.pair_counts);
+  }
 }
 
 TEST(Ranking, SwapOrderIsExact) {

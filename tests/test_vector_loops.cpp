@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -334,11 +335,15 @@ struct Filtering {
   Bytes bytes;
   uint32_t count;
   CountChanges changes;
+  bool pair_counts_in_step = false;  // the pair counts taken before describe what it became
 };
 
 // Runs the filter of `analyser` on `original` as `target` says, and checks
-// that a constant sample stays as it was.
-Filtering filter_language(ZuvaAnalyserState *analyser, const Bytes &original, LoopKind loop, Target target) {
+// that a constant sample stays as it was.  With `with_pair_counts`, the
+// sample is counted by pairs first, and the result tells whether the pair
+// counts then describe the filtered sample.
+Filtering filter_language(ZuvaAnalyserState *analyser, const Bytes &original, LoopKind loop, Target target,
+                          bool with_pair_counts = false) {
   Bytes callers = original;
   const auto n = static_cast<uint32_t>(original.size());
   analyser->size = n;
@@ -353,8 +358,15 @@ Filtering filter_language(ZuvaAnalyserState *analyser, const Bytes &original, Lo
   const SampleWrites writes =
       target == Target::IN_PLACE ? SampleWrites::IN_PLACE : SampleWrites::COPY_ON_WRITE;
   Filtering result{};
+  if (with_pair_counts) count_characters_by_pairs(analyser, loop);
   result.count = filter_boxdraw_counted(analyser, ' ', writes, loop, result.changes);
   result.bytes.assign(analyser->buffer, analyser->buffer + n);
+  if (with_pair_counts) {
+    std::vector<uint32_t> pairs_after(NUMBER_OF_BYTE_PAIRS);
+    count_byte_pairs(result.bytes.data(), n, pairs_after.data());
+    result.pair_counts_in_step =
+        analyser->pairs_counted && std::equal(pairs_after.begin(), pairs_after.end(), analyser->pair_counts);
+  }
   if (target != Target::IN_PLACE) {
     EXPECT_EQ(callers, original) << "a constant sample stays as it was";
   }
@@ -550,6 +562,36 @@ TEST(BoxdrawFilter, EveryLoopAtEveryAlignmentAsTheRulesSay) {
           if (sample.size() < 2) continue;
           expect_filtered_as_the_rules_say(analyser.get(), rows, sample);
           if (HasFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+// The pair counts of a sample that was counted by pairs follow every blank
+// of the filter, in every loop and whichever way the sample is written:
+// the pieces of box drawing across the blocks of every loop, and the long
+// stretches that the filter blanks where they stand.
+TEST(BoxdrawFilter, PairCountsFollowTheBlanks) {
+  const std::string text = "box drawing, text\nand a tab\tor two ";
+  for (const char *lang : languages_with_rows()) {
+    auto analyser = zuva_test::make_analyser(lang);
+    const std::vector<const ZuvaBoxDraw *> rows = language_rows(*analyser);
+    for (const Bytes &piece : boxdraw_pieces(rows)) {
+      for (const size_t offset : {0u, 1u, 15u, 31u, 33u, 64u, 65u}) {
+        Bytes sample;
+        for (size_t k = 0; k < offset; k++)
+          sample.push_back(static_cast<unsigned char>(text[k % text.size()]));
+        sample.insert(sample.end(), piece.begin(), piece.end());
+        sample.insert(sample.end(), text.begin(), text.begin() + 3);
+        for (const LoopKind loop : ALL_LOOP_KINDS) {
+          for (const Target target : ALL_TARGETS) {
+            SCOPED_TRACE(testing::Message()
+                         << lang << ", piece of " << piece.size() << " bytes at " << offset << ", "
+                         << loop_kind_name(loop) << ", " << TARGET_NAMES[static_cast<int>(target)]);
+            EXPECT_TRUE(filter_language(analyser.get(), sample, loop, target, true).pair_counts_in_step);
+            if (HasFailure()) return;
+          }
         }
       }
     }
