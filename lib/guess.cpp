@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
+#include <optional>
 
 #include "encnames.h"
 #include "filters.h"
@@ -588,15 +589,23 @@ ZuvaErrno analyse_uncounted_eight_bit(ZuvaAnalyserState *analyser, const ByteCla
 }
 
 // The refined decisions look for 16- and 32-bit units in a sample with
-// 8-bit bytes before anything else, and UTF-8 has 8-bit bytes: they take
-// the answer of the UTF-8 test that needs no count where the sample reads
-// as no units, and count and start again where it does.
-bool recognise_refined_utf8(ZuvaAnalyserState *analyser) {
+// 8-bit bytes before anything else.  Where it reads as none, they decide
+// as the classic ones on the roads that need no count: UTF-8, and the
+// 8-bit text of a language that rates its charsets by its own procedure
+// (such a language has no refined data).  Null where no road decides, or
+// the sample reads as units: it is counted and analysed from the start.
+std::optional<ZuvaErrno> analyse_refined_uncounted(ZuvaAnalyserState *analyser) {
   const ZuvaEncoding before = analyser->result;
-  if (recognise_uncounted_utf8(analyser, fastest_loop()) == 0) return false;
-  if (!refine_reads_as_units(analyser)) return true;
-  analyser->result = before;
-  return false;
+  if (recognise_uncounted_utf8(analyser, fastest_loop()) != 0) {
+    if (!refine_reads_as_units(analyser)) return ZUVA_EOK;
+    analyser->result = before;
+    return std::nullopt;
+  }
+  if (analyser->ncharsets == 0 || !rates_by_own_procedure(analyser->lang)) return std::nullopt;
+  const ByteClassSurvey survey = survey_byte_classes(analyser->buffer, analyser->buffer + analyser->size,
+                                                     EIGHT_BIT_TEXT_CLASSES, fastest_loop());
+  if (survey.binary != 0 || survey.eight_bit == 0 || refine_reads_as_units(analyser)) return std::nullopt;
+  return analyse_uncounted_eight_bit(analyser, survey);
 }
 
 // A long sample of a language with letter pairs is counted by pairs of
@@ -613,11 +622,12 @@ bool counts_by_pairs(const ZuvaAnalyserState *analyser) {
 // and the whole histogram would cost more than that pass.  So are 16- and
 // 32-bit units, and the 8-bit text of a language that rates its charsets
 // from the pairs of the sample, whose steps need only a few counts too.
-// The refined decisions look for 16- and 32-bit units before UTF-8, and
-// count first but for UTF-8 that reads as no units.
+// The refined decisions look for 16- and 32-bit units before any of these.
 ZuvaErrno analyse_sample(ZuvaAnalyserState *analyser) {
   const ZuvaAnalyserOptions &options = analyser->options;
-  if (options.multibyte != 0 && options.refined != 0 && recognise_refined_utf8(analyser)) return ZUVA_EOK;
+  if (options.multibyte != 0 && options.refined != 0) {
+    if (const std::optional<ZuvaErrno> decided = analyse_refined_uncounted(analyser)) return *decided;
+  }
   const bool uncounted = options.multibyte != 0 && options.refined == 0;
   if (uncounted && recognise_uncounted_utf8(analyser, fastest_loop()) != 0) return ZUVA_EOK;
   const UnitsOutcome units =

@@ -317,25 +317,32 @@ TEST(RefinedUtf8, IsTheClassicAnswer) {
   }
 }
 
-// The refined decisions look for 16-bit units before UTF-8.  Chinese
-// characters whose bytes in 16-bit units are all printable ASCII, with a
-// Hangul syllable now and then whose bytes are an "é" of UTF-8: the whole
-// sample is valid UTF-8, which the classic decisions name, but it reads
-// as Chinese text in big-endian units.
-TEST(RefinedUnits, ComeBeforeUtf8) {
+// The refined decisions look for 16-bit units before the tests that need
+// no count.  Chinese characters whose bytes in 16-bit units are printable
+// ASCII: with a Hangul syllable now and then whose bytes are an "é" of
+// UTF-8, the whole sample is valid UTF-8; with a character whose low byte
+// is 8-bit, it is 8-bit text that reads as GB2312.  The classic decisions
+// name those; both read as Chinese text in big-endian units.
+TEST(RefinedUnits, ComeBeforeTheUncountedTests) {
+  struct Case {
+    std::u32string added;  // after every 25th character
+    const char *classic;
+  };
+  const Case cases[] = {{U"\uC3A9", "UTF-8"}, {U"文", "GB2312"}};
   const std::u32string chinese = U"中大天年学字水山好";
-  constexpr char32_t UTF8_E_ACUTE_AS_UNIT = U'\uC3A9';
-  std::u32string text;
-  for (size_t i = 0; i < 270; i++) {
-    text += chinese[i % chinese.size()];
-    if (i % 25 == 0) text += UTF8_E_ACUTE_AS_UNIT;
+  for (const Case &c : cases) {
+    std::u32string text;
+    for (size_t i = 0; i < 270; i++) {
+      text += chinese[i % chinese.size()];
+      if (i % 25 == 0) text += c.added;
+    }
+    const Bytes sample = encode_units(text, 2, true);
+    ZuvaErrno error = ZUVA_EOK;
+    EXPECT_EQ(analyse_in("zh", sample, 0, error).charset, zuva_name_to_charset(c.classic)) << c.classic;
+    const ZuvaEncoding refined = analyse_in("zh", sample, 1, error);
+    EXPECT_EQ(refined.charset, zuva_name_to_charset("UCS-2")) << c.classic;
+    EXPECT_EQ(refined.surface & ZUVA_SURFACE_MASK_PERM, 0u);
   }
-  const Bytes sample = encode_units(text, 2, true);
-  ZuvaErrno error = ZUVA_EOK;
-  EXPECT_EQ(analyse_in("zh", sample, 0, error).charset, zuva_name_to_charset("UTF-8"));
-  const ZuvaEncoding refined = analyse_in("zh", sample, 1, error);
-  EXPECT_EQ(refined.charset, zuva_name_to_charset("UCS-2"));
-  EXPECT_EQ(refined.surface & ZUVA_SURFACE_MASK_PERM, 0u);
 }
 
 // The neighbours of a few byte values, searched, are those that the pass
