@@ -11,7 +11,9 @@
   zuva.dask.detect_paths on a distributed.LocalCluster of 1, 2 and 4
   workers of one thread each, without the confidence as the loop, then
   with it on the most workers; all with the refined decisions, or with
-  --classic the classic ones.
+  --classic the classic ones.  Beside them, the plain loop shared among
+  as many processes as the most workers, without Dask: how far the
+  machine, with what else runs on it, lets that many processes scale.
 
 Usage: bench_python.py [--build-dir build/default] [--files 100000]
                        [--workers 1,2,4] [--repetitions 3] [--classic]
@@ -23,6 +25,7 @@ at once, so that the ratios compare runs under the same load.
 import argparse
 import contextlib
 import json
+import multiprocessing
 import os
 import pathlib
 import random
@@ -121,6 +124,35 @@ def plain_loop(zuva, paths, refined):
     return time.perf_counter() - start
 
 
+# The paths that a process of the pool below loops over, a share each.
+POOL_PATHS = []
+
+
+def keep_paths(paths):
+    POOL_PATHS[:] = paths
+
+
+def loop_share(share, shares, refined):
+    import zuva
+
+    return plain_loop(zuva, POOL_PATHS[share::shares], refined)
+
+
+def processes_figure(paths, processes, repetitions, refined):
+    """Best seconds of the plain loop shared among `processes` processes,
+    without Dask: what the machine gives as many busy cores at the time."""
+    context = multiprocessing.get_context("spawn")
+    with context.Pool(processes, initializer=keep_paths, initargs=(paths,)) as pool:
+        pool.starmap(loop_share, [(share, processes, refined) for share in range(processes)])  # imports
+
+        def run():
+            start = time.perf_counter()
+            pool.starmap(loop_share, [(share, processes, refined) for share in range(processes)], chunksize=1)
+            return time.perf_counter() - start
+
+        return best_of(repetitions, run)
+
+
 def timed_frame(client, zuva_dask, paths, refined, confidence):
     with client.as_current():
         start = time.perf_counter()
@@ -182,6 +214,8 @@ def main():
     plain_loop(zuva, paths, refined)  # the page cache
     loop = best_of(args.repetitions, lambda: plain_loop(zuva, paths, refined))
     print(f"{'plain loop, one process':<28} {len(paths) / loop:>10,.0f}")
+    seconds = processes_figure(paths, counts[-1], args.repetitions, refined)
+    print(f"{f'plain loops, {counts[-1]} processes':<28} {len(paths) / seconds:>10,.0f}  ({loop / seconds:.2f}x one)")
     best = scaling_figures(zuva.dask, paths, counts, args.repetitions, refined)
     for workers in counts:
         ratio = f"  ({best[counts[0]] / best[workers]:.2f}x {counts[0]} worker(s))" if workers != counts[0] else ""

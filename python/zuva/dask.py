@@ -52,6 +52,10 @@ def _empty_frame() -> pd.DataFrame:
     return pd.DataFrame({name: pd.Series(dtype=dtype) for name, dtype in COLUMNS.items()})
 
 
+# What the frames are made of, for Dask, which copies it before any use.
+_META = _empty_frame()
+
+
 # The "charset" column by identifier, None for no charset.
 _CHARSET_NAMES = np.array([charset.name for charset in zuva.charsets()] + [None], dtype=object)
 
@@ -130,7 +134,8 @@ def _digest(parts: List[_Partition]) -> str:
     and as deterministic."""
     digest = hashlib.sha1()
     for part in parts:
-        digest.update(part.text.encode("utf-8", "surrogatepass") + b"\0")
+        digest.update(part.text.encode("utf-8", "surrogatepass"))
+        digest.update(b"\0")
     return digest.hexdigest()
 
 
@@ -198,7 +203,7 @@ def detect_paths(
         parts,
         args=(language, refined, confidence, dict(options)),
         divisions=(*(part.first for part in parts), len(listed) - 1),
-        meta=_empty_frame(),
+        meta=_META,
         label="zuva-detect",
         token=token,
         enforce_metadata=False,
