@@ -577,14 +577,20 @@ bool rates_by_own_procedure(const ZuvaLanguageInfo *lang) {
 // be nonzero) and the continuation bytes.
 ZuvaErrno analyse_uncounted_eight_bit(ZuvaAnalyserState *analyser, const ByteClassSurvey &survey) {
   analyser->sample_counted = false;
-  analyser->uncounted_utf8_characters = survey.characters;
+  analyser->uncounted_utf8_characters = 0;
   analyser->bin = 0;
   analyser->up = static_cast<uint32_t>(survey.eight_bit);
   std::array<uint32_t, NUMBER_OF_BYTE_VALUES> line_counts{};
   line_counts[CR] = static_cast<uint32_t>(survey.cr);
   line_counts[LF] = static_cast<uint32_t>(survey.lf);
   analyser->result.surface |= zuva_eol_surface(analyser->buffer, analyser->size, line_counts.data());
-  if (looks_like_utf8_with(analyser, survey.continuations, line_counts.data()) != 0) return ZUVA_EOK;
+  if (!tolerant_utf8_fails_unread(analyser, survey) &&
+      looks_like_utf8_with(analyser, survey.continuations, line_counts.data()) != 0) {
+    // What the candidates of a UTF-8 answer read.
+    analyser->uncounted_utf8_characters =
+        count_character_leads(analyser->buffer, analyser->buffer + analyser->size);
+    return ZUVA_EOK;
+  }
   return rate_charsets(analyser);
 }
 
@@ -637,7 +643,7 @@ ZuvaErrno analyse_sample(ZuvaAnalyserState *analyser) {
       rates_by_own_procedure(analyser->lang)) {
     const ByteClassSurvey survey = survey_byte_classes(analyser->buffer, analyser->buffer + analyser->size,
                                                        EIGHT_BIT_TEXT_CLASSES, fastest_loop());
-    if (survey.binary == 0 && survey.eight_bit > 0) return analyse_uncounted_eight_bit(analyser, survey);
+    if (!survey.binary && survey.eight_bit > 0) return analyse_uncounted_eight_bit(analyser, survey);
   }
   if (counts_by_pairs(analyser))
     count_characters_by_pairs(analyser, fastest_loop());

@@ -709,26 +709,64 @@ Utf8Survey survey_utf8(const unsigned char *begin, const unsigned char *end, Loo
 
 namespace {
 
-constexpr unsigned char CONTINUATION_MASK = 0xC0;
-constexpr unsigned char CONTINUATION_BITS = 0x80;
+constexpr unsigned char FIRST_LONG_LEAD = 0xE0;
+constexpr unsigned char FIRST_NEVER_LEAD = 0xFE;
+static_assert(UTF8_CONTINUATIONS[FIRST_LONG_LEAD - 1] == 1 && UTF8_CONTINUATIONS[FIRST_LONG_LEAD] == 2);
+static_assert(UTF8_CONTINUATIONS[FIRST_NEVER_LEAD - 1] == 5 &&
+              UTF8_CONTINUATIONS[FIRST_NEVER_LEAD] == NOT_A_LEAD);
 
 constexpr bool counts(ByteClasses classes, ByteClasses one) { return (classes & one) != 0; }
+
+// The continuation bytes are the 8-bit bytes below the lead bytes.
+constexpr bool is_survey_set(ByteClasses classes) {
+  return !counts(classes, BYTE_CLASS_UTF8) || counts(classes, BYTE_CLASS_EIGHT_BIT);
+}
+static_assert(is_survey_set(ALL_BYTE_CLASSES) && is_survey_set(UNIT_TEST_CLASSES) &&
+              is_survey_set(EIGHT_BIT_TEXT_CLASSES));
+
+// The loops count the bytes from 0x80, 0xC0, 0xE0 and 0xFE up, of which
+// the classes of UTF-8 are differences.
+struct ThresholdCounts {
+  uint64_t eight_bit = 0;
+  uint64_t from_lead = 0;
+  uint64_t from_long_lead = 0;
+  uint64_t from_never_lead = 0;
+};
+
+void add_threshold_counts(const ThresholdCounts &counted, ByteClassSurvey &survey) {
+  survey.eight_bit += counted.eight_bit;
+  survey.continuations += counted.eight_bit - counted.from_lead;
+  survey.leads += counted.from_lead - counted.from_never_lead;
+  survey.long_leads += counted.from_long_lead - counted.from_never_lead;
+}
+
+// The high bit of every byte of `word` that is at least `c`, a byte from
+// 0x80 up: those whose complement is at most that of `c`.
+Word lanes_at_least(Word word, unsigned char c) {
+  return bytes_at_most(~word, static_cast<unsigned char>(~c & 0xFF));
+}
 
 template <ByteClasses CLASSES>
 void survey_classes_word(Word word, Word present, ByteClassSurvey &survey) {
   if constexpr (counts(CLASSES, BYTE_CLASS_BINARY))
-    survey.binary += count_lanes(binary_lanes(word) & present);
+    survey.binary = survey.binary || (binary_lanes(word) & present) != 0;
   if constexpr (counts(CLASSES, BYTE_CLASS_LOW))
     survey.low += count_lanes(bytes_at_most(word, HIGHEST_PLAUSIBLE_HIGH_BYTE) & present);
-  if constexpr (counts(CLASSES, BYTE_CLASS_EIGHT_BIT))
-    survey.eight_bit += count_lanes(word & LANE_HIGH_BITS & present);
   if constexpr (counts(CLASSES, BYTE_CLASS_LINE_ENDS)) {
     survey.cr += count_lanes(lanes_equal_to(word, CR) & present);
     survey.lf += count_lanes(lanes_equal_to(word, LF) & present);
   }
-  if constexpr (counts(CLASSES, BYTE_CLASS_UTF8)) {
-    survey.continuations += count_lanes(continuation_lanes(word) & present);
-    survey.characters += count_lanes(character_lead_lanes(word) & present);
+  if constexpr (counts(CLASSES, BYTE_CLASS_EIGHT_BIT)) {
+    ThresholdCounts counted;
+    counted.eight_bit = count_lanes(word & LANE_HIGH_BITS & present);
+    if constexpr (counts(CLASSES, BYTE_CLASS_UTF8)) {
+      counted.from_lead = count_lanes(lanes_at_least(word, FIRST_LEAD) & present);
+      counted.from_long_lead = count_lanes(lanes_at_least(word, FIRST_LONG_LEAD) & present);
+      counted.from_never_lead = count_lanes(lanes_at_least(word, FIRST_NEVER_LEAD) & present);
+      add_threshold_counts(counted, survey);
+    } else {
+      survey.eight_bit += counted.eight_bit;
+    }
   }
 }
 
@@ -753,40 +791,42 @@ void survey_classes_run_sse2(const unsigned char *p, const unsigned char *stop, 
   const __m128i zero = _mm_setzero_si128();
   __m128i binary = zero;
   __m128i low = zero;
-  __m128i eight_bit = zero;
   __m128i cr_count = zero;
   __m128i lf_count = zero;
-  __m128i continuations = zero;
-  __m128i characters = zero;
+  __m128i eight_bit = zero;
+  __m128i from_lead = zero;
+  __m128i from_long_lead = zero;
+  __m128i from_never_lead = zero;
   for (; p < stop; p += VECTOR_BYTES) {
     const __m128i bytes = load_vector(p);
     const __m128i cr = _mm_cmpeq_epi8(bytes, splat(CR));
     const __m128i lf = _mm_cmpeq_epi8(bytes, splat(LF));
     if constexpr (counts(CLASSES, BYTE_CLASS_BINARY))
-      binary = _mm_sub_epi8(binary, binary_lanes_sse2(bytes, cr, lf));
+      binary = _mm_or_si128(binary, binary_lanes_sse2(bytes, cr, lf));
     if constexpr (counts(CLASSES, BYTE_CLASS_LOW))
       low = _mm_sub_epi8(low, _mm_cmpeq_epi8(_mm_min_epu8(bytes, splat(HIGHEST_PLAUSIBLE_HIGH_BYTE)), bytes));
-    if constexpr (counts(CLASSES, BYTE_CLASS_EIGHT_BIT))
-      eight_bit = _mm_sub_epi8(eight_bit, _mm_cmplt_epi8(bytes, zero));
     if constexpr (counts(CLASSES, BYTE_CLASS_LINE_ENDS)) {
       cr_count = _mm_sub_epi8(cr_count, cr);
       lf_count = _mm_sub_epi8(lf_count, lf);
     }
+    if constexpr (counts(CLASSES, BYTE_CLASS_EIGHT_BIT))
+      eight_bit = _mm_sub_epi8(eight_bit, _mm_cmplt_epi8(bytes, zero));
     if constexpr (counts(CLASSES, BYTE_CLASS_UTF8)) {
-      continuations = _mm_sub_epi8(
-          continuations,
-          _mm_cmpeq_epi8(_mm_and_si128(bytes, splat(CONTINUATION_MASK)), splat(CONTINUATION_BITS)));
-      characters = _mm_sub_epi8(characters, _mm_andnot_si128(at_least_sse2(bytes, LAST_CHARACTER_LEAD + 1),
-                                                             at_least_sse2(bytes, FIRST_CHARACTER_LEAD)));
+      from_lead = _mm_sub_epi8(from_lead, at_least_sse2(bytes, FIRST_LEAD));
+      from_long_lead = _mm_sub_epi8(from_long_lead, at_least_sse2(bytes, FIRST_LONG_LEAD));
+      from_never_lead = _mm_sub_epi8(from_never_lead, at_least_sse2(bytes, FIRST_NEVER_LEAD));
     }
   }
-  survey.binary += sum_of_lanes_sse2(binary);
+  survey.binary = survey.binary || _mm_movemask_epi8(_mm_cmpeq_epi8(binary, zero)) != 0xFFFF;
   survey.low += sum_of_lanes_sse2(low);
-  survey.eight_bit += sum_of_lanes_sse2(eight_bit);
   survey.cr += sum_of_lanes_sse2(cr_count);
   survey.lf += sum_of_lanes_sse2(lf_count);
-  survey.continuations += sum_of_lanes_sse2(continuations);
-  survey.characters += sum_of_lanes_sse2(characters);
+  if constexpr (counts(CLASSES, BYTE_CLASS_UTF8))
+    add_threshold_counts({sum_of_lanes_sse2(eight_bit), sum_of_lanes_sse2(from_lead),
+                          sum_of_lanes_sse2(from_long_lead), sum_of_lanes_sse2(from_never_lead)},
+                         survey);
+  else
+    survey.eight_bit += sum_of_lanes_sse2(eight_bit);
 }
 
 template <ByteClasses CLASSES>
@@ -816,42 +856,41 @@ __attribute__((target("avx2"))) void survey_classes_run_avx2(const unsigned char
   const __m256i zero = _mm256_setzero_si256();
   __m256i binary = zero;
   __m256i low = zero;
-  __m256i eight_bit = zero;
   __m256i cr_count = zero;
   __m256i lf_count = zero;
-  __m256i continuations = zero;
-  __m256i characters = zero;
+  __m256i eight_bit = zero;
+  __m256i from_lead = zero;
+  __m256i from_long_lead = zero;
+  __m256i from_never_lead = zero;
   for (; p < stop; p += WIDE_VECTOR_BYTES) {
     const __m256i bytes = load_wide(p);
-    if constexpr (counts(CLASSES, BYTE_CLASS_BINARY)) {
-      const __m256i not_binary = _mm256_cmpeq_epi8(binary_lanes_avx2(bytes), zero);
-      binary = _mm256_sub_epi8(binary, _mm256_andnot_si256(not_binary, splat_wide(0xFF)));
-    }
+    if constexpr (counts(CLASSES, BYTE_CLASS_BINARY))
+      binary = _mm256_or_si256(binary, binary_lanes_avx2(bytes));
     if constexpr (counts(CLASSES, BYTE_CLASS_LOW))
       low = _mm256_sub_epi8(
           low, _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, splat_wide(HIGHEST_PLAUSIBLE_HIGH_BYTE)), bytes));
-    if constexpr (counts(CLASSES, BYTE_CLASS_EIGHT_BIT))
-      eight_bit = _mm256_sub_epi8(eight_bit, _mm256_cmpgt_epi8(zero, bytes));
     if constexpr (counts(CLASSES, BYTE_CLASS_LINE_ENDS)) {
       cr_count = _mm256_sub_epi8(cr_count, _mm256_cmpeq_epi8(bytes, splat_wide(CR)));
       lf_count = _mm256_sub_epi8(lf_count, _mm256_cmpeq_epi8(bytes, splat_wide(LF)));
     }
+    if constexpr (counts(CLASSES, BYTE_CLASS_EIGHT_BIT))
+      eight_bit = _mm256_sub_epi8(eight_bit, _mm256_cmpgt_epi8(zero, bytes));
     if constexpr (counts(CLASSES, BYTE_CLASS_UTF8)) {
-      continuations = _mm256_sub_epi8(
-          continuations, _mm256_cmpeq_epi8(_mm256_and_si256(bytes, splat_wide(CONTINUATION_MASK)),
-                                           splat_wide(CONTINUATION_BITS)));
-      characters =
-          _mm256_sub_epi8(characters, _mm256_andnot_si256(at_least_avx2(bytes, LAST_CHARACTER_LEAD + 1),
-                                                          at_least_avx2(bytes, FIRST_CHARACTER_LEAD)));
+      from_lead = _mm256_sub_epi8(from_lead, at_least_avx2(bytes, FIRST_LEAD));
+      from_long_lead = _mm256_sub_epi8(from_long_lead, at_least_avx2(bytes, FIRST_LONG_LEAD));
+      from_never_lead = _mm256_sub_epi8(from_never_lead, at_least_avx2(bytes, FIRST_NEVER_LEAD));
     }
   }
-  survey.binary += sum_of_lanes_avx2(binary);
+  survey.binary = survey.binary || any_lane_avx2(binary);
   survey.low += sum_of_lanes_avx2(low);
-  survey.eight_bit += sum_of_lanes_avx2(eight_bit);
   survey.cr += sum_of_lanes_avx2(cr_count);
   survey.lf += sum_of_lanes_avx2(lf_count);
-  survey.continuations += sum_of_lanes_avx2(continuations);
-  survey.characters += sum_of_lanes_avx2(characters);
+  if constexpr (counts(CLASSES, BYTE_CLASS_UTF8))
+    add_threshold_counts({sum_of_lanes_avx2(eight_bit), sum_of_lanes_avx2(from_lead),
+                          sum_of_lanes_avx2(from_long_lead), sum_of_lanes_avx2(from_never_lead)},
+                         survey);
+  else
+    survey.eight_bit += sum_of_lanes_avx2(eight_bit);
 }
 
 template <ByteClasses CLASSES>
@@ -1827,6 +1866,15 @@ constexpr double TOLERANCE_SCALE = 0.5;
 // A sample cut off inside its last sequence weighs as two broken ones.
 constexpr uint64_t CUT_OFF_FAILURES = 2;
 
+namespace {
+
+// The share of broken sequences that the tolerant test tolerates.
+double utf8_tolerance(const ZuvaAnalyserState *analyser) {
+  return std::exp((analyser->options.threshold - 1.0) * TOLERANCE_STEEPNESS) * TOLERANCE_SCALE;
+}
+
+}  // namespace
+
 int32_t looks_like_utf8(ZuvaAnalyserState *analyser) {
   if (!holds_sample(analyser)) return 0;
   uint64_t continuations = 0;
@@ -1840,8 +1888,7 @@ int32_t looks_like_utf8_with(ZuvaAnalyserState *analyser, uint64_t continuations
   static std::atomic<int32_t> utf8_cache{ZUVA_CS_UNKNOWN};
   const int32_t utf8 = cached_charset(utf8_cache, "utf-8");
 
-  const double tolerance =
-      std::exp((analyser->options.threshold - 1.0) * TOLERANCE_STEEPNESS) * TOLERANCE_SCALE;
+  const double tolerance = utf8_tolerance(analyser);
   const Utf8Range range = utf8_scan_range(analyser);
   TolerantScan scan =
       scan_tolerant(range.begin, sample_end(analyser), range.sequences, {continuations, tolerance});
@@ -1854,6 +1901,28 @@ int32_t looks_like_utf8_with(ZuvaAnalyserState *analyser, uint64_t continuations
       zuva_eol_surface(range.begin, static_cast<uint32_t>(sample_end(analyser) - range.begin), line_counts);
   if (scan.failures > 0) surface |= ZUVA_SURFACE_EOL_BIN;
   return recognise(analyser, utf8, surface);
+}
+
+// Every continuation byte is read within the sequence of a lead byte or
+// breaks one on its own, and a lead byte takes at most the continuation
+// bytes that it announces: one below FIRST_LONG_LEAD, at most five from
+// it.  So the scan would find at least the continuation bytes beyond those
+// taken broken, and at most one sequence per lead byte (a mark's lead
+// among them) and the mark's worth.
+uint64_t count_character_leads(const unsigned char *begin, const unsigned char *end) {
+  uint64_t characters = 0;
+  for (const unsigned char *p = begin; p < end; p++)
+    characters += *p >= FIRST_CHARACTER_LEAD && *p <= LAST_CHARACTER_LEAD ? 1u : 0u;
+  return characters;
+}
+
+bool tolerant_utf8_fails_unread(const ZuvaAnalyserState *analyser, const ByteClassSurvey &survey) {
+  if (!holds_sample(analyser)) return false;
+  const uint64_t taken = survey.leads + 4 * survey.long_leads;
+  if (survey.continuations <= taken) return false;
+  const uint64_t broken = survey.continuations - taken;
+  const uint64_t sequences = survey.leads + utf8_scan_range(analyser).sequences;
+  return static_cast<double>(broken) > static_cast<double>(sequences) * utf8_tolerance(analyser);
 }
 
 int32_t is_valid_utf7(ZuvaAnalyserState *analyser) {
@@ -1945,7 +2014,7 @@ UnitsOutcome recognise_uncounted_units(ZuvaAnalyserState *analyser, LoopKind loo
     return UnitsOutcome::NOT_TRIED;
   const ByteClassSurvey survey =
       survey_byte_classes(analyser->buffer, sample_end(analyser), UNIT_TEST_CLASSES, loop);
-  if (survey.binary == 0) return UnitsOutcome::NOT_TRIED;
+  if (!survey.binary) return UnitsOutcome::NOT_TRIED;
   if (ucs4_test(analyser, survey.low) == 0 && ucs2_test(analyser, survey.low) == 0)
     return UnitsOutcome::TRIED;
   analyser->sample_counted = false;

@@ -141,18 +141,20 @@ Utf8Survey survey_utf8(const unsigned char *begin, const unsigned char *end, Loo
 int32_t recognise_uncounted_utf8(ZuvaAnalyserState *analyser, LoopKind loop);
 
 // Counts of byte classes that the analysis of a sample that has not been
-// counted reads, over the whole of [begin, end): binary bytes, bytes 0x00
-// to 0x04 (the high bytes of plausible 16-bit units), bytes from 0x80 up,
-// CR and LF bytes, continuation bytes of UTF-8 (0x80 to 0xBF) and its lead
-// bytes of characters (FIRST_CHARACTER_LEAD to LAST_CHARACTER_LEAD).
+// counted reads, over the whole of [begin, end): whether it has binary
+// bytes, and its bytes 0x00 to 0x04 (the high bytes of plausible 16-bit
+// units), CR and LF bytes, bytes from 0x80 up, and of these the
+// continuation bytes of UTF-8 (0x80 to 0xBF), its lead bytes of any
+// sequence and of sequences of three bytes or more.
 struct ByteClassSurvey {
-  uint64_t binary = 0;
+  bool binary = false;  // whether there is one
   uint64_t low = 0;
   uint64_t eight_bit = 0;
   uint64_t cr = 0;
   uint64_t lf = 0;
   uint64_t continuations = 0;
-  uint64_t characters = 0;
+  uint64_t leads = 0;       // 0xC0 to 0xFD
+  uint64_t long_leads = 0;  // 0xE0 to 0xFD
 };
 // Which of them a survey counts; the others stay 0.
 using ByteClasses = unsigned;
@@ -160,7 +162,7 @@ inline constexpr ByteClasses BYTE_CLASS_BINARY = 1;
 inline constexpr ByteClasses BYTE_CLASS_LOW = 2;
 inline constexpr ByteClasses BYTE_CLASS_EIGHT_BIT = 4;
 inline constexpr ByteClasses BYTE_CLASS_LINE_ENDS = 8;  // CR and LF
-inline constexpr ByteClasses BYTE_CLASS_UTF8 = 16;      // continuations and characters
+inline constexpr ByteClasses BYTE_CLASS_UTF8 = 16;      // continuations and lead bytes
 inline constexpr ByteClasses ALL_BYTE_CLASSES = 31;
 // What the tests of 16- and 32-bit units read; what the 8-bit stage of a
 // language rated by its own procedure reads.
@@ -186,5 +188,15 @@ UnitsOutcome recognise_uncounted_units(ZuvaAnalyserState *analyser, LoopKind loo
 // below 0x20 are those of the sample.
 int32_t looks_like_utf8_with(ZuvaAnalyserState *analyser, uint64_t continuations,
                              const uint32_t *line_counts);
+
+// Whether the byte classes of the sample (BYTE_CLASS_UTF8 among them) show
+// that the tolerant UTF-8 test cannot recognise it, so that it need not
+// be read: more continuation bytes than its lead bytes can take, in a
+// share above the tolerance.
+bool tolerant_utf8_fails_unread(const ZuvaAnalyserState *analyser, const ByteClassSurvey &survey);
+
+// The lead bytes of characters of UTF-8 (FIRST_CHARACTER_LEAD to
+// LAST_CHARACTER_LEAD) in [begin, end).
+uint64_t count_character_leads(const unsigned char *begin, const unsigned char *end);
 
 #endif  // ZUVA_MULTIBYTE_H

@@ -525,6 +525,26 @@ TEST(Auto, ChineseCandidatesAsIfTheSampleWereCounted) {
   }
 }
 
+// Chinese UTF-8 with a broken byte is UTF-8 to the tolerant test (at the
+// threshold 1, which tolerates one broken sequence in two), whose answer is
+// as sure as its characters are many: the analysis of Chinese, which reads
+// the sample uncounted, finds as many as one that counts it.
+TEST(Auto, TolerantUtf8OfChineseAsSureAsCounted) {
+  const std::string text = "abc \xE4\xB8\xAD\xE6\x96\x87\xE7\x9A\x84 \xFF xyz\n";
+  Analyser chinese = make_analyser("zh");
+  Analyser russian = make_analyser("ru");
+  for (ZuvaAnalyserState *analyser : {chinese.get(), russian.get()}) {
+    ASSERT_EQ(zuva_set_threshold(analyser, 1.0), ZUVA_EOK);
+    ASSERT_EQ(analyse(analyser, text).charset, charset_id("utf-8"));
+  }
+  const std::vector<ZuvaCandidate> counted = candidates_of(russian.get());
+  const std::vector<ZuvaCandidate> uncounted = candidates_of(chinese.get());
+  ASSERT_FALSE(counted.empty());
+  ASSERT_FALSE(uncounted.empty());
+  EXPECT_EQ(uncounted[0].confidence, counted[0].confidence);
+  EXPECT_LT(uncounted[0].confidence, 1.0);
+}
+
 TEST(Auto, NeverRewritesTheSample) {
   Analyser analyser = make_analyser("auto");
   std::string qp = "Tak=E9 slova =E8=E9=E8=E9=E8=E9=E8=E9=E8=E9=E8=E9 konec.\n";

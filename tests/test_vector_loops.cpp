@@ -164,22 +164,23 @@ ByteClassSurvey classes_byte_by_byte(const unsigned char *begin, const unsigned 
   ByteClassSurvey survey;
   for (const unsigned char *p = begin; p < end; p++) {
     const unsigned char c = *p;
-    survey.binary += zuva_isbinary(c) ? 1u : 0u;
+    survey.binary = survey.binary || zuva_isbinary(c);
     survey.low += c <= 0x04 ? 1u : 0u;
     survey.eight_bit += c >= 0x80 ? 1u : 0u;
     survey.cr += c == '\r' ? 1u : 0u;
     survey.lf += c == '\n' ? 1u : 0u;
     survey.continuations += c >= 0x80 && c <= 0xBF ? 1u : 0u;
-    survey.characters += c >= FIRST_CHARACTER_LEAD && c <= LAST_CHARACTER_LEAD ? 1u : 0u;
+    survey.leads += c >= 0xC0 && c <= 0xFD ? 1u : 0u;
+    survey.long_leads += c >= 0xE0 && c <= 0xFD ? 1u : 0u;
   }
   return survey;
 }
 
 // Bytes at the edges of every class, and any byte now and then.
 Bytes class_edges(std::mt19937 &random, size_t size) {
-  const unsigned char edges[] = {0x00, 0x01, 0x04, 0x05, 0x08, 0x09, 0x0A, 0x0B, 0x0C,
-                                 0x0D, 0x0E, 0x1F, 0x20, 0x41, 0x7E, 0x7F, 0x80, 0xA1,
-                                 0xBF, 0xC0, 0xC1, 0xC2, 0xF4, 0xF5, 0xFE, 0xFF};
+  const unsigned char edges[] = {0x00, 0x01, 0x04, 0x05, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D,
+                                 0x0E, 0x1F, 0x20, 0x41, 0x7E, 0x7F, 0x80, 0xA1, 0xBF, 0xC0,
+                                 0xC1, 0xC2, 0xDF, 0xE0, 0xF4, 0xF5, 0xFD, 0xFE, 0xFF};
   std::uniform_int_distribution<size_t> pick(0, std::size(edges));
   Bytes bytes(size);
   for (unsigned char &c : bytes) {
@@ -211,13 +212,14 @@ TEST(ByteClassSurvey, EveryLoopCountsAsTheBytesSay) {
           SCOPED_TRACE(testing::Message() << "size " << size << ", offset " << offset << ", classes "
                                           << classes << ", " << loop_kind_name(loop));
           const ByteClassSurvey survey = survey_byte_classes(begin, end, classes, loop);
-          EXPECT_EQ(survey.binary, in_set(BYTE_CLASS_BINARY, all.binary));
+          EXPECT_EQ(survey.binary, (classes & BYTE_CLASS_BINARY) != 0 && all.binary);
           EXPECT_EQ(survey.low, in_set(BYTE_CLASS_LOW, all.low));
           EXPECT_EQ(survey.eight_bit, in_set(BYTE_CLASS_EIGHT_BIT, all.eight_bit));
           EXPECT_EQ(survey.cr, in_set(BYTE_CLASS_LINE_ENDS, all.cr));
           EXPECT_EQ(survey.lf, in_set(BYTE_CLASS_LINE_ENDS, all.lf));
           EXPECT_EQ(survey.continuations, in_set(BYTE_CLASS_UTF8, all.continuations));
-          EXPECT_EQ(survey.characters, in_set(BYTE_CLASS_UTF8, all.characters));
+          EXPECT_EQ(survey.leads, in_set(BYTE_CLASS_UTF8, all.leads));
+          EXPECT_EQ(survey.long_leads, in_set(BYTE_CLASS_UTF8, all.long_leads));
         }
       }
     }
@@ -712,6 +714,50 @@ TEST(TolerantUtf8, DamagedStartFollowedByCleanText) {
   analyser->size = static_cast<uint32_t>(short_sample.size());
   count_characters(analyser.get());
   EXPECT_EQ(looks_like_utf8(analyser.get()), 0);
+}
+
+// The tolerant test may be skipped only where it could not recognise the
+// sample: on UTF-8 with every share of damage, on Big5-like pairs and on
+// any bytes, at several thresholds.  On Big5 pairs, whose second bytes are
+// continuation bytes mostly, it is skipped.
+TEST(TolerantUtf8, TurnedAwayUnreadOnlyWhereTheScanWouldTurnItAway) {
+  std::mt19937 random(3);
+  auto analyser = zuva_test::make_analyser("zh");
+  const auto check = [&](Bytes sample) -> bool {
+    analyser->buffer = sample.data();
+    analyser->size = static_cast<uint32_t>(sample.size());
+    count_characters(analyser.get());
+    const ByteClassSurvey survey = survey_byte_classes(sample.data(), sample.data() + sample.size(),
+                                                       EIGHT_BIT_TEXT_CLASSES, LoopKind::AVX2);
+    const bool unread = tolerant_utf8_fails_unread(analyser.get(), survey);
+    if (unread) {
+      EXPECT_EQ(looks_like_utf8(analyser.get()), 0) << sample.size() << " bytes";
+    }
+    analyser->buffer = nullptr;
+    analyser->size = 0;
+    return unread;
+  };
+  for (const double threshold : {1.0, 1.2, 1.4142, 3.0}) {
+    zuva_set_threshold(analyser.get(), threshold);
+    for (const unsigned damage : {0u, 30u, 150u, 600u, 1000u}) {
+      for (const size_t size : {3u, 40u, 400u, 5000u}) {
+        check(utf8_like(random, size, damage));
+        Bytes mark = {0xEF, 0xBB, 0xBF};
+        const Bytes text = utf8_like(random, size, damage);
+        mark.insert(mark.end(), text.begin(), text.end());
+        check(mark);
+        Bytes any(size);
+        for (unsigned char &c : any) c = static_cast<unsigned char>(0x80 | random());
+        check(any);
+      }
+    }
+    Bytes big5;
+    for (int i = 0; i < 2000; i++) {
+      big5.push_back(static_cast<unsigned char>(0xA4 + random() % 0x23));
+      big5.push_back(static_cast<unsigned char>(0xA1 + random() % 0x1F));
+    }
+    EXPECT_TRUE(check(big5)) << threshold;
+  }
 }
 
 }  // namespace
