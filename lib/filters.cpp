@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <span>
 
 #include "filters.h"
 #include "statistics.h"
@@ -618,6 +619,9 @@ void blank(Blanks &blanks, uint32_t position, unsigned char was) {
 // Stretches up to this long are filtered in a block on the stack.
 constexpr uint32_t SHORT_STRETCH = 256;
 
+// The AVX2 sweep blanks lone bytes in batches of up to this many.
+constexpr size_t LONE_BLANKS_GATHERED = 256;
+
 struct Sweep {
   // The sample as it was before this sweep from `resume` on: the blanks
   // go elsewhere or only into stretches that the sweep has left behind.
@@ -627,6 +631,12 @@ struct Sweep {
   Blanks &blanks;
   LoopKind loop;        // the form of the sweep and of the rows' passes
   uint32_t resume = 0;  // the first position after the stretches filtered so far
+};
+
+// The lone bytes that the AVX2 sweep blanks once it has gathered them.
+struct LoneBlanks {
+  std::array<uint32_t, LONE_BLANKS_GATHERED> positions;
+  size_t count = 0;
 };
 
 bool is_low(unsigned char b) { return b <= LAST_SPACE; }
@@ -763,10 +773,6 @@ uint32_t sweep_sse2(Sweep &sweep, uint32_t p) {
 
 constexpr uint32_t WIDE_VECTOR_BYTES = sizeof(__m256i);
 
-__attribute__((target("avx2"))) __m256i low_wide_lanes(__m256i bytes) {
-  return _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(static_cast<char>(LAST_SPACE))), bytes);
-}
-
 // Bit h - 8 at entry h from 8 up: the column of a high nibble in the
 // nibble tables of RowSet.
 constexpr std::array<uint8_t, 16> HIGH_NIBBLE_BITS = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, 128};
@@ -791,10 +797,26 @@ __attribute__((target("avx2"))) __m256i outside_wide_lanes(__m256i by_low_nibble
                            _mm256_setzero_si256());
 }
 
-// The seeds of the 32 positions from `p` on, where the lone bytes are only
-// those that some row has for a vertical character: the others cannot
-// change.  Reads p - 1 to p + 32.
-__attribute__((target("avx2"))) uint32_t seed_wide_lanes(const unsigned char *p, const WideRowSet &rows) {
+__attribute__((target("avx2"))) __m256i low_wide_lanes(__m256i bytes) {
+  return _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(static_cast<char>(LAST_SPACE))), bytes);
+}
+
+// What the AVX2 sweep finds in 32 positions: the seeds of the stretches to
+// filter, and the lone bytes that it blanks on the spot.
+struct WideSeeds {
+  uint32_t seeds;
+  uint32_t lone_blanks;
+};
+
+// The seeds of the 32 positions from `p` on are those where a run may
+// start.  An 8-bit byte between two 7-bit ones is a stretch of its own,
+// which no horizontal pass touches and whose neighbours no row changes:
+// it goes exactly when some row has it for a vertical character and white
+// space surrounds it.  Those between low bytes, which every white-space
+// byte is, are gathered for that test, and need no closer look.  Reads
+// p - 1 to p + 32.
+__attribute__((target("avx2"), always_inline)) inline WideSeeds seed_wide_lanes(const unsigned char *p,
+                                                                                const WideRowSet &rows) {
   const __m256i here = load_wide(p);
   const __m256i after = load_wide(p + 1);
   const __m256i nibble = _mm256_set1_epi8(0x0F);
@@ -806,7 +828,42 @@ __attribute__((target("avx2"))) uint32_t seed_wide_lanes(const unsigned char *p,
   const __m256i between = low_wide_lanes(_mm256_max_epu8(load_wide(p - 1), after));
   const __m256i lone =
       _mm256_andnot_si256(outside_wide_lanes(rows.vertical_by_low_nibble, low, high), between);
-  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(runs, lone)));
+  return {static_cast<uint32_t>(_mm256_movemask_epi8(runs)),
+          static_cast<uint32_t>(_mm256_movemask_epi8(lone))};
+}
+
+// Blanks the gathered lone bytes that white space surrounds, all at once:
+// no two of them stand side by side, so each one's neighbours stay as they
+// are, and the counts that every blank raises are raised once.
+void blank_gathered(Sweep &sweep, LoneBlanks &lone) {
+  const unsigned char *s = sweep.sample;
+  size_t kept = 0;
+  for (size_t k = 0; k < lone.count; k++) {
+    const uint32_t q = lone.positions[k];
+    lone.positions[kept] = q;
+    if (zuva_isspace(s[q - 1]) && zuva_isspace(s[q + 1])) kept++;
+  }
+  lone.count = 0;
+  if (kept == 0) return;
+  Blanks &blanks = sweep.blanks;
+  unsigned char *target = blank_target(blanks);
+  const std::span<const uint32_t> positions(lone.positions.data(), kept);
+  replace_apart_in_pair_counts(blanks.analyser, target, positions, blanks.fill_char);
+  for (const uint32_t q : positions) {
+    blanks.changes[target[q]]--;
+    target[q] = blanks.fill_char;
+  }
+  blanks.changes[blanks.fill_char] += static_cast<int64_t>(kept);
+  blanks.count += static_cast<uint32_t>(kept);
+}
+
+// Gathers the lone bytes of the block at `p`, bit k of `bits` for
+// position p + k.
+void gather_lone_blanks(Sweep &sweep, LoneBlanks &lone, uint32_t p, uint64_t bits) {
+  if (bits == 0) return;
+  if (lone.count + 64 > lone.positions.size()) blank_gathered(sweep, lone);
+  for (; bits != 0; bits &= bits - 1)
+    lone.positions[lone.count++] = p + static_cast<uint32_t>(std::countr_zero(bits));
 }
 
 __attribute__((target("avx2"))) uint32_t sweep_avx2(Sweep &sweep, uint32_t p) {
@@ -814,15 +871,22 @@ __attribute__((target("avx2"))) uint32_t sweep_avx2(Sweep &sweep, uint32_t p) {
   rows.horizontal_by_low_nibble = both_halves(sweep.rows.horizontal_by_low_nibble);
   rows.vertical_by_low_nibble = both_halves(sweep.rows.vertical_by_low_nibble);
   rows.high_nibble_bits = both_halves(HIGH_NIBBLE_BITS);
+  LoneBlanks lone;
   // Two registers a step: seeds are rare, and the test of the step's mask
   // is what the loop mostly waits on.
   while (sweep.size - p > 2 * WIDE_VECTOR_BYTES) {
-    const uint64_t first = seed_wide_lanes(sweep.sample + p, rows);
-    const uint64_t second = seed_wide_lanes(sweep.sample + p + WIDE_VECTOR_BYTES, rows);
-    p = visit_seeds(sweep, p, 2 * WIDE_VECTOR_BYTES, first | second << WIDE_VECTOR_BYTES);
+    const WideSeeds first = seed_wide_lanes(sweep.sample + p, rows);
+    const WideSeeds second = seed_wide_lanes(sweep.sample + p + WIDE_VECTOR_BYTES, rows);
+    gather_lone_blanks(sweep, lone, p, first.lone_blanks | uint64_t{second.lone_blanks} << WIDE_VECTOR_BYTES);
+    p = visit_seeds(sweep, p, 2 * WIDE_VECTOR_BYTES,
+                    first.seeds | uint64_t{second.seeds} << WIDE_VECTOR_BYTES);
   }
-  while (sweep.size - p > WIDE_VECTOR_BYTES)
-    p = visit_seeds(sweep, p, WIDE_VECTOR_BYTES, seed_wide_lanes(sweep.sample + p, rows));
+  while (sweep.size - p > WIDE_VECTOR_BYTES) {
+    const WideSeeds seeds = seed_wide_lanes(sweep.sample + p, rows);
+    gather_lone_blanks(sweep, lone, p, seeds.lone_blanks);
+    p = visit_seeds(sweep, p, WIDE_VECTOR_BYTES, seeds.seeds);
+  }
+  blank_gathered(sweep, lone);
   return p;
 }
 

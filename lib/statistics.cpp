@@ -231,6 +231,36 @@ void replace_in_pair_counts(ZuvaAnalyserState *analyser, const unsigned char *sa
   }
 }
 
+// Blanks go mostly between blanks, so that each one would raise the count
+// of the pair (now, now) twice: one increment after another of one counter
+// would wait each for the last.  Those are summed apart, and added once.
+void replace_apart_in_pair_counts(ZuvaAnalyserState *analyser, const unsigned char *sample,
+                                  std::span<const uint32_t> positions, unsigned char now) {
+  if (!analyser->pairs_counted) return;
+  uint32_t *pair_counts = analyser->pair_counts;
+  uint32_t next_to_now = 0;
+  for (const uint32_t position : positions) {
+    const unsigned char was = sample[position];
+    if (position > 0) {
+      const unsigned char before = sample[position - 1];
+      pair_counts[pair_index(before, was)]--;
+      if (before == now)
+        next_to_now++;
+      else
+        pair_counts[pair_index(before, now)]++;
+    }
+    if (position + 1 < analyser->size) {
+      const unsigned char after = sample[position + 1];
+      pair_counts[pair_index(was, after)]--;
+      if (after == now)
+        next_to_now++;
+      else
+        pair_counts[pair_index(now, after)]++;
+    }
+  }
+  pair_counts[pair_index(now, now)] += next_to_now;
+}
+
 // Each occurrence of byte b is shared among the charsets in proportion to
 // their weights for b; bytes that no charset weights count for none.  A
 // byte value that the sample lacks would add exactly 0 to a sum that is

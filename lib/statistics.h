@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "cpu.h"
 #include "zuva_private.h"
@@ -58,6 +59,12 @@ void adjust_pair_counts(ZuvaAnalyserState *analyser, const unsigned char *sample
 // counts.
 void replace_in_pair_counts(ZuvaAnalyserState *analyser, const unsigned char *sample, uint32_t position,
                             unsigned char was, unsigned char now);
+
+// The same for the bytes at `positions`, ascending and none next to
+// another, which all change to `now`: the pairs that the change makes with
+// `now` on both sides are counted once for all of them.
+void replace_apart_in_pair_counts(ZuvaAnalyserState *analyser, const unsigned char *sample,
+                                  std::span<const uint32_t> positions, unsigned char now);
 
 // For a change of the sample that the pair counts do not follow: the pair
 // analysis then counts the pairs of the sample anew.

@@ -572,14 +572,23 @@ TEST(BoxdrawFilter, EveryLoopAtEveryAlignmentAsTheRulesSay) {
 
 // The pair counts of a sample that was counted by pairs follow every blank
 // of the filter, in every loop and whichever way the sample is written:
-// the pieces of box drawing across the blocks of every loop, and the long
-// stretches that the filter blanks where they stand.
+// the pieces of box drawing across the blocks of every loop, the long
+// stretches that the filter blanks where they stand, and hundreds of lone
+// verticals between white space of every kind, more than one batch of the
+// blanks that the AVX2 form gathers.
 TEST(BoxdrawFilter, PairCountsFollowTheBlanks) {
   const std::string text = "box drawing, text\nand a tab\tor two ";
   for (const char *lang : languages_with_rows()) {
     auto analyser = zuva_test::make_analyser(lang);
     const std::vector<const ZuvaBoxDraw *> rows = language_rows(*analyser);
-    for (const Bytes &piece : boxdraw_pieces(rows)) {
+    std::vector<Bytes> pieces = boxdraw_pieces(rows);
+    Bytes lone_verticals;
+    for (size_t k = 0; k < 700; k++) {
+      lone_verticals.push_back(static_cast<unsigned char>(" \t\n\r\f"[k % 5]));
+      lone_verticals.push_back(vertical_only_in(*rows[k % rows.size()], *rows[k % rows.size()]));
+    }
+    pieces.push_back(lone_verticals);
+    for (const Bytes &piece : pieces) {
       for (const size_t offset : {0u, 1u, 15u, 31u, 33u, 64u, 65u}) {
         Bytes sample;
         for (size_t k = 0; k < offset; k++)
