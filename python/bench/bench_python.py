@@ -124,7 +124,7 @@ def plain_loop(zuva, paths, refined):
     return time.perf_counter() - start
 
 
-# The paths that a process of the pool below loops over, a share each.
+# The paths that a process of a pool below loops over, a share each.
 POOL_PATHS = []
 
 
@@ -138,19 +138,11 @@ def loop_share(share, shares, refined):
     return plain_loop(zuva, POOL_PATHS[share::shares], refined)
 
 
-def processes_figure(paths, processes, repetitions, refined):
-    """Best seconds of the plain loop shared among `processes` processes,
-    without Dask: what the machine gives as many busy cores at the time."""
-    context = multiprocessing.get_context("spawn")
-    with context.Pool(processes, initializer=keep_paths, initargs=(paths,)) as pool:
-        pool.starmap(loop_share, [(share, processes, refined) for share in range(processes)])  # imports
-
-        def run():
-            start = time.perf_counter()
-            pool.starmap(loop_share, [(share, processes, refined) for share in range(processes)], chunksize=1)
-            return time.perf_counter() - start
-
-        return best_of(repetitions, run)
+def timed_loops(pool, processes, refined):
+    """The plain loop shared among the `processes` processes of `pool`."""
+    start = time.perf_counter()
+    pool.starmap(loop_share, [(share, processes, refined) for share in range(processes)], chunksize=1)
+    return time.perf_counter() - start
 
 
 def timed_frame(client, zuva_dask, paths, refined, confidence):
@@ -162,28 +154,40 @@ def timed_frame(client, zuva_dask, paths, refined, confidence):
     return elapsed
 
 
-def scaling_figures(zuva_dask, paths, counts, repetitions, refined):
-    """Best seconds of detect_paths on a LocalCluster of each count of
-    workers, and with the confidence on the most workers.  Every cluster
-    runs from the start, and each repetition takes the runs in turn, so
-    that a change in the load of the machine falls on them all alike
-    rather than on one count of workers."""
+def file_figures(paths, counts, repetitions, refined):
+    """Best seconds of the plain loop in one process and shared among as
+    many processes as the most workers, of detect_paths on a LocalCluster
+    of each count of workers, and with the confidence on the most workers.
+
+    The loops run in pools of their own processes: in this one, the
+    clusters' event loops would take the GIL from them between files.
+    Every pool and cluster runs from the start, and each repetition takes
+    the runs in turn, so that a change in the load of the machine (shared
+    with other work) falls on them all alike."""
     from distributed import Client, LocalCluster
 
+    import zuva.dask
+
+    spawn = multiprocessing.get_context("spawn")
     with contextlib.ExitStack() as stack:
+        pools = {}
+        for processes in sorted({1, counts[-1]}):
+            pools[processes] = stack.enter_context(spawn.Pool(processes, initializer=keep_paths, initargs=(paths,)))
+            timed_loops(pools[processes], processes, refined)  # imports, and the page cache
         clients = {}
         for workers in counts:
             cluster = stack.enter_context(
                 LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=":0")
             )
             clients[workers] = stack.enter_context(Client(cluster))
-        for client in clients.values():
-            timed_frame(client, zuva_dask, paths[:2000], refined, True)  # imports on every worker
-        runs = {"confidence": [], **{workers: [] for workers in counts}}
+            timed_frame(clients[workers], zuva.dask, paths[:2000], refined, True)  # imports on every worker
+        runs = {"confidence": [], **{("loop", n): [] for n in pools}, **{workers: [] for workers in counts}}
         for _ in range(repetitions):
+            for processes, pool in pools.items():
+                runs[("loop", processes)].append(timed_loops(pool, processes, refined))
             for workers, client in clients.items():
-                runs[workers].append(timed_frame(client, zuva_dask, paths, refined, False))
-            runs["confidence"].append(timed_frame(clients[counts[-1]], zuva_dask, paths, refined, True))
+                runs[workers].append(timed_frame(client, zuva.dask, paths, refined, False))
+            runs["confidence"].append(timed_frame(clients[counts[-1]], zuva.dask, paths, refined, True))
         return {key: min(seconds) for key, seconds in runs.items()}
 
 
@@ -209,18 +213,15 @@ def main():
     print(f"\nfiles per second over {len(paths):,} files of 200 to 3000 characters, language ru, {mode} decisions")
     counts = [int(w) for w in args.workers.split(",")]
     print(f"{os.cpu_count()} processors, load {os.getloadavg()[0]:.1f} before the runs")
-    # The loop runs alone: the clusters' event loops in this process would
-    # take the GIL from it between its files.
-    plain_loop(zuva, paths, refined)  # the page cache
-    loop = best_of(args.repetitions, lambda: plain_loop(zuva, paths, refined))
+    best = file_figures(paths, counts, args.repetitions, refined)
+    loop, loops = best[("loop", 1)], best[("loop", counts[-1])]
     print(f"{'plain loop, one process':<28} {len(paths) / loop:>10,.0f}")
-    seconds = processes_figure(paths, counts[-1], args.repetitions, refined)
-    print(f"{f'plain loops, {counts[-1]} processes':<28} {len(paths) / seconds:>10,.0f}  ({loop / seconds:.2f}x one)")
-    best = scaling_figures(zuva.dask, paths, counts, args.repetitions, refined)
+    print(f"{f'plain loops, {counts[-1]} processes':<28} {len(paths) / loops:>10,.0f}  ({loop / loops:.2f}x one)")
     for workers in counts:
         ratio = f"  ({best[counts[0]] / best[workers]:.2f}x {counts[0]} worker(s))" if workers != counts[0] else ""
         print(f"{f'detect_paths, {workers} worker(s)':<28} {len(paths) / best[workers]:>10,.0f}{ratio}")
     print(f"{f'the same with confidence':<28} {len(paths) / best['confidence']:>10,.0f}")
+
 
 if __name__ == "__main__":
     main()
