@@ -395,7 +395,9 @@ FileRead read_file(const std::string &path, FileBuffer &buffer) {
   constexpr std::size_t LIMIT = std::numeric_limits<uint32_t>::max();
   constexpr std::size_t CHUNK = 64 * 1024;
   FileRead result;
-  std::size_t room = std::max(CHUNK, static_cast<std::size_t>(info.st_size) + 1);
+  const bool regular = S_ISREG(info.st_mode);
+  const std::size_t size_told = static_cast<std::size_t>(info.st_size);
+  std::size_t room = std::max(CHUNK, size_told + 1);
   unsigned char *bytes = buffer.room(room);
   for (;;) {
     if (result.size == room) {
@@ -406,7 +408,8 @@ FileRead read_file(const std::string &path, FileBuffer &buffer) {
       bytes = moved;
       room *= 2;
     }
-    const ssize_t got = read(fd, bytes + result.size, room - result.size);
+    const std::size_t wanted = room - result.size;
+    const ssize_t got = read(fd, bytes + result.size, wanted);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       result.error = errno;
@@ -418,6 +421,9 @@ FileRead read_file(const std::string &path, FileBuffer &buffer) {
       result.too_big = true;
       break;
     }
+    // A regular file read as far as fstat() told ends where a read falls
+    // short, which spares the read that would return nothing.
+    if (regular && static_cast<std::size_t>(got) < wanted && result.size >= size_told) break;
   }
   close(fd);
   return result;
