@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "encnames.h"
@@ -24,29 +25,36 @@
 
 namespace {
 
-// A set of UCS-2 characters, sorted while the library compiles, for a
-// binary search instead of a scan of the string per character read.
-template <size_t CAPACITY>
+// A set of UCS-2 characters from FIRST to LAST, one bit per code point
+// between them, made while the library compiles: a test costs a load,
+// where a search of the string would cost one per character.
+template <char16_t FIRST, char16_t LAST>
 struct CharacterSet {
-  std::array<char16_t, CAPACITY> sorted{};
-  size_t size = 0;
+  static_assert(FIRST <= LAST);
+  std::array<uint64_t, (size_t{LAST} - FIRST) / 64 + 1> bits{};
 
   constexpr explicit CharacterSet(std::u16string_view characters) {
-    if (characters.size() > CAPACITY) throw "a character set beyond its capacity";
-    std::copy(characters.begin(), characters.end(), sorted.begin());
-    size = characters.size();
-    std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(size));
+    for (const char16_t c : characters) {
+      if (c < FIRST || c > LAST) throw "a character beyond the set's bounds";
+      const size_t at = size_t{c} - FIRST;
+      bits[at / 64] |= uint64_t{1} << at % 64;
+    }
   }
-  constexpr char16_t last() const { return size > 0 ? sorted[size - 1] : u'\0'; }
+  static constexpr char16_t last() { return LAST; }
 
-  // Most code points that a wrong reading makes lie beyond the set's
-  // bounds, and need no search.
   constexpr bool contains(uint32_t code_point) const {
-    return size > 0 && code_point >= sorted[0] && code_point <= sorted[size - 1] &&
-           std::binary_search(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(size),
-                              static_cast<char16_t>(code_point));
+    if (code_point < FIRST || code_point > LAST) return false;
+    const size_t at = code_point - FIRST;
+    return (bits[at / 64] >> at % 64 & 1) != 0;
   }
 };
+
+constexpr char16_t first_character(std::u16string_view characters) {
+  return *std::min_element(characters.begin(), characters.end());
+}
+constexpr char16_t last_character(std::u16string_view characters) {
+  return *std::max_element(characters.begin(), characters.end());
+}
 
 using RefinedLanguage = ZuvaRefinedLanguage;
 
@@ -89,7 +97,8 @@ bool is_letter(uint16_t code_point) {
   return std::binary_search(std::begin(UNICODE_LETTERS), std::end(UNICODE_LETTERS), code_point);
 }
 
-constexpr CharacterSet<std::size(TEXT_PUNCTUATION) - 1> TEXT_PUNCTUATION_SET{TEXT_PUNCTUATION};
+constexpr CharacterSet<first_character(TEXT_PUNCTUATION), last_character(TEXT_PUNCTUATION)>
+    TEXT_PUNCTUATION_SET{TEXT_PUNCTUATION};
 
 bool is_text_punctuation(uint32_t code_point) { return TEXT_PUNCTUATION_SET.contains(code_point); }
 
@@ -181,7 +190,7 @@ constexpr uint32_t BYTE_ORDER_MARK = 0xFEFF;
 constexpr uint32_t HIGH_SURROGATE = 0xD800, LOW_SURROGATE_END = 0xDFFF;
 constexpr uint32_t LAST_CODE_POINT = 0x10FFFF;
 
-uint32_t unit_at(const unsigned char *p, const UnitOrder &order) {
+constexpr uint32_t unit_at(const unsigned char *p, const UnitOrder &order) {
   const std::array<uint8_t, 4> &at = order.significance;
   const uint32_t high = static_cast<uint32_t>(p[at[0]]) << 8 | p[at[1]];
   if (order.width == 2) return high;
@@ -206,35 +215,58 @@ constexpr uint32_t UNITS_DECISION_BYTES = 65536;
 // from that.
 constexpr double UNITS_TEXT_SHARE = 0.95;
 
-// The units of the first UNITS_DECISION_BYTES read in `order`.  The
-// reading stops, its text short of UNITS_TEXT_SHARE, as soon as the units
-// left could no longer bring the text up to that share: a wrong order
-// shows within its first units.
-// The greatest code point that is a character of `language` (null: of
-// Chinese), a common sign or ASCII: a wrong byte order reads mostly
-// above it.
-uint32_t last_text_code_point(const RefinedLanguage *language) {
-  const uint32_t signs = std::max<uint32_t>(LAST_COMMON_SIGN, TEXT_PUNCTUATION_SET.last());
-  if (language == nullptr) return std::max(signs, FULLWIDTH_END);
-  return language->alphabet.empty() ? signs : std::max<uint32_t>(signs, language->alphabet.back());
+// The greatest code point that is a common sign, text punctuation or ASCII.
+constexpr uint32_t LAST_SIGN = std::max<uint32_t>(LAST_COMMON_SIGN, TEXT_PUNCTUATION_SET.last());
+
+// The greatest code point that is a character of `language`, a sign or
+// ASCII: a wrong byte order reads most of its units above it.
+uint32_t last_text_code_point(const RefinedLanguage &language) {
+  return language.alphabet.empty() ? LAST_SIGN : std::max<uint32_t>(LAST_SIGN, language.alphabet.back());
 }
 
-UnitReading read_units(const ZuvaAnalyserState *analyser, const RefinedLanguage *language,
-                       const UnitOrder &order) {
+constexpr bool is_surrogate(uint32_t unit, const UnitOrder &order) {
+  return order.width == 2 && unit >= HIGH_SURROGATE && unit <= LOW_SURROGATE_END;
+}
+
+// Whether a unit lies beyond every character of text: above `last_text`,
+// or for Chinese (CHINESE, which has no alphabet) outside its ranges as
+// well.  Surrogates are text in 16-bit units.
+template <bool CHINESE>
+constexpr bool is_beyond_text(uint32_t unit, const UnitOrder &order, uint32_t last_text) {
+  const bool surrogate = is_surrogate(unit, order);
+  if constexpr (CHINESE) {
+    const bool chinese = (unit >= CJK_PUNCTUATION && unit <= CJK_PUNCTUATION_END) |
+                         (unit >= CJK_EXTENSION_A && unit <= CJK_UNIFIED_END) |
+                         (unit >= FULLWIDTH && unit <= FULLWIDTH_END);
+    return (unit > LAST_SIGN) & !chinese & !surrogate;
+  } else {
+    return (unit > last_text) & !surrogate;
+  }
+}
+
+// The units of the first UNITS_DECISION_BYTES read in the byte order
+// UNIT_ORDERS[ORDER], which is known while the library compiles: each unit
+// is read without a loop over its bytes.  The reading stops, its text
+// short of UNITS_TEXT_SHARE, as soon as the units left could no longer
+// bring the text up to that share: a wrong order shows within its first
+// units.
+template <size_t ORDER, bool CHINESE>
+UnitReading read_units(const ZuvaAnalyserState *analyser, const RefinedLanguage *language) {
+  constexpr const UnitOrder &order = UNIT_ORDERS[ORDER];
   const uint32_t end = std::min(analyser->size, UNITS_DECISION_BYTES);
   const uint64_t total = end / order.width;
   // The units left are short of the share once more than this many are
   // not text: the count of units is whole, and so is the share's ceiling.
   const auto text_needed = static_cast<uint64_t>(std::ceil(UNITS_TEXT_SHARE * static_cast<double>(total)));
   const uint64_t most_not_text = total - text_needed;
-  const uint32_t last_text = last_text_code_point(language);
+  const uint32_t last_text = CHINESE ? LAST_SIGN : last_text_code_point(*language);
   UnitReading reading;
   reading.units = total;
   uint64_t not_text = 0;
   for (uint32_t i = 0; i + order.width <= end; i += order.width) {
     const uint32_t unit = unit_at(analyser->buffer + i, order);
-    const bool surrogate = order.width == 2 && unit >= HIGH_SURROGATE && unit <= LOW_SURROGATE_END;
-    if (unit > last_text && !surrogate) {
+    const bool surrogate = is_surrogate(unit, order);
+    if (is_beyond_text<CHINESE>(unit, order, last_text)) {
       if (++not_text > most_not_text) break;
     } else if (unit <= LAST_CODE_POINT && (surrogate || is_language_character(language, unit))) {
       reading.text++;
@@ -250,6 +282,17 @@ UnitReading read_units(const ZuvaAnalyserState *analyser, const RefinedLanguage 
   }
   return reading;
 }
+
+using UnitReader = UnitReading (*)(const ZuvaAnalyserState *, const RefinedLanguage *);
+
+template <bool CHINESE, size_t... ORDERS>
+constexpr std::array<UnitReader, sizeof...(ORDERS)> unit_readers(std::index_sequence<ORDERS...>) {
+  return {read_units<ORDERS, CHINESE>...};
+}
+// The reader of each byte order of UNIT_ORDERS, for Chinese and for the
+// other languages.
+constexpr auto UNIT_READERS = unit_readers<false>(std::make_index_sequence<std::size(UNIT_ORDERS)>());
+constexpr auto CHINESE_UNIT_READERS = unit_readers<true>(std::make_index_sequence<std::size(UNIT_ORDERS)>());
 
 // The line ends of the whole sample read in `order`, by the rules of
 // zuva_eol_surface.
@@ -309,9 +352,11 @@ const UnitOrder *units_order(const ZuvaAnalyserState *analyser) {
   const RefinedLanguage *language = refined_language(analyser->lang);
   const UnitOrder *best = nullptr;
   UnitReading best_reading;
-  for (const UnitOrder &order : UNIT_ORDERS) {
+  for (size_t k = 0; k < std::size(UNIT_ORDERS); k++) {
+    const UnitOrder &order = UNIT_ORDERS[k];
     if (analyser->size % order.width != 0) continue;
-    const UnitReading reading = read_units(analyser, language, order);
+    const UnitReading reading =
+        (language == nullptr ? CHINESE_UNIT_READERS : UNIT_READERS)[k](analyser, language);
     if (reads_as_text(reading) && (best == nullptr || reads_better(reading, best_reading))) {
       best = &order;
       best_reading = reading;
