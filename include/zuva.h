@@ -412,7 +412,10 @@ typedef struct ZuvaCandidate {
  * The confidence of an 8-bit charset comes from how much more likely the
  * sample's 8-bit bytes are under the letter statistics of that charset
  * than under the others; that of a multibyte encoding from how many of
- * its characters the sample holds. */
+ * its characters the sample holds.  The answer's is then calibrated, for
+ * each way of deciding (classic, refined, "auto"): it is the share of
+ * right answers, on that corpus, among the answers whose chance was like
+ * its own; the runners-up keep their chances in the room that it leaves. */
 ZUVA_API uint32_t zuva_get_candidates(const ZuvaAnalyserState *analyser, ZuvaCandidate *out, uint32_t max);
 
 /* The language that the last analysis of an "auto" analyser decided on

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 
+#include "generated/calibration.h"
 #include "langguess.h"
 #include "likelihood.h"
 #include "multibyte.h"
@@ -292,6 +293,22 @@ bool failed_after_rating(const ZuvaAnalyserState *source) {
   }
 }
 
+// The answer's confidence, as the byte models or its test give it, through
+// the calibration map, and that of the charsets that read the sample as it
+// does (which have the same chance); the other candidates keep their
+// chances in the room that the answer leaves.  A failed analysis has no
+// answer to calibrate.
+void calibrate_list(CandidateList &list, std::span<const CalibrationKnot> knots, bool answered) {
+  if (!answered || list.size == 0) return;
+  const double raw = list.entries[0].confidence;
+  const double calibrated = calibrate(raw, knots);
+  const double room = raw < 1.0 ? (1.0 - calibrated) / (1.0 - raw) : 1.0;
+  for (uint32_t i = 0; i < list.size; i++) {
+    double &confidence = list.entries[i].confidence;
+    confidence = confidence == raw ? calibrated : std::min(calibrated, confidence * room);
+  }
+}
+
 CandidateList make_candidates(const ZuvaAnalyserState *analyser, const ZuvaAnalyserState *source) {
   CandidateList list;
   const bool answered = source->gerrno == ZUVA_EOK;
@@ -299,6 +316,7 @@ CandidateList make_candidates(const ZuvaAnalyserState *analyser, const ZuvaAnaly
   if (answered && !is_eight_bit_answer(source, source->result.charset)) {
     const char *language = analyser->languages != nullptr ? "__" : source->lang->name;
     list.add({source->result.charset, source->result.surface, multibyte_confidence(source), language});
+    calibrate_list(list, calibration_map(analyser, false), answered);
     return list;
   }
   if (!answered && !failed_after_rating(source)) return list;
@@ -309,10 +327,48 @@ CandidateList make_candidates(const ZuvaAnalyserState *analyser, const ZuvaAnaly
     const double scale = analyser->languages != nullptr ? chinese_share(source->counts) : 1.0;
     chinese_candidates(source, answered, surface, scale, list);
   }
+  calibrate_list(list, calibration_map(analyser, true), answered);
   return list;
 }
 
+double log_odds(double chance) {
+  if (chance <= 0.0) return -CALIBRATION_LOG_ODDS_LIMIT;
+  if (chance >= 1.0) return CALIBRATION_LOG_ODDS_LIMIT;
+  return std::clamp(std::log(chance) - std::log1p(-chance), -CALIBRATION_LOG_ODDS_LIMIT,
+                    CALIBRATION_LOG_ODDS_LIMIT);
+}
+
 }  // namespace
+
+double calibrate(double raw, std::span<const CalibrationKnot> knots) {
+  zuva_assert(!knots.empty());
+  const double x = log_odds(raw);
+  const CalibrationKnot &first = knots.front();
+  const CalibrationKnot &last = knots.back();
+  double y = 0.0;
+  if (x <= first.raw_log_odds) {
+    y = first.log_odds + CALIBRATION_FLAT_SLOPE * (x - first.raw_log_odds);
+  } else if (x >= last.raw_log_odds) {
+    y = last.log_odds + CALIBRATION_FLAT_SLOPE * (x - last.raw_log_odds);
+  } else {
+    size_t k = 1;
+    while (knots[k].raw_log_odds < x) k++;
+    const CalibrationKnot &low = knots[k - 1];
+    const CalibrationKnot &high = knots[k];
+    y = low.log_odds +
+        (high.log_odds - low.log_odds) * (x - low.raw_log_odds) / (high.raw_log_odds - low.raw_log_odds);
+  }
+  return 1.0 / (1.0 + std::exp(-y));
+}
+
+std::span<const CalibrationKnot> calibration_map(const ZuvaAnalyserState *analyser, bool rated) {
+  using Map = std::span<const CalibrationKnot>;
+  if (analyser->languages != nullptr)
+    return rated ? Map(CALIBRATION_AUTO_RATED) : Map(CALIBRATION_AUTO_MULTIBYTE);
+  if (analyser->options.refined != 0)
+    return rated ? Map(CALIBRATION_REFINED_RATED) : Map(CALIBRATION_REFINED_MULTIBYTE);
+  return rated ? Map(CALIBRATION_CLASSIC_RATED) : Map(CALIBRATION_CLASSIC_MULTIBYTE);
+}
 
 extern "C" {
 

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,12 @@ ZuvaEncoding analyse(ZuvaAnalyserState *analyser, const std::string &bytes) {
 
 ZuvaEncoding analyse(ZuvaAnalyserState *analyser, const Bytes &bytes) {
   return zuva_analyse_const(analyser, bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+Analyser make_refined_analyser(const char *lang) {
+  Analyser analyser = make_analyser(lang);
+  zuva_set_refined(analyser.get(), 1);
+  return analyser;
 }
 
 // ---- candidates of an answer ----
@@ -154,8 +162,69 @@ TEST(Candidates, FewUtf8CharactersAreLessSure) {
   ASSERT_EQ(analyse(analyser.get(), std::string("Tak\xC3\xA1 dlouh\xC3\xA1 slova \xC5\xBE\x65ny.\n")).charset,
             charset_id("utf-8"));
   const double three = candidates_of(analyser.get()).at(0).confidence;
-  EXPECT_LT(one, 0.9);
   EXPECT_GT(three, one);
+  // A longer text is surer still.
+  ASSERT_EQ(analyse(analyser.get(), zuva_test::read_fixture("cs")).charset, charset_id("utf-8"));
+  EXPECT_GT(candidates_of(analyser.get()).at(0).confidence, three);
+}
+
+// ---- calibration ----
+
+struct CalibrationCase {
+  const char *lang;
+  bool refined;
+  bool rated;
+};
+
+// Every map rises strictly from nearly 0 to nearly 1 over the whole range
+// of confidences, so that it keeps the order of the answers and can be
+// undone by its generator.
+TEST(Calibration, EveryMapRisesStrictly) {
+  const CalibrationCase cases[] = {{"cs", false, true}, {"cs", false, false}, {"cs", true, true},
+                                   {"cs", true, false}, {"auto", true, true}, {"auto", true, false}};
+  for (const CalibrationCase &c : cases) {
+    Analyser analyser = make_analyser(c.lang);
+    zuva_set_refined(analyser.get(), c.refined ? 1 : 0);
+    const std::span<const CalibrationKnot> knots = calibration_map(analyser.get(), c.rated);
+    double previous = 0.0;
+    for (int step = -3000; step <= 3000; step++) {
+      const double raw = 1.0 / (1.0 + std::exp(-step / 100.0));
+      const double confidence = calibrate(raw, knots);
+      ASSERT_GT(confidence, previous) << c.lang << " " << c.refined << " " << c.rated << " at " << raw;
+      ASSERT_LT(confidence, 1.0);
+      previous = confidence;
+    }
+  }
+}
+
+TEST(Calibration, EachWayOfDecidingHasItsMap) {
+  Analyser classic = make_analyser("cs");
+  Analyser refined = make_refined_analyser("cs");
+  Analyser automatic = make_refined_analyser("auto");
+  for (const bool rated : {true, false}) {
+    EXPECT_NE(calibration_map(classic.get(), rated).data(), calibration_map(refined.get(), rated).data());
+    EXPECT_NE(calibration_map(refined.get(), rated).data(), calibration_map(automatic.get(), rated).data());
+  }
+  EXPECT_NE(calibration_map(classic.get(), true).data(), calibration_map(classic.get(), false).data());
+}
+
+// The runners-up of an answer keep their chances in the room that the
+// answer's calibrated confidence leaves: together with it, at most one.
+TEST(Calibration, RunnersUpFitInTheRoomLeft) {
+  Analyser analyser = make_refined_analyser("ru");
+  const std::optional<Bytes> sample =
+      zuva_test::encode_code_page(zuva_test::decode_utf8(zuva_test::read_fixture("ru")), charset_id("koi8r"));
+  ASSERT_TRUE(sample.has_value());
+  const Bytes short_sample(sample->begin(), sample->begin() + 40);
+  ASSERT_EQ(analyse(analyser.get(), short_sample).charset, charset_id("koi8r"));
+  const std::vector<ZuvaCandidate> list = candidates_of(analyser.get());
+  ASSERT_GE(list.size(), 2u);
+  double others = 0.0;
+  for (const ZuvaCandidate &candidate : list) {
+    EXPECT_LE(candidate.confidence, list[0].confidence);
+    if (candidate.confidence != list[0].confidence) others += candidate.confidence;
+  }
+  EXPECT_LE(list[0].confidence + others, 1.0 + 1e-9);
 }
 
 TEST(Candidates, CountWithoutRoomAndPartialCopy) {
@@ -378,12 +447,6 @@ TEST(Auto, LayoutOfTheEightBitBytes) {
     EXPECT_EQ(layout.beside_ascii_letter, c.expected.beside_ascii_letter) << c.name;
     EXPECT_EQ(layout.beyond_longest_word, c.expected.beyond_longest_word) << c.name;
   }
-}
-
-Analyser make_refined_analyser(const char *lang) {
-  Analyser analyser = make_analyser(lang);
-  zuva_set_refined(analyser.get(), 1);
-  return analyser;
 }
 
 Bytes utf16_little_endian(const std::u16string &text) {
