@@ -853,7 +853,7 @@ void blank_gathered(Sweep &sweep, LoneBlanks &lone) {
     blanks.changes[target[q]]--;
     target[q] = blanks.fill_char;
   }
-  blanks.changes[blanks.fill_char] += static_cast<int64_t>(kept);
+  blanks.changes[blanks.fill_char] += static_cast<uint32_t>(kept);
   blanks.count += static_cast<uint32_t>(kept);
 }
 

@@ -16,8 +16,8 @@ namespace {
 // Bytes are counted into several histograms in turn, so that runs of one
 // byte value do not make every increment wait for the one before it; they
 // are read eight at a time, a word load being cheaper than eight byte
-// loads.  Below SHORT_SAMPLE bytes, clearing and summing the partial
-// histograms would cost more than it saves, and one histogram is used.
+// loads.  Below SHORT_SAMPLE bytes, clearing and summing eight partial
+// histograms would cost more than it saves, and two are used.
 constexpr size_t PARTIAL_HISTOGRAMS = 8;
 constexpr uint32_t SHORT_SAMPLE = 2048;
 
@@ -45,7 +45,14 @@ static_assert([] {
 void count_bytes(const unsigned char *buffer, uint32_t size, uint32_t *counts) {
   if (size < SHORT_SAMPLE) {
     std::fill_n(counts, NUMBER_OF_BYTE_VALUES, 0u);
-    for (uint32_t i = 0; i < size; i++) counts[buffer[i]]++;
+    uint32_t odd[NUMBER_OF_BYTE_VALUES] = {};
+    uint32_t i = 0;
+    for (; i + 2 <= size; i += 2) {
+      counts[buffer[i]]++;
+      odd[buffer[i + 1]]++;
+    }
+    if (i < size) counts[buffer[i]]++;
+    for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++) counts[b] += odd[b];
     return;
   }
   uint32_t partial[PARTIAL_HISTOGRAMS][NUMBER_OF_BYTE_VALUES] = {};
@@ -400,7 +407,6 @@ void release_sample(ZuvaAnalyserState *analyser) {
 
 void apply_count_changes(ZuvaAnalyserState *analyser, const CountChanges &changes) {
   uint32_t *counts = analyser->counts;
-  for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++)
-    counts[b] = static_cast<uint32_t>(counts[b] + changes[b]);
+  for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++) counts[b] += changes[b];
   sum_classes(analyser);
 }

@@ -84,8 +84,9 @@ bool is_close_competitor(const ZuvaAnalyserState *analyser, uint32_t charset_ind
 bool is_garbage(const ZuvaAnalyserState *analyser);
 
 // What a filter did to the byte counts of the sample that it changed: the
-// occurrences that each byte value gained (above 0) or lost (below 0).
-using CountChanges = std::array<int64_t, NUMBER_OF_BYTE_VALUES>;
+// occurrences that each byte value gained less those that it lost, modulo
+// 2^32 like the counts to which they are added.
+using CountChanges = std::array<uint32_t, NUMBER_OF_BYTE_VALUES>;
 
 // The counts of a filtered sample: the analyser's counts with `changes`
 // applied, and bin and up summed anew.
