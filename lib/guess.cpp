@@ -603,14 +603,16 @@ ZuvaErrno analyse_uncounted_eight_bit(ZuvaAnalyserState *analyser, const ByteCla
 std::optional<ZuvaErrno> analyse_refined_uncounted(ZuvaAnalyserState *analyser) {
   const ZuvaEncoding before = analyser->result;
   if (recognise_uncounted_utf8(analyser, fastest_loop()) != 0) {
-    if (!refine_reads_as_units(analyser)) return ZUVA_EOK;
+    // A clean UTF-8 survey saw no binary byte, and so no zero byte.
+    if (!refine_reads_as_units(analyser, false)) return ZUVA_EOK;
     analyser->result = before;
     return std::nullopt;
   }
   if (analyser->ncharsets == 0 || !rates_by_own_procedure(analyser->lang)) return std::nullopt;
   const ByteClassSurvey survey = survey_byte_classes(analyser->buffer, analyser->buffer + analyser->size,
                                                      EIGHT_BIT_TEXT_CLASSES, fastest_loop());
-  if (survey.binary != 0 || survey.eight_bit == 0 || refine_reads_as_units(analyser)) return std::nullopt;
+  if (survey.binary != 0 || survey.eight_bit == 0 || refine_reads_as_units(analyser, false))
+    return std::nullopt;
   return analyse_uncounted_eight_bit(analyser, survey);
 }
 

@@ -345,16 +345,90 @@ bool reads_better(const UnitReading &a, const UnitReading &b) {
   return a.text != b.text ? a.text > b.text : a.letters > b.letters;
 }
 
+// The high bytes of the 16-bit units of text beyond the letters of a
+// language: of ASCII, the signs, the punctuation and the surrogates, and
+// for Chinese of its characters.
+struct ByteList {
+  std::array<uint8_t, 256> values{};
+  size_t size = 0;
+  std::array<bool, 256> holds{};
+
+  constexpr void add_range(uint32_t first, uint32_t last) {
+    for (uint32_t high = first >> 8; high <= last >> 8; high++) {
+      if (holds[high]) continue;
+      holds[high] = true;
+      values[size++] = static_cast<uint8_t>(high);
+    }
+  }
+};
+
+constexpr ByteList sign_high_bytes() {
+  ByteList list;
+  list.add_range(0, FIRST_NON_ASCII_BYTE - 1);
+  for (const auto &range : COMMON_SIGN_RANGES) list.add_range(range[0], range[1]);
+  for (const char16_t c : std::u16string_view(TEXT_PUNCTUATION)) list.add_range(c, c);
+  list.add_range(HIGH_SURROGATE, LOW_SURROGATE_END);
+  return list;
+}
+
+constexpr ByteList chinese_high_bytes() {
+  ByteList list = sign_high_bytes();
+  list.add_range(CJK_PUNCTUATION, CJK_PUNCTUATION_END);
+  list.add_range(CJK_EXTENSION_A, CJK_UNIFIED_END);
+  list.add_range(FULLWIDTH, FULLWIDTH_END);
+  return list;
+}
+
+constexpr ByteList SIGN_HIGH_BYTES = sign_high_bytes();
+constexpr ByteList CHINESE_HIGH_BYTES = chinese_high_bytes();
+
+// How many of the sample's bytes are high bytes of 16-bit units of text
+// of `language` (null: of Chinese).
+uint64_t count_text_high_bytes(const uint32_t *counts, const RefinedLanguage *language) {
+  const ByteList &others = language == nullptr ? CHINESE_HIGH_BYTES : SIGN_HIGH_BYTES;
+  uint64_t held = 0;
+  for (size_t k = 0; k < others.size; k++) held += counts[others.values[k]];
+  if (language == nullptr) return held;
+  // The alphabet is sorted: the high bytes of its letters come in runs.
+  unsigned previous = 256;
+  for (const char16_t letter : language->alphabet) {
+    const unsigned high = letter >> 8;
+    if (high != previous && !others.holds[high]) held += counts[high];
+    previous = high;
+  }
+  return held;
+}
+
+// What the sample's bytes tell of its units before they are read: a
+// 32-bit unit of text has a zero high byte, a 16-bit one a high byte that
+// count_text_high_bytes() counts, and the counts of the whole sample are at least those
+// of the units read.  Where those bytes are fewer than the units of text
+// that the share needs, the order cannot read as text.
+struct UnitBytes {
+  bool counted = false;          // the counts below are known
+  bool zero_bytes = true;        // whether the sample may hold zero bytes
+  uint64_t zeros = 0;            // of the counted sample
+  uint64_t text_high_bytes = 0;  // of the counted sample
+};
+
+bool may_read_as_text(const ZuvaAnalyserState *analyser, const UnitOrder &order, const UnitBytes &bytes) {
+  if (order.width == 4 && !bytes.zero_bytes) return false;
+  if (!bytes.counted) return true;
+  const uint64_t total = std::min(analyser->size, UNITS_DECISION_BYTES) / order.width;
+  const auto text_needed = static_cast<uint64_t>(std::ceil(UNITS_TEXT_SHARE * static_cast<double>(total)));
+  return (order.width == 4 ? bytes.zeros : bytes.text_high_bytes) >= text_needed;
+}
+
 // The byte order in which the sample reads as units of the language's
 // text, or null.
-const UnitOrder *units_order(const ZuvaAnalyserState *analyser) {
+const UnitOrder *units_order(const ZuvaAnalyserState *analyser, const UnitBytes &bytes) {
   if (const UnitOrder *order = marked_order(analyser)) return order;
   const RefinedLanguage *language = refined_language(analyser->lang);
   const UnitOrder *best = nullptr;
   UnitReading best_reading;
   for (size_t k = 0; k < std::size(UNIT_ORDERS); k++) {
     const UnitOrder &order = UNIT_ORDERS[k];
-    if (analyser->size % order.width != 0) continue;
+    if (analyser->size % order.width != 0 || !may_read_as_text(analyser, order, bytes)) continue;
     const UnitReading reading =
         (language == nullptr ? CHINESE_UNIT_READERS : UNIT_READERS)[k](analyser, language);
     if (reads_as_text(reading) && (best == nullptr || reads_better(reading, best_reading))) {
@@ -367,10 +441,15 @@ const UnitOrder *units_order(const ZuvaAnalyserState *analyser) {
 
 }  // namespace
 
-bool refine_reads_as_units(const ZuvaAnalyserState *analyser) { return units_order(analyser) != nullptr; }
+bool refine_reads_as_units(const ZuvaAnalyserState *analyser, bool zero_bytes) {
+  return units_order(analyser, {false, zero_bytes}) != nullptr;
+}
 
 bool refine_unicode_units(ZuvaAnalyserState *analyser) {
-  const UnitOrder *order = units_order(analyser);
+  const uint32_t *counts = analyser->counts;
+  const UnitBytes bytes{true, counts[0] != 0, counts[0],
+                        count_text_high_bytes(counts, refined_language(analyser->lang))};
+  const UnitOrder *order = units_order(analyser, bytes);
   return order != nullptr && recognise_units(analyser, *order);
 }
 

@@ -15,8 +15,10 @@
 bool refine_unicode_units(ZuvaAnalyserState *analyser);
 
 // Whether refine_unicode_units would recognise the sample, which it reads
-// without the counts, and leaves as it is.
-bool refine_reads_as_units(const ZuvaAnalyserState *analyser);
+// without the counts, and leaves as it is.  Without zero bytes (false),
+// which every 32-bit unit of text has, the sample is read in 16-bit units
+// alone.
+bool refine_reads_as_units(const ZuvaAnalyserState *analyser, bool zero_bytes);
 
 // A 7-bit sample whose shifted runs all read as the language's text, one
 // at least: recognises it as UTF-7.
