@@ -819,6 +819,7 @@ class BuiltLanguage {
 
  public:
   static constexpr std::array<const char *, CHARSETS> csnames = derive_charset_names<CHARSETS>(RECORD);
+  static inline constinit std::array<ZuvaCharsetIdCache, CHARSETS> charset_ids{};
   static constexpr std::array<WeightTable, CHARSETS> weight_tables =
       gather_weight_tables(std::make_index_sequence<CHARSETS>());
   static constexpr std::array<const uint16_t *, CHARSETS> weights = table_pointers(weight_tables);
@@ -888,6 +889,7 @@ class BuiltLanguage {
       .ratinghook = nullptr,
       .refined = HAS_REFINED ? &refined : nullptr,
       .pair_masks = HAS_PAIRS ? pair_masks.data() : nullptr,
+      .charset_ids = charset_ids.data(),
   };
 
   // `exported`, the copy of `info` that the library exports, with the

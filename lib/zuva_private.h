@@ -152,6 +152,9 @@ struct ZuvaLanguageInfo {
   // pair_index(first, second) (module pair), made while the library
   // compiles; null elsewhere.
   const uint8_t *pair_masks = nullptr;
+  // Null, or one cache per charset of csnames for its identifier, which
+  // every analyser of the language resolves once for all.
+  ZuvaCharsetIdCache *charset_ids = nullptr;
 };
 
 // The letter classes of one charset for the pair analysis, by byte value.
