@@ -194,7 +194,9 @@ uint64_t known_pairs_of_counts_portable(const uint32_t *pair_counts, const PairM
 
 // The vector forms take the counts of a row a vector at a time, with the
 // masks of the same pairs widened to the counts' lanes: a charset's known
-// pairs are the sum of the counts whose mask has its bit.  A lane sums
+// pairs are the sum of the counts whose mask has its bit.  Most pairs of
+// byte values never occur in text, and their vectors of counts are passed
+// over.  A lane sums
 // counts of one sample, whose pairs number less than 2^32.
 
 #if ZUVA_HAVE_SSE2
@@ -224,6 +226,7 @@ uint64_t known_pairs_of_counts_sse2(const uint32_t *pair_counts, const PairMask 
       const uint32_t index =
           pair_index(static_cast<unsigned char>(first), static_cast<unsigned char>(second));
       const __m128i counts = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pair_counts + index));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(counts, _mm_setzero_si128())) == 0xFFFF) continue;
       const __m128i masks = widened_masks(pair2bits + index);
       for (uint32_t i = 0; i < ncharsets; i++) {
         const __m128i bit = _mm_set1_epi32(1 << i);
@@ -257,6 +260,7 @@ __attribute__((target("avx2"))) uint64_t known_pairs_of_counts_avx2(const uint32
       const uint32_t index =
           pair_index(static_cast<unsigned char>(first), static_cast<unsigned char>(second));
       const __m256i counts = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pair_counts + index));
+      if (_mm256_testz_si256(counts, counts) != 0) continue;
       const __m256i masks =
           _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(pair2bits + index)));
       for (uint32_t i = 0; i < ncharsets; i++) {
