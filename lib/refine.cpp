@@ -389,12 +389,14 @@ uint64_t count_text_high_bytes(const uint32_t *counts, const RefinedLanguage *la
   uint64_t held = 0;
   for (size_t k = 0; k < others.size; k++) held += counts[others.values[k]];
   if (language == nullptr) return held;
-  // The alphabet is sorted: the high bytes of its letters come in runs.
-  unsigned previous = 256;
-  for (const char16_t letter : language->alphabet) {
-    const unsigned high = letter >> 8;
-    if (high != previous && !others.holds[high]) held += counts[high];
-    previous = high;
+  // The alphabet is sorted: the high bytes of its letters come in runs,
+  // each found by a search for the first letter beyond it.
+  const std::span<const char16_t> alphabet = language->alphabet;
+  for (auto letter = alphabet.begin(); letter != alphabet.end();) {
+    const uint32_t high = *letter >> 8;
+    if (!others.holds[high]) held += counts[high];
+    letter = std::lower_bound(letter, alphabet.end(), (high + 1) << 8,
+                              [](char16_t c, uint32_t beyond) { return c < beyond; });
   }
   return held;
 }
@@ -870,8 +872,8 @@ void read_letters(const Reader &reader, Candidate &candidate) {
     candidate.native += reading.reading == Reading::NATIVE_LETTER ? count : 0;
     candidate.foreign += reading.reading == Reading::FOREIGN_LETTER ? count : 0;
     candidate.score += count * reading.log_chance;
-    not_text = not_text || reading.reading == Reading::NOT_TEXT;
-    candidate.reads_non_letters = candidate.reads_non_letters || reading.reading == Reading::NON_LETTER;
+    not_text = not_text | (reading.reading == Reading::NOT_TEXT);
+    candidate.reads_non_letters = candidate.reads_non_letters | (reading.reading == Reading::NON_LETTER);
   }
   candidate.readable = !not_text;
 }
