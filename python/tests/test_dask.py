@@ -3,6 +3,7 @@ loop over zuva.detect_file."""
 
 from __future__ import annotations
 
+import asyncio
 import math
 import os
 import pathlib
@@ -69,6 +70,18 @@ def test_frame_equals_a_plain_loop(client, files, language, options):
 def test_threads_of_one_process_give_the_same_rows(files):
     frame = zuva.dask.detect_paths(files, "ru", files_per_partition=30).compute(scheduler="threads", num_workers=4)
     assert frame_rows(frame) == plain_rows(files, "ru")
+
+
+def test_workers_in_this_process_and_an_asynchronous_client_give_the_same_rows(files):
+    async def computed():
+        async with LocalCluster(
+            n_workers=2, threads_per_worker=1, processes=False, asynchronous=True, dashboard_address=":0"
+        ) as cluster:
+            async with Client(cluster, asynchronous=True) as connected:
+                frame = zuva.dask.detect_paths(files, "ru", files_per_partition=50)
+                return await connected.compute(frame)
+
+    assert frame_rows(asyncio.run(computed())) == plain_rows(files, "ru")
 
 
 def test_path_objects_and_bytes_give_the_rows_of_their_text(client, files):

@@ -20,6 +20,8 @@ import dask.dataframe as dd
 import numpy as np
 import pandas as pd
 from dask.base import tokenize
+from dask.dataframe.core import new_dd_object
+from dask.highlevelgraph import HighLevelGraph
 from dask.system import CPU_COUNT
 
 import zuva
@@ -50,10 +52,6 @@ MAX_FILES_PER_PARTITION = 20000
 
 def _empty_frame() -> pd.DataFrame:
     return pd.DataFrame({name: pd.Series(dtype=dtype) for name, dtype in COLUMNS.items()})
-
-
-# What the frames are made of, for Dask, which copies it before any use.
-_META = _empty_frame()
 
 
 # The "charset" column by identifier, None for no charset.
@@ -96,25 +94,17 @@ def detect_partition(
     return pd.DataFrame(frame, index=pd.RangeIndex(first, first + len(paths)), copy=True)
 
 
-class _Partition:
-    """The paths of a partition joined by NULs into one text, and the
-    place of the first in the whole list.  One text pickles at the cost of
-    a copy, where a list costs as much per path; and Dask hands an object
-    such as this to the task as it is, where it would look into every item
-    of a list for keys of its graph, on the scheduler and on the worker."""
-
-    __slots__ = ("text", "first")
-
-    def __init__(self, text: str, first: int) -> None:
-        self.text = text
-        self.first = first
-
-
-def _detect_part(part: _Partition, language: str, refined: bool, confidence: bool, options: dict) -> pd.DataFrame:
-    return detect_partition(part.text.split("\0"), part.first, language, refined, confidence, options)
+def _detect_text(
+    text: str, first: int, language: str, refined: bool, confidence: bool, options: dict
+) -> pd.DataFrame:
+    return detect_partition(text.split("\0"), first, language, refined, confidence, options)
 
 
 def _joined(paths: List[Any]) -> str:
+    """The paths of a partition as they travel to the worker: one text,
+    joined by NULs.  One text pickles at the cost of a copy, where a list
+    costs as much per path, and Dask looks into every item of a list for
+    keys of its graph, on the scheduler and on the worker."""
     try:
         text = "\0".join(paths)
     except TypeError:  # not all of them str
@@ -124,30 +114,28 @@ def _joined(paths: List[Any]) -> str:
     return text
 
 
-def _partitions(paths: List[Any], files_per_partition: int) -> List[_Partition]:
-    step = files_per_partition
-    return [_Partition(_joined(paths[i : i + step]), i) for i in range(0, len(paths), step)]
-
-
-def _digest(parts: List[_Partition]) -> str:
+def _digest(texts: List[str]) -> str:
     """A hash of the paths, far quicker than Dask's tokenising of each,
     and as deterministic."""
     digest = hashlib.sha1()
-    for part in parts:
-        digest.update(part.text.encode("utf-8", "surrogatepass"))
+    for text in texts:
+        digest.update(text.encode("utf-8", "surrogatepass"))
         digest.update(b"\0")
     return digest.hexdigest()
 
 
 def _threads() -> int:
     """The threads that will run the tasks: those of the distributed
-    client in force, else those of Dask's own pool."""
+    client in force, as it last heard from the scheduler (which an
+    asynchronous client can tell without waiting), else those of Dask's
+    own pool."""
     try:
         from distributed import default_client
 
-        return max(1, sum(default_client().nthreads().values()))
+        workers = default_client().scheduler_info().get("workers", {})
     except (ImportError, ValueError):  # no distributed, or no client
         return CPU_COUNT
+    return max(1, sum(worker["nthreads"] for worker in workers.values()))
 
 
 def _chosen_files_per_partition(files: int) -> int:
@@ -196,15 +184,13 @@ def detect_paths(
     if not listed:
         return dd.from_pandas(_empty_frame(), npartitions=1)
     step = files_per_partition or _chosen_files_per_partition(len(listed))
-    parts = _partitions(listed, step)
-    token = tokenize(_digest(parts), language, refined, confidence, options, step)
-    return dd.from_map(
-        _detect_part,
-        parts,
-        args=(language, refined, confidence, dict(options)),
-        divisions=(*(part.first for part in parts), len(listed) - 1),
-        meta=_META,
-        label="zuva-detect",
-        token=token,
-        enforce_metadata=False,
-    )
+    firsts = list(range(0, len(listed), step))
+    texts = [_joined(listed[first : first + step]) for first in firsts]
+    name = "zuva-detect-" + tokenize(_digest(texts), language, refined, confidence, options, step)
+    # One plain task per partition, where dd.from_map's inputs would reach
+    # the task still wrapped for the wire on workers in the client's own
+    # process (Client(processes=False)).
+    settings = (language, refined, confidence, dict(options))
+    tasks = {(name, i): (_detect_text, text, firsts[i], *settings) for i, text in enumerate(texts)}
+    graph = HighLevelGraph.from_collections(name, tasks, dependencies=[])
+    return new_dd_object(graph, name, _empty_frame(), (*firsts, len(listed) - 1))
