@@ -144,6 +144,14 @@ const FaultCase CASES[] = {
      "--time=СЛОВО изменить значение по умолчанию, которое будет использовано для установки времени "
      "изменения; время доступа (-u): atime, access, use; время изменения статуса (-c): ctime, status.\n",
      Form::CHARSET, "ibm855", nullptr, "\r\n", fails(ZUVA_EWINNER), names("IBM855")},
+    {"RussianQuotesInMacCyrillic", "confident wrong", "ru",
+     "Команда cp (от слова «copy», копировать) копирует файл.\nА вот команда mv (от слова «move», "
+     "переместить) только переименовывает его.\n",
+     Form::CHARSET, "maccyr", nullptr, "\n", names("CP1251"), names("maccyr")},
+    {"RussianQuotesInIbm855", "missing charset", "ru",
+     "Команда cp (от слова «copy», копировать) копирует файл.\nА вот команда mv (от слова «move», "
+     "переместить) только переименовывает его.\n",
+     Form::CHARSET, "ibm855", nullptr, "\n", names("IBM866"), names("IBM855")},
     {"ShortCzech", "short", "cs", "Není větší škody nad ztracený čas.\n", Form::CHARSET, "iso88592", nullptr,
      "\n", fails(ZUVA_ESIGNIF), names("ISO-8859-2")},
     {"ShortPolish", "short", "pl", "Przenoszenie deskryptorów plików\n", Form::CHARSET, "cp1250", nullptr,
