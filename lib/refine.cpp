@@ -570,6 +570,8 @@ constexpr std::array<uint8_t, 256> letter_byte_table(uint8_t neighbour) {
 constexpr std::array<uint8_t, 256> LETTER_BEFORE_OF = letter_byte_table(LETTER_BEFORE);
 constexpr std::array<uint8_t, 256> LETTER_AFTER_OF = letter_byte_table(LETTER_AFTER);
 
+// The counts of one byte value, from a search for each of its
+// occurrences.
 void count_neighbours_of_value(const unsigned char *buffer, uint32_t size, uint8_t value,
                                NeighbourCounts &row) {
   row = {};
