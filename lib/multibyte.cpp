@@ -135,8 +135,6 @@ static_assert(UTF8_CONTINUATIONS[0xE0] == 2 && UTF8_CONTINUATIONS[0xF7] == 3);
 static_assert(UTF8_CONTINUATIONS[0xFB] == 4 && UTF8_CONTINUATIONS[0xFD] == 5);
 static_assert(UTF8_CONTINUATIONS[0xFE] == NOT_A_LEAD && UTF8_CONTINUATIONS[0xFF] == NOT_A_LEAD);
 
-constexpr bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 constexpr unsigned char UTF8_MARK[] = {0xEF, 0xBB, 0xBF};
 
 // Every sample with 8-bit bytes meets the strict test first, and most
@@ -1019,7 +1017,7 @@ TolerantScan scan_tolerant(const unsigned char *p, const unsigned char *end, uin
     unsigned seen = 0;
     bool broken = false;
     while (seen < expected && p < end) {
-      if (!is_continuation(*p++)) {
+      if (!is_utf8_continuation(*p++)) {
         broken = true;
         break;
       }

@@ -133,8 +133,6 @@ void count_character(int32_t *cells, uint32_t code_point) {
   cell += static_cast<int32_t>(cell > 0) + 2 * static_cast<int32_t>(cell < 0);
 }
 
-constexpr bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
 // Reads the sample as UTF-8, in the old wide form of up to six bytes, and
 // counts the listed characters.  A sequence cut short by a byte that is
 // no continuation is dropped together with that byte; overlong forms
@@ -152,7 +150,7 @@ void count_listed_characters(int32_t *cells, const unsigned char *buffer, uint32
     uint32_t value = lead & (0x7Fu >> leading_ones);
     while (pending > 0 && i < size) {
       const unsigned char byte = buffer[i++];
-      if (!is_continuation(byte)) break;
+      if (!is_utf8_continuation(byte)) break;
       value = (value << 6) | (byte & 0x3Fu);
       pending--;
     }

@@ -42,6 +42,10 @@ T *zuva_new_array(uint32_t count) {
 // it: the bytes from here up are the 8-bit ones.
 inline constexpr unsigned FIRST_NON_ASCII_BYTE = 0x80;
 
+// Whether `byte` continues a UTF-8 sequence (10xxxxxx) rather than
+// starting one.
+constexpr bool is_utf8_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
 // The class word of byte `c`, of the public ZUVA_CTYPE_* bits, from the
 // class rules.  Bytes from 0x80 up are text and nothing else: the
 // library's classes are pure ASCII ones plus its own name-character and
