@@ -157,16 +157,24 @@ double multibyte_confidence(const ZuvaAnalyserState *analyser) {
 }
 
 // Every charset of every language in `models`, and the other charsets,
-// with the log-likelihood of the sample under each.
-void rate_languages(std::span<const LanguageModel> models, const uint32_t *counts, RatedList &rated) {
+// with the log-likelihood of the sample under each: of its 8-bit bytes,
+// and of where they stand in it (`layout`, all zero where the language
+// was given).  Text in another charset is taken to stand as that of the
+// likeliest language.
+void rate_languages(std::span<const LanguageModel> models, const uint32_t *counts,
+                    const EightBitLayout &layout, RatedList &rated) {
+  double likeliest_layout = -std::numeric_limits<double>::infinity();
   for (const LanguageModel &language : models) {
+    const double layout_likelihood = layout_log_likelihood(language, layout);
+    likeliest_layout = std::max(likeliest_layout, layout_likelihood);
     for (uint32_t c = 0; c < language.ncharsets; c++) {
-      const double likelihood = log_likelihood(language.models[c], counts) + language.log_priors[c];
+      const double likelihood =
+          log_likelihood(language.models[c], counts) + language.log_priors[c] + layout_likelihood;
       rated.add({language.charsets[c], language.lang->name, likelihood, 0.0});
     }
   }
   static const ByteModel other = other_charset_model();
-  rated.add({ZUVA_CS_UNKNOWN, nullptr, log_likelihood(other, counts), 0.0});
+  rated.add({ZUVA_CS_UNKNOWN, nullptr, log_likelihood(other, counts) + likeliest_layout, 0.0});
 }
 
 // Whether two entries decode the sample alike; a model of no one charset
@@ -235,7 +243,7 @@ void letter_candidates(const ZuvaAnalyserState *analyser, const ZuvaAnalyserStat
   zuva_assert(own != NULL);
   const std::span<const LanguageModel> models =
       analyser->languages != nullptr ? language_models() : std::span<const LanguageModel>(own, 1);
-  rate_languages(models, source->counts, rated);
+  rate_languages(models, source->counts, analyser->eight_bit_layout, rated);
   // The refined decisions may answer a charset that the language's list
   // leaves out.
   const int32_t answer = source->result.charset;
@@ -270,9 +278,9 @@ void chinese_candidates(const ZuvaAnalyserState *source, bool answered, ZuvaSurf
 
 // With "auto", the chance that the sample is Chinese at all, against the
 // byte models of the other languages.
-double chinese_share(const uint32_t *counts) {
+double chinese_share(const uint32_t *counts, const EightBitLayout &layout) {
   RatedList rated;
-  rate_languages(language_models(), counts, rated);
+  rate_languages(language_models(), counts, layout, rated);
   assign_confidence(rated, counts);
   for (const Rated &entry : rated)
     if (entry.charset == ZUVA_CS_UNKNOWN && entry.language != nullptr) return entry.confidence;
@@ -324,7 +332,8 @@ CandidateList make_candidates(const ZuvaAnalyserState *analyser, const ZuvaAnaly
   if (source->lang->weights != nullptr) {
     letter_candidates(analyser, source, answered, surface, list);
   } else {
-    const double scale = analyser->languages != nullptr ? chinese_share(source->counts) : 1.0;
+    const double scale =
+        analyser->languages != nullptr ? chinese_share(source->counts, analyser->eight_bit_layout) : 1.0;
     chinese_candidates(source, answered, surface, scale, list);
   }
   calibrate_list(list, calibration_map(analyser, true), answered);

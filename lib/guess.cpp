@@ -754,7 +754,13 @@ bool may_be_hz(const ZuvaAnalyserState *analysed) {
 struct Detection {
   const ZuvaAnalyserState *answering;
   const char *language;
+  EightBitLayout layout{};
 };
+
+Detection with_layout(Detection detection, const EightBitLayout &layout) {
+  detection.layout = layout;
+  return detection;
+}
 
 bool is_charset_of(const ZuvaAnalyserState *analysed, int32_t charset) {
   const int32_t *begin = analysed->charsets;
@@ -862,25 +868,32 @@ EightBitLayout layout_as_analysed(const ZuvaAnalyserState *analysed, const unsig
 // 8-bit text (which UTF-8 is too) in the language where its bytes and
 // their layout are likeliest, whose analysis tries the multibyte
 // encodings first.
-Detection detect_eight_bit(const ZuvaAnalyserState *analyser, const uint32_t *counts,
-                           const unsigned char *buffer, uint32_t size) {
-  const LanguageRanking ranking = rank_languages(counts, survey_eight_bit_layout(buffer, size));
+// The sample analysed as text of the likeliest language of `ranking`, or
+// of the next one if the likeliest reads it as no text of its own.
+const ZuvaAnalyserState *analyse_as_likeliest(const ZuvaAnalyserState *analyser,
+                                              const LanguageRanking &ranking, const unsigned char *buffer,
+                                              uint32_t size) {
   const ZuvaAnalyserState *analysed =
       analyse_as(analyser, analyser_of_language(analyser, language_models()[ranking[0]].lang), buffer, size);
-  if (analysed->gerrno == ZUVA_EOK) return detection_of(analysed);
-  // A sample that the likeliest language reads as no text of its own may
-  // still be the next one's.
+  if (analysed->gerrno == ZUVA_EOK) return analysed;
   const ZuvaAnalyserState *next =
       analyse_as(analyser, analyser_of_language(analyser, language_models()[ranking[1]].lang), buffer, size);
-  if (next->gerrno == ZUVA_EOK) return detection_of(next);
+  return next->gerrno == ZUVA_EOK ? next : analysed;
+}
+
+Detection detect_eight_bit(const ZuvaAnalyserState *analyser, const uint32_t *counts,
+                           const unsigned char *buffer, uint32_t size) {
+  const EightBitLayout layout = survey_eight_bit_layout(buffer, size);
+  const ZuvaAnalyserState *analysed =
+      analyse_as_likeliest(analyser, rank_languages(counts, layout), buffer, size);
   // Chinese in 16-bit units has a zero byte only where a unit is ASCII,
   // and its 8-bit bytes beside the high bytes of ideographs, which are
   // ASCII letters, pass for Latin text; its control bytes tell it.
-  if (!is_eight_bit_text(counts)) {
+  if (analysed->gerrno != ZUVA_EOK && !is_eight_bit_text(counts)) {
     if (const ZuvaAnalyserState *chinese = analyse_as_units_of(analyser, &ZUVA_LANGUAGE_ZH, buffer, size))
       return detection_of(chinese);
   }
-  return detection_of(analysed);
+  return with_layout(detection_of(analysed), layout);
 }
 
 // 8-bit text as above; 7-bit and binary samples first as an analyser of
@@ -918,15 +931,15 @@ Detection detect(const ZuvaAnalyserState *analyser, const unsigned char *buffer,
   // A sample whose 8-bit bytes showed once the binary ones were blanked,
   // or once quoted-printable was decoded.
   const EightBitLayout layout = layout_as_analysed(multibyte_only, buffer, size);
-  const ZuvaLanguageInfo *likeliest =
-      language_models()[rank_languages(multibyte_only->counts, layout)[0]].lang;
-  return detection_of(analyse_as(analyser, analyser_of_language(analyser, likeliest), buffer, size));
+  const LanguageRanking ranking = rank_languages(multibyte_only->counts, layout);
+  return with_layout(detection_of(analyse_as_likeliest(analyser, ranking, buffer, size)), layout);
 }
 
 ZuvaEncoding analyse_without_language(ZuvaAnalyserState *analyser, const unsigned char *buffer,
                                       uint32_t size) {
   analyser->answering = nullptr;
   analyser->detected_language = nullptr;
+  analyser->eight_bit_layout = EightBitLayout{};
   analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
   if (size == 0) {
     analyser->gerrno = ZUVA_EEMPTY;
@@ -936,6 +949,7 @@ ZuvaEncoding analyse_without_language(ZuvaAnalyserState *analyser, const unsigne
   const Detection detection = detect(analyser, buffer, size);
   analyser->answering = detection.answering;
   analyser->detected_language = detection.language;
+  analyser->eight_bit_layout = detection.layout;
   analyser->gerrno = detection.answering->gerrno;
   analyser->result = detection.answering->result;
   return analyser->result;

@@ -32,7 +32,8 @@ constexpr double RARE_CHARSET_PRIOR = 0.3;
 // words of ASCII letters; Cyrillic words are of 8-bit bytes alone, and
 // meet ASCII letters only where a Latin name or command touches them;
 // Chinese characters, of two 8-bit bytes, meet them a little more often
-// in text that mixes commands and names with Chinese.
+// in text that mixes commands and names with Chinese (counting not the
+// second bytes that are ASCII letters, as Big5 has them).
 constexpr double LATIN_BESIDE_ASCII_LETTER_CHANCE = 0.7;
 constexpr double CYRILLIC_BESIDE_ASCII_LETTER_CHANCE = 0.02;
 constexpr double CHINESE_BESIDE_ASCII_LETTER_CHANCE = 0.05;
@@ -349,23 +350,31 @@ EightBitLayout survey_eight_bit_layout(const unsigned char *buffer, uint32_t siz
   const uint32_t surveyed = std::min(size, LAYOUT_SURVEY_BYTES);
   uint32_t run = 0;
   bool letter_before = false;
+  bool letter_before_outside_pairs = false;
   for (uint32_t i = 0; i < surveyed; i++) {
     const bool eight_bit = buffer[i] >= FIRST_NON_ASCII_BYTE;
     const bool letter_after = i + 1 < surveyed && is_ascii_letter(buffer[i + 1]);
+    // A byte after an odd run of 8-bit bytes would end a double-byte
+    // character.
+    const bool second_byte = !eight_bit && run % 2 == 1;
     run = eight_bit ? run + 1 : 0;
     layout.bytes += eight_bit;
     layout.beyond_longest_word += run > LONGEST_WORD_BYTES;
     layout.beside_ascii_letter += eight_bit && (letter_before || letter_after);
+    layout.beside_ascii_letter_outside_pairs +=
+        eight_bit && (letter_before_outside_pairs || (letter_after && run % 2 == 0));
     letter_before = is_ascii_letter(buffer[i]);
+    letter_before_outside_pairs = letter_before && !second_byte;
   }
   return layout;
 }
 
 double layout_log_likelihood(const LanguageModel &language, const EightBitLayout &layout) {
   const double beside = language.beside_ascii_letter_chance;
-  const auto apart = static_cast<double>(layout.bytes - layout.beside_ascii_letter);
-  double sum =
-      static_cast<double>(layout.beside_ascii_letter) * std::log(beside) + apart * std::log1p(-beside);
+  const uint64_t beside_bytes =
+      language.single_byte ? layout.beside_ascii_letter : layout.beside_ascii_letter_outside_pairs;
+  const auto apart = static_cast<double>(layout.bytes - beside_bytes);
+  double sum = static_cast<double>(beside_bytes) * std::log(beside) + apart * std::log1p(-beside);
   if (language.single_byte)
     sum += static_cast<double>(layout.beyond_longest_word) * std::log(BEYOND_LONGEST_WORD_CHANCE);
   return sum;

@@ -44,16 +44,8 @@ const LanguageModel *models_of(const ZuvaLanguageInfo *lang);
 // The log-likelihood of the sample in the language's likeliest charset.
 double best_log_likelihood(const LanguageModel &language, const uint32_t *counts);
 
-// Where the 8-bit bytes of a sample stand, which the byte counts do not
-// tell: a Latin alphabet writes a few accented letters among ASCII ones,
-// a Cyrillic one whole words of 8-bit bytes, and Chinese in a double-byte
-// charset whole sentences.
-struct EightBitLayout {
-  uint64_t bytes = 0;                // from 0x80 up
-  uint64_t beside_ascii_letter = 0;  // of those, next to an ASCII letter
-  uint64_t beyond_longest_word = 0;  // of those, further into a run of 8-bit
-                                     // bytes than the longest word reaches
-};
+using EightBitLayout = ZuvaEightBitLayout;
+
 // The layout of the 8-bit bytes in the first 64 KiB of the sample.
 EightBitLayout survey_eight_bit_layout(const unsigned char *buffer, uint32_t size);
 

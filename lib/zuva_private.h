@@ -172,6 +172,21 @@ inline constexpr char WORD_END = '.';
 // The tables and hooks of the languages are built from one record each
 // (language_builder.h).
 
+// Where the 8-bit bytes of a sample stand, which the byte counts do not
+// tell (module langguess): a Latin alphabet writes a few accented letters
+// among ASCII ones, a Cyrillic one whole words of 8-bit bytes, and Chinese
+// in a double-byte charset whole sentences.
+struct ZuvaEightBitLayout {
+  uint64_t bytes = 0;                // from 0x80 up
+  uint64_t beside_ascii_letter = 0;  // of those, next to an ASCII letter
+  uint64_t beyond_longest_word = 0;  // of those, further into a run of 8-bit
+                                     // bytes than the longest word reaches
+  // Of the 8-bit bytes, those next to an ASCII letter that is not the
+  // second byte of a character of a double-byte charset read from the
+  // start of their run (Big5 writes many of them as ASCII letters).
+  uint64_t beside_ascii_letter_outside_pairs = 0;
+};
+
 // ------------------------------------------------------------------
 // The analyser (modules zuva and guess)
 // ------------------------------------------------------------------
@@ -246,6 +261,9 @@ struct ZuvaAnalyserState {
   uint32_t nlanguages;
   const ZuvaAnalyserState *answering;
   const char *detected_language;
+  // Where the 8-bit bytes of the last sample stood, for the candidates
+  // (all zero unless it was taken for 8-bit text).
+  ZuvaEightBitLayout eight_bit_layout;
   ZuvaAnalyserOptions options;
 };
 

@@ -433,12 +433,17 @@ std::string repeated(const std::string &piece, int times) {
 
 TEST(Auto, LayoutOfTheEightBitBytes) {
   const LayoutCase cases[] = {
-      {"ascii", "plain text", {0, 0, 0}},
-      {"inside a word", "k\xE9t \xE9s h\xE1z", {3, 3, 0}},
-      {"two inside a word", "n\xE9\xE8k", {2, 2, 0}},
-      {"words of their own", "\xC1\xC2 \xC3, \xC4", {4, 0, 0}},
-      {"at both ends", "\xE9t", {1, 1, 0}},
-      {"a run past the longest word", repeated("\xA9\xA4", 20) + " " + repeated("\xE0", 33), {73, 0, 9}},
+      {"ascii", "plain text", {0, 0, 0, 0}},
+      // A letter after an odd run of 8-bit bytes would be the second byte
+      // of a double-byte character: beside it, a byte is not apart from
+      // letters as a Chinese character is.
+      {"inside a word", "k\xE9t \xE9s h\xE1z", {3, 3, 0, 2}},
+      {"two inside a word", "n\xE9\xE8k", {2, 2, 0, 2}},
+      {"words of their own", "\xC1\xC2 \xC3, \xC4", {4, 0, 0, 0}},
+      {"at both ends", "\xE9t", {1, 1, 0, 0}},
+      // Big5 "\xB1N" and "\xC0\xC9": the N is the first character's second byte.
+      {"letters as second bytes", "\xB1N\xC0\xC9", {3, 2, 0, 0}},
+      {"a run past the longest word", repeated("\xA9\xA4", 20) + " " + repeated("\xE0", 33), {73, 0, 9, 0}},
   };
   for (const LayoutCase &c : cases) {
     const EightBitLayout layout = survey_eight_bit_layout(
@@ -446,6 +451,8 @@ TEST(Auto, LayoutOfTheEightBitBytes) {
     EXPECT_EQ(layout.bytes, c.expected.bytes) << c.name;
     EXPECT_EQ(layout.beside_ascii_letter, c.expected.beside_ascii_letter) << c.name;
     EXPECT_EQ(layout.beyond_longest_word, c.expected.beyond_longest_word) << c.name;
+    EXPECT_EQ(layout.beside_ascii_letter_outside_pairs, c.expected.beside_ascii_letter_outside_pairs)
+        << c.name;
   }
 }
 

@@ -69,7 +69,9 @@ def log_odds(p):
 
 
 def group_log_odds(answers, right):
-    return math.log((right + 0.5) / (answers - right + 0.5))
+    """Rounded as the header writes it, so that the first step undoes the
+    very map that the library applies."""
+    return round(math.log((right + 0.5) / (answers - right + 0.5)), 9)
 
 
 def knots_of(groups):
@@ -81,7 +83,7 @@ def knots_of(groups):
         y = group_log_odds(answers, right)
         knots.append((low, y))
         if high > low:
-            knots.append((high, y + FLAT_SLOPE * (high - low)))
+            knots.append((high, round(y + FLAT_SLOPE * (high - low), 9)))
     return knots
 
 
@@ -148,7 +150,7 @@ def write_data(path, tables, source):
     for mode in MODES:
         for kind in KINDS:
             for low, high, answers, right in tables[(mode, kind)]:
-                lines.append(f"{mode}\t{kind}\t{low:.3f}\t{high:.3f}\t{answers}\t{right}")
+                lines.append(f"{mode}\t{kind}\t{low:.6f}\t{high:.6f}\t{answers}\t{right}")
     pathlib.Path(path).write_text("\n".join(lines) + "\n")
 
 
@@ -180,9 +182,9 @@ def header_text(tables):
             out.append(f"inline constexpr CalibrationKnot {TABLE_NAMES[(mode, kind)]}[{len(knots)}] = {{")
             for low, high, answers, right in groups:
                 y = group_log_odds(answers, right)
-                out.append(f"    {{{low:.3f}, {y:.6f}}},  // {right} of {answers} right")
+                out.append(f"    {{{low:.6f}, {y:.9f}}},  // {right} of {answers} right")
                 if high > low:
-                    out.append(f"    {{{high:.3f}, {y + FLAT_SLOPE * (high - low):.6f}}},")
+                    out.append(f"    {{{high:.6f}, {y + FLAT_SLOPE * (high - low):.9f}}},")
             out.append("};")
             out.append("")
     out.append("#endif  // ZUVA_GENERATED_CALIBRATION_H")
@@ -263,6 +265,12 @@ def rising_groups(points):
             pooled[-1] = merge(pooled[-1], last)
             changed = True
         blocks = pooled
+    # Each group reaches a third of the way to its neighbours, so that an
+    # answer at its edge stays inside it when its log-odds are read back.
+    for a, b in zip(blocks, blocks[1:]):
+        gap = b[0] - a[1]
+        a[1] += gap / 3
+        b[0] -= gap / 3
     return [tuple(block) for block in blocks]
 
 
