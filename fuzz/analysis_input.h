@@ -22,6 +22,7 @@ constexpr uint8_t OPTION_FILTERING = 0x08;
 constexpr uint8_t OPTION_GARBAGE_TEST = 0x10;
 constexpr uint8_t OPTION_TERMINATION_STRICTNESS = 0x20;
 constexpr uint8_t ENTRY_CONST = 0x40;
+constexpr uint8_t OPTION_REFINED = 0x80;
 
 // The third header byte: its low bits give the minimum number of
 // significant characters (1 to 32), its high bits pick a threshold.  Small
@@ -66,6 +67,7 @@ inline void apply_options(ZuvaAnalyserState *analyser, const Setup &setup) {
   zuva_set_filtering(analyser, (o & OPTION_FILTERING) != 0);
   zuva_set_garbage_test(analyser, (o & OPTION_GARBAGE_TEST) != 0);
   zuva_set_termination_strictness(analyser, (o & OPTION_TERMINATION_STRICTNESS) != 0);
+  zuva_set_refined(analyser, (o & OPTION_REFINED) != 0);
   zuva_fuzz::require(zuva_set_significant(analyser, setup.significant) == ZUVA_EOK,
                      "a significance of 1 to 32 is taken");
   zuva_fuzz::require(zuva_set_threshold(analyser, setup.threshold) == ZUVA_EOK,

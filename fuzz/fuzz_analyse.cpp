@@ -11,6 +11,7 @@
 
 #include "analysis_input.h"
 #include "fuzz_support.h"
+#include "refine.h"
 #include "zuva.h"
 
 namespace {
@@ -63,6 +64,15 @@ bool is_language_charset(const char *language, int32_t charset) {
   return found;
 }
 
+// The refined decisions may name a charset that they consider beside the
+// language's own.
+bool is_refined_charset(const ZuvaAnalyserState *analyser, const Setup &setup, int32_t charset) {
+  if ((setup.options & zuva_fuzz::OPTION_REFINED) == 0) return false;
+  for (const char *name : refined_charsets(analyser->lang))
+    if (zuva_name_to_charset(name) == charset) return true;
+  return false;
+}
+
 bool is_multibyte_answer(int32_t charset) {
   for (const char *name : MULTIBYTE_ANSWERS)
     if (zuva_name_to_charset(name) == charset) return true;
@@ -71,7 +81,7 @@ bool is_multibyte_answer(int32_t charset) {
 
 constexpr ZuvaSurface REPORTED_SURFACES = ZUVA_SURFACE_MASK_EOL | ZUVA_SURFACE_MASK_PERM | ZUVA_SURFACE_QP;
 
-void check_answer(const Setup &setup, const Answer &answer) {
+void check_answer(const ZuvaAnalyserState *analyser, const Setup &setup, const Answer &answer) {
   if (answer.error != ZUVA_EOK) {
     require(is_analysis_error(answer.error), "a failed analysis reports one of the analysis error codes");
     require(answer.charset == ZUVA_CS_UNKNOWN, "a failed analysis gives ZUVA_CS_UNKNOWN");
@@ -81,10 +91,12 @@ void check_answer(const Setup &setup, const Answer &answer) {
   const auto ncharsets = static_cast<int32_t>(zuva_number_of_charsets());
   require(answer.charset >= 0 && answer.charset < ncharsets, "a success names a charset of the catalogue");
   require((answer.surface & ~REPORTED_SURFACES) == 0, "a success reports only line-end, order and QP bits");
-  require(is_language_charset(setup.language, answer.charset) || is_multibyte_answer(answer.charset),
+  const bool language_charset = is_language_charset(setup.language, answer.charset) ||
+                                is_refined_charset(analyser, setup, answer.charset);
+  require(language_charset || is_multibyte_answer(answer.charset),
           "an 8-bit answer is one of the language's charsets");
   if ((zuva_charset_properties(answer.charset) & ZUVA_CHARSET_REGULAR) != 0)
-    require(is_language_charset(setup.language, answer.charset), "a code-page answer is the language's");
+    require(language_charset, "a code-page answer is the language's");
 }
 
 }  // namespace
@@ -100,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   const bool const_entry = (setup.options & zuva_fuzz::ENTRY_CONST) != 0;
   const Answer first = const_entry ? analyse_const(analyser, sample) : analyse_in_place(analyser, sample);
-  check_answer(setup, first);
+  check_answer(analyser, setup, first);
 
   // The same analyser again, through both entry points: what the last
   // analysis left behind must not change the answer, and neither may the

@@ -30,7 +30,7 @@ UNICODE_CODECS = ["utf_8", "utf_7", "utf_16_le", "utf_16_be", "utf_32_le", "utf_
 
 # fuzz_analyse: option bits of the second header byte, and the third byte
 # for a significance of 10 and the default threshold.
-MULTIBYTE, INTERPRETED, AMBIGUITY, FILTERING, GARBAGE, STRICT, CONST = 1, 2, 4, 8, 16, 32, 64
+MULTIBYTE, INTERPRETED, AMBIGUITY, FILTERING, GARBAGE, STRICT, CONST, REFINED = 1, 2, 4, 8, 16, 32, 64, 128
 DEFAULTS = MULTIBYTE | INTERPRETED | FILTERING | GARBAGE | STRICT | CONST
 DEFAULT_TUNING = (3 << 5) | 9
 # fuzz_double_utf8: the threshold index of 1.4142.
@@ -104,6 +104,14 @@ def analyse_seeds():
     seeds["cs-binary-noise-unfiltered"] = analyse_seed("cs", seeds["cs-binary-noise"][3:], DEFAULTS & ~FILTERING)
     seeds["cs-utf_8-cut-off-lax"] = analyse_seed("cs", czech.encode("utf_8")[:-1], DEFAULTS & ~STRICT)
     seeds["cs-iso8859_2-qp-in-place"] = analyse_seed("cs", quopri.encodestring(latin2), DEFAULTS & ~CONST)
+    # The refined decisions on an 8-bit, a quoted-printable, a UTF-8, a
+    # UTF-16 and a Chinese sample.
+    seeds["ru-cp1251-refined"] = analyse_seed("ru", russian.encode("cp1251"), DEFAULTS | REFINED)
+    seeds["cs-iso8859_2-qp-refined"] = analyse_seed("cs", quopri.encodestring(latin2), DEFAULTS | REFINED)
+    seeds["ru-utf_8-refined"] = analyse_seed("ru", russian.encode("utf_8"), DEFAULTS | REFINED)
+    seeds["ru-utf_16_le-refined"] = analyse_seed(
+        "ru", text_of("ru", UNICODE_CHARS).encode("utf_16_le"), DEFAULTS | REFINED)
+    seeds["zh-gbk-refined"] = analyse_seed("zh", text_of("zh_hans", UNICODE_CHARS).encode("gbk"), DEFAULTS | REFINED)
     seeds["empty"] = analyse_seed("cs", b"")
     return seeds
 
