@@ -103,6 +103,16 @@ def test_default_partitions_follow_the_cluster(client, files, partitions):
     assert frame.divisions[-1] == files - 1
 
 
+@pytest.mark.parametrize("length", [150, 600])
+def test_default_partitions_of_long_paths_are_shorter(client, length):
+    paths = [f"/{'x' * length}/{number:06}.txt" for number in range(100000)]
+    frame = zuva.dask.detect_paths(paths, "ru")
+    firsts, last = frame.divisions[:-1], frame.divisions[-1] + 1
+    sizes = [end - first for first, end in zip(firsts, (*firsts[1:], last))]
+    assert last == len(paths) and len(set(sizes[:-1])) == 1
+    assert max(sizes) * (len(paths[0]) + 1) <= zuva.dask.MAX_PATH_BYTES_PER_PARTITION < 2 * max(sizes) * len(paths[0])
+
+
 def test_confidence_can_be_left_out(client, files):
     frame = zuva.dask.detect_paths(files[:50], "ru", confidence=False).compute()
     assert frame.confidence.isna().all() and frame.charset.notna().any()

@@ -48,6 +48,10 @@ COLUMNS = {
 PARTITIONS_PER_THREAD = 4
 MIN_FILES_PER_PARTITION = 1000
 MAX_FILES_PER_PARTITION = 20000
+#: The chosen partitions are smaller still where their paths would take
+#: more bytes than this (in UTF-8, with a separator each): a task of more
+#: makes distributed warn of a large object in the graph.
+MAX_PATH_BYTES_PER_PARTITION = 900_000
 
 
 def _empty_frame() -> pd.DataFrame:
@@ -114,12 +118,17 @@ def _joined(paths: List[Any]) -> str:
     return text
 
 
-def _digest(texts: List[str]) -> str:
+def _partition_texts(paths: List[Any], step: int) -> Tuple[List[str], List[bytes]]:
+    texts = [_joined(paths[first : first + step]) for first in range(0, len(paths), step)]
+    return texts, [text.encode("utf-8", "surrogatepass") for text in texts]
+
+
+def _digest(encoded: List[bytes]) -> str:
     """A hash of the paths, far quicker than Dask's tokenising of each,
     and as deterministic."""
     digest = hashlib.sha1()
-    for text in texts:
-        digest.update(text.encode("utf-8", "surrogatepass"))
+    for text in encoded:
+        digest.update(text)
         digest.update(b"\0")
     return digest.hexdigest()
 
@@ -168,7 +177,8 @@ def detect_paths(
     The partitions hold ``files_per_partition`` files each, or by default
     about ``PARTITIONS_PER_THREAD`` for each thread of the client's
     cluster (of Dask's own pool without one), from
-    ``MIN_FILES_PER_PARTITION`` to ``MAX_FILES_PER_PARTITION`` files.
+    ``MIN_FILES_PER_PARTITION`` to ``MAX_FILES_PER_PARTITION`` files and
+    fewer where their paths are long (``MAX_PATH_BYTES_PER_PARTITION``).
     Nothing runs until the frame is computed, on the Dask scheduler in
     force (a ``distributed.Client`` where one is made).
     """
@@ -184,9 +194,13 @@ def detect_paths(
     if not listed:
         return dd.from_pandas(_empty_frame(), npartitions=1)
     step = files_per_partition or _chosen_files_per_partition(len(listed))
+    texts, encoded = _partition_texts(listed, step)
+    longest = max(len(text) + 1 for text in encoded)
+    if files_per_partition is None and longest > MAX_PATH_BYTES_PER_PARTITION:
+        step = max(1, step * MAX_PATH_BYTES_PER_PARTITION // longest)
+        texts, encoded = _partition_texts(listed, step)
     firsts = list(range(0, len(listed), step))
-    texts = [_joined(listed[first : first + step]) for first in firsts]
-    name = "zuva-detect-" + tokenize(_digest(texts), language, refined, confidence, options, step)
+    name = "zuva-detect-" + tokenize(_digest(encoded), language, refined, confidence, options, step)
     # One plain task per partition, where dd.from_map's inputs would reach
     # the task still wrapped for the wire on workers in the client's own
     # process (Client(processes=False)).

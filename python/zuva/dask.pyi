@@ -8,6 +8,7 @@ COLUMNS: Dict[str, str]
 PARTITIONS_PER_THREAD: int
 MIN_FILES_PER_PARTITION: int
 MAX_FILES_PER_PARTITION: int
+MAX_PATH_BYTES_PER_PARTITION: int
 
 def detect_partition(
     paths: Sequence[str], first: int, language: str, refined: bool, confidence: bool, options: Dict[str, Any]
