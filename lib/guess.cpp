@@ -219,6 +219,10 @@ std::atomic<int32_t> utf7_cache{ZUVA_CS_UNKNOWN};
 
 int32_t utf7_charset() { return cached_charset(utf7_cache, "utf-7"); }
 
+std::atomic<int32_t> utf8_cache{ZUVA_CS_UNKNOWN};
+
+int32_t utf8_charset() { return cached_charset(utf8_cache, "utf-8"); }
+
 bool is_seven_bit(const ZuvaAnalyserState *analyser) { return analyser->bin == 0 && analyser->up == 0; }
 
 // Runs the tests of a null-terminated list until one recognises the sample.
@@ -899,6 +903,16 @@ Detection detect_eight_bit(const ZuvaAnalyserState *analyser, const uint32_t *co
 // 8-bit text as above; 7-bit and binary samples first as an analyser of
 // no language sees them.
 Detection detect(const ZuvaAnalyserState *analyser, const unsigned char *buffer, uint32_t size) {
+  // UTF-8 reads alike in every language and is recognised without a count:
+  // a sample that is UTF-8 throughout goes to the analysis of no language
+  // before it is counted for the languages.
+  const Utf8Survey utf8 = survey_utf8(buffer, buffer + size, fastest_loop());
+  if (utf8.clean && utf8.leads > 0) {
+    const ZuvaAnalyserState *multibyte_only =
+        analyse_as(analyser, analyser->languages[analyser->nlanguages - 1], buffer, size);
+    if (multibyte_only->gerrno == ZUVA_EOK && multibyte_only->result.charset == utf8_charset())
+      return detection_of(multibyte_only);
+  }
   // Counted by parity, for the units of UTF-16 and UTF-32; summed, the
   // sample's byte counts.
   ParityCounts parity;
