@@ -1,5 +1,8 @@
 // Both entry points of the analysis, with one analyser reused, on samples
-// of 1 KiB, 64 KiB and 1 MiB built from the committed text fixtures.
+// of 1 KiB, 64 KiB and 1 MiB built from the committed text fixtures; the
+// constant one also with the refined decisions, and without a language
+// ("auto"), whose cost is read beside the same sample's with its language
+// given.
 
 #include <benchmark/benchmark.h>
 
@@ -20,10 +23,7 @@ struct Input {
 };
 
 const Input INPUTS[] = {
-    {"ru", "ru-cp1251"},
-    {"cs", "cs-latin2"},
-    {"ru", "ru-utf8"},
-    {"zh", "zh-gbk"},
+    {"ru", "ru-cp1251"}, {"cs", "cs-latin2"}, {"ru", "ru-utf8"}, {"zh", "zh-gbk"}, {"ru", "ru-utf16le"},
 };
 
 const Bytes &sample(size_t input, size_t size) {
@@ -35,14 +35,15 @@ const Bytes &sample(size_t input, size_t size) {
   return entry;
 }
 
-// REFINED: with the refined decisions, which the command takes by default.
-template <bool CONST_BUFFER, bool REFINED = false>
+// REFINED: with the refined decisions, which the command takes by default;
+// AUTO: the language left to the analysis.
+template <bool CONST_BUFFER, bool REFINED = false, bool AUTO = false>
 void BM_Analyse(benchmark::State &state) {
   const auto input = static_cast<size_t>(state.range(0));
   const auto size = static_cast<size_t>(state.range(1));
   const Bytes &original = sample(input, size);
   Bytes writable = original;
-  ZuvaAnalyserState *analyser = zuva_analyser_alloc(INPUTS[input].language);
+  ZuvaAnalyserState *analyser = zuva_analyser_alloc(AUTO ? "auto" : INPUTS[input].language);
   if constexpr (REFINED) zuva_set_refined(analyser, 1);
   int32_t answer = ZUVA_CS_UNKNOWN;
   for (auto _ : state) {
@@ -72,5 +73,7 @@ void sizes(benchmark::internal::Benchmark *b) {
 BENCHMARK(BM_Analyse<true>)->Name("BM_AnalyseConst")->Apply(sizes);
 BENCHMARK(BM_Analyse<false>)->Name("BM_Analyse")->Apply(sizes);
 BENCHMARK(BM_Analyse<true, true>)->Name("BM_AnalyseConstRefined")->Apply(sizes);
+BENCHMARK(BM_Analyse<true, false, true>)->Name("BM_AnalyseConstAuto")->Apply(sizes);
+BENCHMARK(BM_Analyse<true, true, true>)->Name("BM_AnalyseConstAutoRefined")->Apply(sizes);
 
 }  // namespace

@@ -244,13 +244,20 @@ LanguageRanking ranking_by(const std::array<double, NUMBER_OF_RATED_LANGUAGES> &
 }  // namespace
 
 void count_by_parity(const unsigned char *buffer, uint32_t size, ParityCounts &parity) {
-  parity = ParityCounts{};
+  // Text in 16- or 32-bit units repeats its high bytes (zero, 0x04 for
+  // Cyrillic) at every other position: counted into one table per parity,
+  // every increment would wait for the one before.  Four tables per parity
+  // break that chain; their sums are the same counts.
+  constexpr uint32_t TABLES_PER_PARITY = 4;
+  constexpr uint32_t STRIDE = 2 * TABLES_PER_PARITY;
+  std::array<std::array<uint32_t, 256>, STRIDE> tables{};
   uint32_t i = 0;
-  for (; i + 1 < size; i += 2) {
-    parity[0][buffer[i]]++;
-    parity[1][buffer[i + 1]]++;
-  }
-  if (i < size) parity[0][buffer[i]]++;
+  for (; i + STRIDE <= size; i += STRIDE)
+    for (uint32_t k = 0; k < STRIDE; k++) tables[k][buffer[i + k]]++;
+  for (uint32_t k = 0; i + k < size; k++) tables[k][buffer[i + k]]++;
+  parity = ParityCounts{};
+  for (uint32_t k = 0; k < STRIDE; k++)
+    for (unsigned b = 0; b < 256; b++) parity[k % 2][b] += tables[k][b];
 }
 
 UnitScript guess_unit_script(const ParityCounts &parity) {
@@ -309,10 +316,15 @@ const unsigned char *count_shifted_run(const unsigned char *p, const unsigned ch
 
 }  // namespace
 
+// The letters of a language show in its first units as well as in all of
+// them: the ranking reads at most this many bytes, however long the
+// sample, so that it costs little beside the analysis that follows.
+constexpr uint32_t UNIT_RANKING_BYTES = 64 * 1024;
+
 LanguageRanking rank_languages_of_units(const unsigned char *buffer, uint32_t size,
                                         const ParityCounts &parity) {
   UnitHistogram histogram{};
-  count_units(buffer, size, parity, histogram);
+  count_units(buffer, std::min(size, UNIT_RANKING_BYTES), parity, histogram);
   return rank_languages_of_histogram(histogram);
 }
 

@@ -417,6 +417,31 @@ TEST(Auto, TheScriptOfUnitsComesFromTheirHighBytes) {
   }
 }
 
+// The counts by parity, whatever their tables inside, are those of a walk
+// byte by byte: at every length and start, so that each tail and each
+// table is met, on units whose high bytes repeat and on random bytes.
+TEST(Auto, ParityCountsAreThoseOfAByteWalk) {
+  Bytes units;
+  for (const char32_t code_point : zuva_test::decode_utf8(zuva_test::read_fixture("ru"))) {
+    units.push_back(static_cast<unsigned char>(code_point));
+    units.push_back(static_cast<unsigned char>(code_point >> 8));
+  }
+  uint32_t state = 12345;
+  for (int i = 0; i < 64; i++) {
+    state = state * 1103515245u + 12345u;
+    units.push_back(static_cast<unsigned char>(state >> 16));
+  }
+  for (uint32_t start = 0; start < 3; start++) {
+    for (uint32_t size = 0; start + size <= units.size(); size += size < 40 ? 1 : 97) {
+      const unsigned char *begin = units.data() + start;
+      ParityCounts expected{};
+      for (uint32_t i = 0; i < size; i++) expected[i % 2][begin[i]]++;
+      ParityCounts counted;
+      count_by_parity(begin, size, counted);
+      ASSERT_EQ(counted, expected) << "start " << start << ", size " << size;
+    }
+  }
+}
 // Where the 8-bit bytes of a sample stand: beside ASCII letters or not,
 // and how far into a run of them.
 struct LayoutCase {
