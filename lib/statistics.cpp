@@ -40,6 +40,23 @@ static_assert([] {
   return true;
 }());
 
+using PartialHistograms = uint32_t[PARTIAL_HISTOGRAMS][NUMBER_OF_BYTE_VALUES];
+
+// The eight increments of a word written out one by one: a loop over the
+// bytes would be unrolled only at -O3, and at -O2 its variable shift and
+// loop test would double the cost of the count.
+inline void count_word(PartialHistograms &partial, uint64_t word) {
+  static_assert(PARTIAL_HISTOGRAMS == 8 && WORD_BYTES == 8);
+  partial[0][word & 0xFF]++;
+  partial[1][word >> 8 & 0xFF]++;
+  partial[2][word >> 16 & 0xFF]++;
+  partial[3][word >> 24 & 0xFF]++;
+  partial[4][word >> 32 & 0xFF]++;
+  partial[5][word >> 40 & 0xFF]++;
+  partial[6][word >> 48 & 0xFF]++;
+  partial[7][word >> 56]++;
+}
+
 }  // namespace
 
 void count_bytes(const unsigned char *buffer, uint32_t size, uint32_t *counts) {
@@ -55,13 +72,13 @@ void count_bytes(const unsigned char *buffer, uint32_t size, uint32_t *counts) {
     for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++) counts[b] += odd[b];
     return;
   }
-  uint32_t partial[PARTIAL_HISTOGRAMS][NUMBER_OF_BYTE_VALUES] = {};
+  PartialHistograms partial = {};
   const unsigned char *p = buffer;
   const unsigned char *end = buffer + size;
   for (; end - p >= static_cast<ptrdiff_t>(WORD_BYTES); p += WORD_BYTES) {
     uint64_t word;
     memcpy(&word, p, sizeof word);
-    for (size_t k = 0; k < PARTIAL_HISTOGRAMS; k++) partial[k][(word >> (8 * k)) & 0xFF]++;
+    count_word(partial, word);
   }
   for (; p < end; p++) partial[0][*p]++;
   for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++) {
