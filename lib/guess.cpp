@@ -834,6 +834,46 @@ const ZuvaAnalyserState *analyse_as_units(const ZuvaAnalyserState *analyser, con
   return nullptr;
 }
 
+// Whether the classic tests of 16- and 32-bit units recognise the sample
+// without a count, tried with the analyser of no language.  They read no
+// table of a language, so that the analysis of every language would
+// answer the sample as they do.
+bool units_recognised_uncounted(const ZuvaAnalyserState *analyser, const unsigned char *buffer,
+                                uint32_t size) {
+  ZuvaAnalyserState *probe = analyser->languages[analyser->nlanguages - 1];
+  probe->options = analyser->options;
+  probe->options.const_buffer = 1;
+  probe->buffer = const_cast<unsigned char *>(buffer);
+  probe->size = size;
+  probe->buffer2 = nullptr;
+  probe->size2 = 0;
+  probe->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
+  const UnitsOutcome outcome = recognise_uncounted_units(probe, fastest_loop());
+  release_sample(probe);
+  return outcome == UnitsOutcome::RECOGNISED;
+}
+
+// Text in 16- or 32-bit units is recognised before the sample is counted,
+// as UTF-8 is: the whole count would cost more than the analysis.  Once
+// the tests of the units recognise it, what is left to decide is the
+// language, which the counts by parity of its first UNIT_RANKING_BYTES
+// tell; a sample no longer than that is routed exactly as by its whole
+// counts.  Null where the tests do not recognise the sample, or where its
+// start reads as 8-bit text with binary bytes: it is counted then.
+const ZuvaAnalyserState *detect_uncounted_units(const ZuvaAnalyserState *analyser,
+                                                const unsigned char *buffer, uint32_t size) {
+  const ZuvaAnalyserOptions &options = analyser->options;
+  if (options.multibyte == 0 || options.refined != 0) return nullptr;
+  if (!units_recognised_uncounted(analyser, buffer, size)) return nullptr;
+  const uint32_t start = std::min(size, UNIT_RANKING_BYTES);
+  ParityCounts parity;
+  count_by_parity(buffer, start, parity);
+  std::array<uint32_t, NUMBER_OF_BYTE_VALUES> counts;
+  for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++) counts[b] = parity[0][b] + parity[1][b];
+  if (has_eight_bit_bytes(counts.data()) && !may_be_units(counts.data(), start)) return nullptr;
+  return analyse_as_units(analyser, parity, buffer, size);
+}
+
 bool is_utf7_answer(const ZuvaAnalyserState *analysed) {
   return analysed->gerrno == ZUVA_EOK && analysed->result.charset == utf7_charset();
 }
@@ -913,6 +953,8 @@ Detection detect(const ZuvaAnalyserState *analyser, const unsigned char *buffer,
     if (multibyte_only->gerrno == ZUVA_EOK && multibyte_only->result.charset == utf8_charset())
       return detection_of(multibyte_only);
   }
+  if (const ZuvaAnalyserState *units = detect_uncounted_units(analyser, buffer, size))
+    return detection_of(units);
   // Counted by parity, for the units of UTF-16 and UTF-32; summed, the
   // sample's byte counts.
   ParityCounts parity;

@@ -317,10 +317,8 @@ const unsigned char *count_shifted_run(const unsigned char *p, const unsigned ch
 }  // namespace
 
 // The letters of a language show in its first units as well as in all of
-// them: the ranking reads at most this many bytes, however long the
+// them: the ranking reads at most UNIT_RANKING_BYTES, however long the
 // sample, so that it costs little beside the analysis that follows.
-constexpr uint32_t UNIT_RANKING_BYTES = 64 * 1024;
-
 LanguageRanking rank_languages_of_units(const unsigned char *buffer, uint32_t size,
                                         const ParityCounts &parity) {
   UnitHistogram histogram{};

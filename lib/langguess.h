@@ -70,8 +70,9 @@ void count_by_parity(const unsigned char *buffer, uint32_t size, ParityCounts &p
 UnitScript guess_unit_script(const ParityCounts &parity);
 
 // The languages with weight tables ranked by how likely the letters of the
-// sample's first 64 KiB read as 16-bit units are in each (Chinese, rated
-// otherwise, last).
+// sample's first UNIT_RANKING_BYTES read as 16-bit units are in each
+// (Chinese, rated otherwise, last).
+inline constexpr uint32_t UNIT_RANKING_BYTES = 64 * 1024;
 LanguageRanking rank_languages_of_units(const unsigned char *buffer, uint32_t size,
                                         const ParityCounts &parity);
 

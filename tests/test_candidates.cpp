@@ -387,6 +387,62 @@ TEST(Auto, SixteenBitUnitsAreRecognisedAsWithTheLanguage) {
   EXPECT_STREQ(zuva_get_detected_language(analyser.get()), "__");
 }
 
+// Text in 16- or 32-bit units is recognised before it is counted, the
+// language ranked from its start: a sample longer than that start answers
+// as the analysis of its language does, in each width and byte order, and
+// the same "auto" analyser then answers an 8-bit sample as a fresh one.
+// (The classic tests turn some of these away, with the language as without.)
+struct LongUnitsCase {
+  const char *fixture;
+  const char *lang;
+};
+
+Bytes units_of(const std::u32string &text, unsigned width, bool big_endian) {
+  Bytes units;
+  for (const char32_t code_point : text) {
+    for (unsigned k = 0; k < width; k++) {
+      const unsigned shift = 8 * (big_endian ? width - 1 - k : k);
+      units.push_back(static_cast<unsigned char>(code_point >> shift));
+    }
+  }
+  return units;
+}
+
+TEST(Auto, LongUnitsAnswerAsTheLanguageAndLeaveNothingBehind) {
+  const LongUnitsCase cases[] = {{"ru", "ru"}, {"cs", "cs"}, {"zh_hans", "zh"}};
+  const Bytes eight_bit = *zuva_test::encode_code_page(zuva_test::decode_utf8(zuva_test::read_fixture("ru")),
+                                                       charset_id("cp1251"));
+  Analyser fresh = make_analyser("auto");
+  const ZuvaEncoding fresh_answer = analyse(fresh.get(), eight_bit);
+  for (const LongUnitsCase &c : cases) {
+    const std::u32string piece = zuva_test::decode_utf8(zuva_test::read_fixture(c.fixture));
+    std::u32string text;
+    while (text.size() < UNIT_RANKING_BYTES) text += piece;
+    for (const bool big_endian : {false, true}) {
+      for (const unsigned width : {2u, 4u}) {
+        const Bytes units = units_of(text, width, big_endian);
+        const std::string where = std::string(c.fixture) + (big_endian ? " big" : " little") + "-endian, " +
+                                  std::to_string(width) + " bytes";
+        Analyser given = make_analyser(c.lang);
+        const ZuvaEncoding expected = analyse(given.get(), units);
+        Analyser automatic = make_analyser("auto");
+        const ZuvaEncoding answer = analyse(automatic.get(), units);
+        EXPECT_EQ(zuva_errno(automatic.get()), zuva_errno(given.get())) << where;
+        EXPECT_EQ(answer.charset, expected.charset) << where;
+        EXPECT_EQ(answer.surface, expected.surface) << where;
+        if (zuva_errno(given.get()) == ZUVA_EOK) {
+          EXPECT_STREQ(zuva_get_detected_language(automatic.get()), "__") << where;
+        }
+        const ZuvaEncoding next = analyse(automatic.get(), eight_bit);
+        EXPECT_EQ(next.charset, fresh_answer.charset) << where;
+        EXPECT_EQ(next.surface, fresh_answer.surface) << where;
+        EXPECT_STREQ(zuva_get_detected_language(automatic.get()), zuva_get_detected_language(fresh.get()))
+            << where;
+      }
+    }
+  }
+}
+
 struct ScriptCase {
   const char *lang;
   UnitScript script;
