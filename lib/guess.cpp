@@ -859,7 +859,8 @@ bool units_recognised_uncounted(const ZuvaAnalyserState *analyser, const unsigne
 // language, which the counts by parity of its first UNIT_RANKING_BYTES
 // tell; a sample no longer than that is routed exactly as by its whole
 // counts.  Null where the tests do not recognise the sample, or where its
-// start reads as 8-bit text with binary bytes: it is counted then.
+// start has too few high bytes of letters' units: it is counted then, and
+// goes to the 8-bit text or to the analysis of no language.
 const ZuvaAnalyserState *detect_uncounted_units(const ZuvaAnalyserState *analyser,
                                                 const unsigned char *buffer, uint32_t size) {
   const ZuvaAnalyserOptions &options = analyser->options;
@@ -870,7 +871,7 @@ const ZuvaAnalyserState *detect_uncounted_units(const ZuvaAnalyserState *analyse
   count_by_parity(buffer, start, parity);
   std::array<uint32_t, NUMBER_OF_BYTE_VALUES> counts;
   for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++) counts[b] = parity[0][b] + parity[1][b];
-  if (has_eight_bit_bytes(counts.data()) && !may_be_units(counts.data(), start)) return nullptr;
+  if (!may_be_units(counts.data(), start)) return nullptr;
   return analyse_as_units(analyser, parity, buffer, size);
 }
 
