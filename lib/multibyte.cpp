@@ -498,6 +498,12 @@ bool survey_portable(const unsigned char *context, const unsigned char *from, co
 // vectors cannot overflow.
 constexpr size_t VECTORS_PER_RUN = 255;
 
+// Where the run of whole vectors of `width` bytes that starts at `p` ends:
+// as far towards `end` as VECTORS_PER_RUN of them reach.
+inline const unsigned char *end_of_run(const unsigned char *p, const unsigned char *end, size_t width) {
+  return p + std::min(static_cast<size_t>(end - p) / width, VECTORS_PER_RUN) * width;
+}
+
 }  // namespace
 
 #if ZUVA_HAVE_SSE2
@@ -561,8 +567,7 @@ bool survey_sse2(const unsigned char *begin, const unsigned char *end, Utf8Surve
   if (!survey_portable(begin, begin, begin + VECTOR_BYTES, survey)) return false;
   const unsigned char *p = begin + VECTOR_BYTES;
   while (end - p >= VECTOR_BYTES) {
-    const size_t vectors = std::min(static_cast<size_t>(end - p) / VECTOR_BYTES, VECTORS_PER_RUN);
-    const unsigned char *stop = p + vectors * VECTOR_BYTES;
+    const unsigned char *stop = end_of_run(p, end, VECTOR_BYTES);
     if (!survey_run_sse2(p, stop, survey)) return false;
     p = stop;
   }
@@ -664,8 +669,7 @@ __attribute__((target("avx2"))) bool survey_avx2(const unsigned char *begin, con
   if (!survey_portable(begin, begin, begin + WIDE_VECTOR_BYTES, survey)) return false;
   const unsigned char *p = begin + WIDE_VECTOR_BYTES;
   while (end - p >= WIDE_VECTOR_BYTES) {
-    const size_t vectors = std::min(static_cast<size_t>(end - p) / WIDE_VECTOR_BYTES, VECTORS_PER_RUN);
-    const unsigned char *stop = p + vectors * WIDE_VECTOR_BYTES;
+    const unsigned char *stop = end_of_run(p, end, WIDE_VECTOR_BYTES);
     if (!survey_run_avx2(p, stop, survey)) return false;
     p = stop;
   }
@@ -830,8 +834,7 @@ void survey_classes_run_sse2(const unsigned char *p, const unsigned char *stop, 
 template <ByteClasses CLASSES>
 void survey_classes_sse2(const unsigned char *p, const unsigned char *end, ByteClassSurvey &survey) {
   while (end - p >= VECTOR_BYTES) {
-    const size_t vectors = std::min(static_cast<size_t>(end - p) / VECTOR_BYTES, VECTORS_PER_RUN);
-    const unsigned char *stop = p + vectors * VECTOR_BYTES;
+    const unsigned char *stop = end_of_run(p, end, VECTOR_BYTES);
     survey_classes_run_sse2<CLASSES>(p, stop, survey);
     p = stop;
   }
@@ -895,8 +898,7 @@ template <ByteClasses CLASSES>
 __attribute__((target("avx2"))) void survey_classes_avx2(const unsigned char *p, const unsigned char *end,
                                                          ByteClassSurvey &survey) {
   while (end - p >= WIDE_VECTOR_BYTES) {
-    const size_t vectors = std::min(static_cast<size_t>(end - p) / WIDE_VECTOR_BYTES, VECTORS_PER_RUN);
-    const unsigned char *stop = p + vectors * WIDE_VECTOR_BYTES;
+    const unsigned char *stop = end_of_run(p, end, WIDE_VECTOR_BYTES);
     survey_classes_run_avx2<CLASSES>(p, stop, survey);
     p = stop;
   }

@@ -41,10 +41,10 @@ import argparse
 import collections
 import ctypes
 import importlib.machinery
-import importlib.util
 import math
 import pathlib
 import sys
+import types
 
 REPO = pathlib.Path(__file__).resolve().parent.parent
 DATA = REPO / "tools" / "data" / "calibration.tsv"
@@ -196,10 +196,13 @@ def header_text(tables):
 
 def load_accuracy():
     path = str(REPO / "bench" / "accuracy")
-    loader = importlib.machinery.SourceFileLoader("accuracy", path)
-    spec = importlib.util.spec_from_loader("accuracy", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    # bench/accuracy has no .py suffix, so it is loaded by its path; the
+    # module is registered first, as an import would, for the classes that
+    # look themselves up in sys.modules.
+    module = types.ModuleType("accuracy")
+    module.__file__ = path
+    sys.modules["accuracy"] = module
+    importlib.machinery.SourceFileLoader("accuracy", path).exec_module(module)
     return module
 
 
