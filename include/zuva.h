@@ -5,9 +5,19 @@
  * exports starts with zuva_ or ZUVA_.
  *
  * Ownership, in one rule: arrays and texts that a function builds for the
- * caller come from the library's allocation helpers and are released with
- * free(); names and messages returned as `const char *` are constant text
- * and are never freed.
+ * caller are released with zuva_free(); names and messages returned as
+ * `const char *` are constant text and are never freed.  (They come from
+ * malloc(), so free() releases them too, as it always has; zuva_free()
+ * is what a caller that may link another C runtime than the library's
+ * uses.)
+ *
+ * Stability: this header is the stable interface.  Its functions keep
+ * their names, arguments and behaviour, and every numeric value it
+ * defines (charset identifiers, surface bits, flags, naming styles, the
+ * ZuvaErrno codes and the ZuvaConvertError outcomes) keeps its value:
+ * new versions add to them and never renumber one.  The steps of the
+ * analysis, the language hooks, the test lists and the allocation
+ * helpers are in zuva_lowlevel.h, which this header does not include.
  *
  * Broken preconditions (a null analyser where one is required, for
  * instance) are fatal: the library prints the failed condition, its module
@@ -59,6 +69,24 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* ------------------------------------------------------------------ */
+/* Version and memory                                                  */
+/* ------------------------------------------------------------------ */
+
+/* The version of the library that is running, which may be newer than
+ * the header a program was built with: MAJOR * 10000 + MINOR * 100 +
+ * PATCH (ZUVA_VERSION_NUMBER of that header). */
+#define ZUVA_VERSION_NUMBER (ZUVA_VERSION_MAJOR * 10000 + ZUVA_VERSION_MINOR * 100 + ZUVA_VERSION_PATCH)
+ZUVA_API uint32_t zuva_version_number(void);
+
+/* The same as text, "MAJOR.MINOR.PATCH" (constant text). */
+ZUVA_API const char *zuva_version_string(void);
+
+/* Releases a block that the library allocated for the caller (an array
+ * of names or identifiers, a surface name, converted text); a null
+ * pointer is left alone. */
+ZUVA_API void zuva_free(void *block);
 
 /* ------------------------------------------------------------------ */
 /* Shared types                                                        */
@@ -132,54 +160,10 @@ typedef struct ZuvaEncoding {
 } ZuvaEncoding;
 
 /* ------------------------------------------------------------------ */
-/* Allocation and string helpers                                       */
-/* ------------------------------------------------------------------ */
-
-/* New uninitialised block of `size` bytes (0 counts as 1); never null.
- * Free with free(). */
-ZUVA_API void *zuva_malloc(uint32_t size);
-
-/* Resizes `block` (null: allocates).  Size 0 frees the block and returns
- * null; otherwise returns the possibly moved block, never null. */
-ZUVA_API void *zuva_realloc(void *block, uint32_t size);
-
-/* New copy of `s`, or null when `s` is null.  Free with free(). */
-ZUVA_API char *zuva_strdup(const char *s);
-
-/* New string joining all arguments up to the terminating null pointer
- * (an empty list gives ""). Free with free(). */
-ZUVA_API char *zuva_strconcat(const char *str, ...);
-
-/* Appends the further arguments (ended by a null pointer) to the heap
- * string `str`, which must not be null; returns the possibly moved
- * string, the old pointer being invalid.  Free with free(). */
-ZUVA_API char *zuva_strappend(char *str, ...);
-
-/* Character classes of the 256 byte values (locale independent): each
- * word is a set of the ZUVA_CTYPE_* bits. */
-ZUVA_API extern const uint16_t zuva_ctype_data[256];
-enum ZuvaCtypeBits {
-  ZUVA_CTYPE_ALNUM = 0x0001,
-  ZUVA_CTYPE_ALPHA = 0x0002,
-  ZUVA_CTYPE_CNTRL = 0x0004,
-  ZUVA_CTYPE_DIGIT = 0x0008,
-  ZUVA_CTYPE_GRAPH = 0x0010,
-  ZUVA_CTYPE_LOWER = 0x0020,
-  ZUVA_CTYPE_PRINT = 0x0040,
-  ZUVA_CTYPE_PUNCT = 0x0080,
-  ZUVA_CTYPE_SPACE = 0x0100,
-  ZUVA_CTYPE_UPPER = 0x0200,
-  ZUVA_CTYPE_XDIGIT = 0x0400,
-  ZUVA_CTYPE_NAME = 0x0800,   /* may stand in a charset name */
-  ZUVA_CTYPE_BINARY = 0x1000, /* control characters other than white space */
-  ZUVA_CTYPE_TEXT = 0x2000    /* ASCII letters and every byte from 0x80 up */
-};
-
-/* ------------------------------------------------------------------ */
 /* Charset catalogue                                                   */
 /* ------------------------------------------------------------------ */
 
-/* Number of charsets: valid identifiers are 0 .. 31. */
+/* Number of charsets: valid identifiers are 0 .. zuva_number_of_charsets() - 1. */
 ZUVA_API uint32_t zuva_number_of_charsets(void);
 
 /* Name of `charset` in style `whatname`, constant text; null when the
@@ -203,7 +187,7 @@ ZUVA_API ZuvaSurface zuva_charset_natural_surface(int32_t charset);
 ZUVA_API int32_t zuva_name_to_charset(const char *csname);
 
 /* New text describing `surface` in style `whatname`; null only for an
- * unknown style.  Free with free(). */
+ * unknown style.  Free with zuva_free(). */
 ZUVA_API char *zuva_get_surface_name(ZuvaSurface surface, ZuvaNameStyle whatname);
 
 /* Bit of the surface named `sname`, or ZUVA_SURFACE_UNKNOWN. */
@@ -229,9 +213,10 @@ typedef struct ZuvaLanguageInfo ZuvaLanguageInfo;
  *
  * `langname` may also be "auto", for text whose language is not known:
  * such an analyser first tries the multibyte encodings, then decides the
- * language among the 14 from the sample's 8-bit bytes (rated through
- * every charset of every language at once) and answers exactly as an
- * analyser of that language would, with the same options.  An "auto"
+ * language among those of zuva_get_languages() from the sample's 8-bit
+ * bytes (rated through every charset of every language at once) and
+ * answers exactly as an analyser of that language would, with the same
+ * options.  An "auto"
  * analysis never rewrites the sample, whichever entry point is used.
  * zuva_get_detected_language() tells which language it decided on. */
 ZUVA_API ZuvaAnalyserState *zuva_analyser_alloc(const char *langname);
@@ -288,41 +273,11 @@ ZUVA_API uint32_t zuva_get_significant(ZuvaAnalyserState *analyser);
 ZUVA_API int32_t zuva_set_threshold(ZuvaAnalyserState *analyser, double threshold);
 ZUVA_API double zuva_get_threshold(ZuvaAnalyserState *analyser);
 
-/* Steps of zuva_analyser_alloc()/zuva_analyser_free(); callers need not
- * call them. */
-ZUVA_API void zuva_guess_init(ZuvaAnalyserState *analyser);
-ZUVA_API void zuva_guess_destroy(ZuvaAnalyserState *analyser);
-ZUVA_API void zuva_double_utf8_init(ZuvaAnalyserState *analyser);
-ZUVA_API void zuva_double_utf8_destroy(ZuvaAnalyserState *analyser);
-ZUVA_API void zuva_pair_init(ZuvaAnalyserState *analyser);
-ZUVA_API void zuva_pair_destroy(ZuvaAnalyserState *analyser);
-
 /* ------------------------------------------------------------------ */
 /* Languages                                                           */
 /* ------------------------------------------------------------------ */
 
-ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_BE;
-ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_BG;
-ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_CS;
-ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_ET;
-ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_HR;
-ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_HU;
-ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_LT;
-ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_LV;
-ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_PL;
-ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_RU;
-ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_SK;
-ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_SL;
-ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_UK;
-ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_ZH;
-
-/* Binds a freshly allocated analyser to language `langname`: 1 on
- * success, 0 for an unknown code.  zuva_analyser_alloc() calls it. */
-ZUVA_API int32_t zuva_language_init(ZuvaAnalyserState *analyser, const char *langname);
-/* Releases the language binding; zuva_analyser_free() calls it. */
-ZUVA_API void zuva_language_destroy(ZuvaAnalyserState *analyser);
-
-/* New array of the 15 language codes, "__" (multibyte only) last; the
+/* New array of the language codes, "__" (multibyte only) last; the
  * count goes to *n.  Free the array, not the codes. */
 ZUVA_API const char **zuva_get_languages(uint32_t *n);
 
@@ -334,13 +289,8 @@ ZUVA_API const char *zuva_language_english_name(const char *lang);
 
 /* New array of the charset identifiers of language `langname`, count in
  * *n; null with *n = 0 for an unknown language or one without charsets.
- * Free with free(). */
+ * Free with zuva_free(). */
 ZUVA_API int32_t *zuva_get_language_charsets(const char *langname, uint32_t *n);
-
-/* New ncharsets x ncharsets row-major matrix of how alike the language's
- * charsets rate on each other's letter statistics (diagonal 1.0); null
- * for a language without weight tables.  Free with free(). */
-ZUVA_API double *zuva_get_charset_similarity_matrix(const ZuvaLanguageInfo *lang);
 
 /* ------------------------------------------------------------------ */
 /* Unicode maps                                                        */
@@ -419,7 +369,7 @@ typedef struct ZuvaCandidate {
 ZUVA_API uint32_t zuva_get_candidates(const ZuvaAnalyserState *analyser, ZuvaCandidate *out, uint32_t max);
 
 /* The language that the last analysis of an "auto" analyser decided on
- * (constant text): one of the 14 codes for 8-bit text; "__" for text in a
+ * (constant text): a language code for 8-bit text; "__" for text in a
  * multibyte encoding, whose language the analysis does not tell; null
  * after a failed analysis, for plain ASCII text, and for an analyser of a
  * given language, which decides none.
@@ -434,75 +384,6 @@ ZUVA_API uint32_t zuva_get_candidates(const ZuvaAnalyserState *analyser, ZuvaCan
  * language gives. */
 ZUVA_API const char *zuva_get_detected_language(const ZuvaAnalyserState *analyser);
 
-/* Sorts the analyser's charset order by rating, best first (a step of the
- * analysis, used by the language hooks). */
-ZUVA_API void zuva_find_max_sec(ZuvaAnalyserState *analyser);
-
-/* The line-terminator surface of `size` bytes at `buffer`, whose 256 byte
- * counts are `counts`: exactly one ZUVA_SURFACE_EOL_* bit. */
-ZUVA_API ZuvaSurface zuva_eol_surface(const unsigned char *buffer, uint32_t size, const uint32_t *counts);
-
-/* ------------------------------------------------------------------ */
-/* Multibyte tests, language hooks, filters, pairs                     */
-/* ------------------------------------------------------------------ */
-
-/* Steps of the analysis, which a caller has no need to call.  Between
- * analyses an analyser holds no sample, so a step that reads one (a
- * multibyte test, zuva_filter_boxdraw(), zuva_pair_analyse()) finds an
- * empty sample and returns 0 with nothing changed.  The statistics that
- * the steps read (byte counts, ratings, ranking) are those that the last
- * analysis to need them computed: an analysis that recognises UTF-8,
- * UCS-2 or UCS-4 from the sample's structure, or that rates Chinese 8-bit
- * text from its pairs, counts no bytes, one that recognises any
- * multibyte encoding rates no charsets.  A fresh analyser has the
- * statistics of no sample: zero counts and ratings, the charsets ranked
- * in the language's order.  While a constant
- * sample (zuva_analyse_const) is analysed, a step that writes the sample
- * writes the analysis's private copy, which the analysis releases. */
-
-/* A recogniser of one multibyte encoding: 1 when it recognised the sample
- * (charset set, surface bits added), 0 with nothing changed. */
-typedef int32_t (*ZuvaMultibyteTest)(ZuvaAnalyserState *analyser);
-
-/* Null-terminated lists of the tests, in the order the analysis runs them
- * for 7-bit, 8-bit, binary samples, and the tolerant 8-bit list. */
-ZUVA_API extern const ZuvaMultibyteTest ZUVA_MULTIBYTE_TESTS_ASCII[];
-ZUVA_API extern const ZuvaMultibyteTest ZUVA_MULTIBYTE_TESTS_8BIT[];
-ZUVA_API extern const ZuvaMultibyteTest ZUVA_MULTIBYTE_TESTS_BINARY[];
-ZUVA_API extern const ZuvaMultibyteTest ZUVA_MULTIBYTE_TESTS_8BIT_TOLERANT[];
-
-/* One charset with the bytes that are characteristic of the language in
- * it; `cs` caches the charset's index in the language (all ones until
- * first use). */
-typedef struct ZuvaLanguageHookData1CS {
-  const char *name;
-  uint32_t size;
-  const unsigned char *list;
-  uint32_t cs;
-} ZuvaLanguageHookData1CS;
-
-/* One charset with the line-terminator surfaces that select it. */
-typedef struct ZuvaLanguageHookDataEOL {
-  const char *name;
-  ZuvaSurface eol;
-  uint32_t cs;
-} ZuvaLanguageHookDataEOL;
-
-/* Hook engines: 1 when they changed the ratings (and re-sorted the order),
- * else 0. */
-ZUVA_API int32_t zuva_language_hook_ncs(ZuvaAnalyserState *analyser, uint32_t ncs,
-                                        ZuvaLanguageHookData1CS *hookdata);
-ZUVA_API int32_t zuva_language_hook_eol(ZuvaAnalyserState *analyser, uint32_t ncs,
-                                        ZuvaLanguageHookDataEOL *hookdata);
-
-/* Overwrites the box-drawing characters of the sample under analysis with
- * `fill_char` (white space); returns how many bytes it overwrote. */
-ZUVA_API uint32_t zuva_filter_boxdraw(ZuvaAnalyserState *analyser, unsigned char fill_char);
-
-/* Decides the charset from pairs of neighbouring bytes: 1 with the result's
- * charset set, 0 when it cannot decide. */
-ZUVA_API int32_t zuva_pair_analyse(ZuvaAnalyserState *analyser);
-
 /* ------------------------------------------------------------------ */
 /* Double-UTF-8 detection                                              */
 /* ------------------------------------------------------------------ */
@@ -513,7 +394,7 @@ ZUVA_API int32_t zuva_double_utf8_check(ZuvaAnalyserState *analyser, const unsig
                                         uint32_t size);
 
 /* New array of the candidate charsets of the last check, in the language's
- * order; null when there is none or no check was made.  Free with free(). */
+ * order; null when there is none or no check was made.  Free with zuva_free(). */
 ZUVA_API int32_t *zuva_double_utf8_get_candidates(ZuvaAnalyserState *analyser);
 
 /* ------------------------------------------------------------------ */
@@ -576,7 +457,7 @@ enum ZuvaConvertErrorValues {
  * outside ZUVA_SURFACE_MASK_ALL gives ZUVA_CONVERT_ESURFACE.
  *
  * On success returns ZUVA_CONVERT_OK and stores in *out a new block
- * (release it with free()) of *out_size bytes of UTF-8 followed by a NUL
+ * (release it with zuva_free()) of *out_size bytes of UTF-8 followed by a NUL
  * that *out_size does not count; *error_offset, when `error_offset` is not
  * null, receives the offset of the first byte that was replaced by U+FFFD
  * under ZUVA_CONVERT_REPLACE, or `size` when none was.

@@ -108,3 +108,5 @@ ZUVA_API char *zuva_strappend(char *str, ...) {
 }
 
 }  // extern "C"
+
+void zuva_free(void *block) { free(block); }

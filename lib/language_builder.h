@@ -18,7 +18,7 @@
 //      letter pairs); its LANGUAGE_MODULE_XX declared below.
 //   2. lib/lang.cpp: ZUVA_LANGUAGE_XX in LANGUAGE_LIST (and
 //      NUMBER_OF_LANGUAGES in lang.h one higher).
-//   3. include/zuva.h: ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_XX.
+//   3. include/zuva_lowlevel.h: ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_XX.
 // The module joins the languages' layer in the README's Architecture
 // table, and the language its rows in the tests that pin and check every
 // language's tables (tests/test_language_records.cpp, test_languages.cpp).

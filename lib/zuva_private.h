@@ -13,6 +13,7 @@
 #include <span>
 
 #include "zuva.h"
+#include "zuva_lowlevel.h"
 
 // ------------------------------------------------------------------
 // Fatal assertions

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "zuva.h"
+#include "zuva_lowlevel.h"
 
 int main(void) {
   uint32_t n = 0;

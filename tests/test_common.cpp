@@ -12,6 +12,27 @@
 
 namespace {
 
+// The running library tells the version that its header states, in both
+// forms, so that a program built against another header can compare.
+TEST(Version, NumberAndTextAreTheHeadersVersion) {
+  EXPECT_EQ(zuva_version_number(),
+            10000u * ZUVA_VERSION_MAJOR + 100u * ZUVA_VERSION_MINOR + ZUVA_VERSION_PATCH);
+  const std::string expected = std::to_string(ZUVA_VERSION_MAJOR) + "." + std::to_string(ZUVA_VERSION_MINOR) +
+                               "." + std::to_string(ZUVA_VERSION_PATCH);
+  EXPECT_EQ(zuva_version_string(), expected);
+}
+
+// What the library allocates for a caller is released by zuva_free(),
+// and a null pointer is left alone as free() leaves it.
+TEST(Allocation, FreeReleasesWhatTheLibraryAllocated) {
+  uint32_t n = 0;
+  const char **languages = zuva_get_languages(&n);
+  ASSERT_GT(n, 0u);
+  zuva_free(static_cast<void *>(languages));
+  zuva_free(zuva_get_surface_name(ZUVA_SURFACE_EOL_CRLF, ZUVA_NAME_STYLE_ZUVA));
+  zuva_free(nullptr);
+}
+
 TEST(Allocation, ZeroSizeGivesADistinctUsableBlock) {
   auto *a = static_cast<unsigned char *>(zuva_malloc(0));
   auto *b = static_cast<unsigned char *>(zuva_malloc(0));
