@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   zuva_fuzz::InputHeader header(data, size);
   const auto charset = static_cast<int32_t>(header.next() % (zuva_number_of_charsets() + 1)) - 1;
   const ZuvaSurface surface = surface_of(header.next());
-  const uint32_t flags = header.next() % 16;
+  const uint32_t flags = header.next() % 32;
   const unsigned char *text = header.rest();
   const auto length = static_cast<uint32_t>(header.rest_size());
 

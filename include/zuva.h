@@ -244,21 +244,30 @@ ZUVA_API void zuva_set_filtering(ZuvaAnalyserState *analyser, int32_t filtering)
 ZUVA_API int32_t zuva_get_filtering(ZuvaAnalyserState *analyser);
 ZUVA_API void zuva_set_garbage_test(ZuvaAnalyserState *analyser, int32_t garbage_test);
 ZUVA_API int32_t zuva_get_garbage_test(ZuvaAnalyserState *analyser);
+/* Termination strictness (default 1): whether a multibyte encoding is held
+ * to samples that end on a whole character.  With 0 a sample cut inside
+ * its last character may still be answered in the encoding, and
+ * zuva_analyse_and_convert_to_utf8() then drops that character (see
+ * ZUVA_CONVERT_LENIENT_END). */
 ZUVA_API void zuva_set_termination_strictness(ZuvaAnalyserState *analyser, int32_t termination_strictness);
 ZUVA_API int32_t zuva_get_termination_strictness(ZuvaAnalyserState *analyser);
 
 /* The refined decisions (default 0, the classic ones).  With 0, every
  * answer is the classic one.  With 1 the analysis decides as well as the
- * sample allows: a byte-order mark at the start is decisive; UTF-16 and
- * UTF-32 without one, UTF-7 and quoted-printable are recognised from a
- * few characters of the language; an 8-bit charset is chosen only among
- * those that read every byte of the sample as text and its 8-bit letters
- * as letters of the language (a few charsets that the language is also
- * written in, such as IBM855 for Russian, included), by how likely the
- * letters it reads are in the language, with no minimum of significant
- * characters; charsets that read the sample alike are equally right, and
- * the more common one is named.  A sample that no charset of the language
- * reads as its text fails with ZUVA_EGARBAGE. */
+ * sample allows.  A byte-order mark at the start is decisive, whatever the
+ * sample's length and the termination strictness (the UTF-32 mark
+ * FF FE 00 00 names UTF-32, although it begins with the UTF-16 one): bytes
+ * after the last whole unit are a unit cut short, which the conversion
+ * reports as ZUVA_CONVERT_ETRUNCATED or, with a termination strictness of
+ * 0, drops.  UTF-16 and UTF-32 without a mark, UTF-7 and quoted-printable
+ * are recognised from a few characters of the language; an 8-bit charset
+ * is chosen only among those that read every byte of the sample as text
+ * and its 8-bit letters as letters of the language (a few charsets that
+ * the language is also written in, such as IBM855 for Russian, included),
+ * by how likely the letters it reads are in the language, with no minimum
+ * of significant characters; charsets that read the sample alike are
+ * equally right, and the more common one is named.  A sample that no
+ * charset of the language reads as its text fails with ZUVA_EGARBAGE. */
 ZUVA_API void zuva_set_refined(ZuvaAnalyserState *analyser, int32_t refined);
 ZUVA_API int32_t zuva_get_refined(ZuvaAnalyserState *analyser);
 
@@ -411,7 +420,14 @@ enum ZuvaConvertFlags {
   /* Write U+FFFD for every byte or sequence that stands for no character
    * and go on; by default the first one ends the conversion with an
    * error. */
-  ZUVA_CONVERT_REPLACE = 4
+  ZUVA_CONVERT_REPLACE = 4,
+  /* Drop a last character that the end of the text cuts short (the text
+   * was cut from a longer one): a UTF-8 sequence or a two-byte code short
+   * of its last bytes, bytes left over after the last whole unit of UCS-2
+   * or UCS-4, the high half of a UTF-16 pair without its low one; by
+   * default it is ZUVA_CONVERT_ETRUNCATED.  This is what an analysis with
+   * a termination strictness of 0 accepts. */
+  ZUVA_CONVERT_LENIENT_END = 8
 };
 
 /* Outcomes of a conversion.  They are a set of their own, apart from the
@@ -479,8 +495,9 @@ ZUVA_API ZuvaConvertError zuva_convert_to_utf8(int32_t charset, ZuvaSurface surf
 
 /* Analyses `size` bytes at `buffer` with `analyser`, as zuva_analyse_const()
  * does, and converts them from the encoding it finds, as
- * zuva_convert_to_utf8() does.  The encoding goes to *encoding when that is
- * not null.  When the analysis finds none, returns ZUVA_CONVERT_ENOANSWER
+ * zuva_convert_to_utf8() does, with ZUVA_CONVERT_LENIENT_END added when
+ * the analyser's termination strictness is 0.  The encoding goes to
+ * *encoding when that is not null.  When the analysis finds none, returns ZUVA_CONVERT_ENOANSWER
  * (zuva_errno() of the analyser tells why) with *out null, *out_size 0 and
  * *error_offset 0; a conversion error leaves the analyser's error code at
  * ZUVA_EOK. */

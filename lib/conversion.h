@@ -180,7 +180,11 @@ constexpr unsigned char *put_utf8(unsigned char *out, char32_t c) {
 inline unsigned char *put_replacement(unsigned char *out) { return put_utf8(out, REPLACEMENT_CHARACTER); }
 
 // Records a problem at `at` and writes U+FFFD when the conversion goes on.
+// Every decoder reports a character that the end of the text cuts short as
+// ZUVA_CONVERT_ETRUNCATED, which under ZUVA_CONVERT_LENIENT_END is no
+// problem: the character is dropped, nothing written in its place.
 inline bool replace(Conversion &c, ZuvaConvertError error, const unsigned char *at, unsigned char *&out) {
+  if (error == ZUVA_CONVERT_ETRUNCATED && (c.flags & ZUVA_CONVERT_LENIENT_END) != 0) return true;
   if (!c.problem(error, at)) return false;
   out = put_replacement(out);
   return true;

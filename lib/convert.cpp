@@ -240,7 +240,11 @@ ZUVA_API ZuvaConvertError zuva_analyse_and_convert_to_utf8(ZuvaAnalyserState *an
     *out_size = 0;
     return fail(ZUVA_CONVERT_ENOANSWER, 0, error_offset);
   }
-  return zuva_convert_to_utf8(found.charset, found.surface, buffer, size, flags, out, out_size, error_offset);
+  // A sample that the analysis accepted although its end cuts a character
+  // short converts without that character.
+  const uint32_t end_flag = analyser->options.termination_strictness == 0 ? ZUVA_CONVERT_LENIENT_END : 0;
+  return zuva_convert_to_utf8(found.charset, found.surface, buffer, size, flags | end_flag, out, out_size,
+                              error_offset);
 }
 
 ZUVA_API const char *zuva_convert_strerror(ZuvaConvertError error) {

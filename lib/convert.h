@@ -8,7 +8,8 @@
 #include "conversion.h"
 
 // Every flag that the conversion knows.
-inline constexpr uint32_t ALL_CONVERT_FLAGS = ZUVA_CONVERT_LF | ZUVA_CONVERT_KEEP_BOM | ZUVA_CONVERT_REPLACE;
+inline constexpr uint32_t ALL_CONVERT_FLAGS =
+    ZUVA_CONVERT_LF | ZUVA_CONVERT_KEEP_BOM | ZUVA_CONVERT_REPLACE | ZUVA_CONVERT_LENIENT_END;
 
 // zuva_convert_to_utf8 with a smaller limit on the text than 4 GiB - 1
 // bytes, so that the tests reach ZUVA_CONVERT_ETOOBIG with small texts.

@@ -322,11 +322,16 @@ bool recognise_units(ZuvaAnalyserState *analyser, const UnitOrder &order) {
   return true;
 }
 
-// The byte order whose first unit is a byte-order mark; the wider units
-// first, since a UTF-32 little-endian mark begins with the UTF-16 one.
+// The byte order whose first unit is a byte-order mark.  The mark is
+// decisive whatever the sample's length: bytes left over after the last
+// whole unit are a tail cut short, which the conversion reports (or drops
+// under a lenient end), never a sign of other units.  The wider units go
+// first, since the UTF-32 little-endian mark FF FE 00 00 begins with the
+// UTF-16 one, and the 3412 mark FE FF 00 00 with the big-endian one: UTF-16
+// text does not begin with U+0000.
 const UnitOrder *marked_order(const ZuvaAnalyserState *analyser) {
   for (uint32_t width : {4u, 2u}) {
-    if (analyser->size < width || analyser->size % width != 0) continue;
+    if (analyser->size < width) continue;
     for (const UnitOrder &order : UNIT_ORDERS)
       if (order.width == width && unit_at(analyser->buffer, order) == BYTE_ORDER_MARK) return &order;
   }

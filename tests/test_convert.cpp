@@ -193,7 +193,7 @@ TEST(Convert, RefusesUnknownCharsetsSurfacesAndFlags) {
       {cp1251, ZUVA_SURFACE_REMOVE, 0, ZUVA_CONVERT_ESURFACE},
       {cp1251, ZUVA_SURFACE_UNKNOWN, 0, ZUVA_CONVERT_ESURFACE},
       {cp1251, 512, 0, ZUVA_CONVERT_ESURFACE},
-      {cp1251, 0, 8, ZUVA_CONVERT_EFLAGS},
+      {cp1251, 0, 16, ZUVA_CONVERT_EFLAGS},
   };
   const unsigned char text[] = "text";
   for (const Refusal &r : refusals) {

@@ -335,6 +335,56 @@ class TestInPlace(ConvertTest):
         self.assertEqual((outcome["same"], outcome["files"]), (True, "file"))
 
 
+class TestByteOrderMarkWithStrayBytes(ConvertTest):
+    """A file in UTF-16 or UTF-32 with a mark, whose last unit is cut short:
+    the mark names the form, whatever the length, and the bytes left over
+    stop the conversion unless --lenient-end drops them."""
+
+    TEXT = "Вчера вечером.\n" * 9
+
+    def test_the_reproducer_keeps_its_order_and_its_file(self):
+        data = self.TEXT.encode("utf-32") + b"A\0"
+        path = self.write("u.txt", data)
+        before = os.stat(path)
+        self.assertEqual(zuva("-L", "ru", "-n", "zuva", path).stdout, "UCS-4/LF/4321\n")
+        for args in (["--to-utf8"], ["--in-place"], ["--in-place", "--backup"]):
+            with self.subTest(args=args):
+                run = zuva("-L", "ru", *args, path)
+                self.assertEqual((run.status, run.stdout), (EXIT_TROUBLE, ""))
+                self.assertIn(
+                    f"cannot convert from UCS-4/LF/4321: Text ends inside a character at byte {len(data) - 2}",
+                    run.stderr,
+                )
+                self.assertLeftAsItWas(path, data, before)
+        self.assertEqual(directory_listing(self.directory), ["u.txt"])
+        run = zuva("-L", "ru", "--lenient-end", "--in-place", path)
+        self.assertEqual((run.status, run.stderr), (EXIT_RECOGNISED, ""))
+        self.assertEqual(pathlib.Path(path).read_bytes(), self.TEXT.encode("utf-8"))
+
+    def test_each_form_with_each_stray_tail(self):
+        forms = [
+            ("utf-16-le", "UCS-2/LF/21"),
+            ("utf-16-be", "UCS-2/LF"),
+            ("utf-32-le", "UCS-4/LF/4321"),
+            ("utf-32-be", "UCS-4/LF"),
+        ]
+        for codec, name in forms:
+            marked = ("\ufeff" + self.TEXT).encode(codec)
+            cut_unit = "A".encode(codec)
+            for tail in range(1, len(cut_unit)):
+                data = marked + cut_unit[:tail]
+                path = self.write(f"{codec}+{tail}", data)
+                for language in ("ru", "auto"):
+                    with self.subTest(codec=codec, tail=tail, language=language):
+                        run = zuva("-L", language, "-n", "zuva", path)
+                        self.assertEqual((run.status, run.stdout), (EXIT_RECOGNISED, name + "\n"))
+                        run = zuva("-L", language, "--to-utf8", path)
+                        self.assertEqual((run.status, run.stdout), (EXIT_TROUBLE, ""))
+                        self.assertIn(f"Text ends inside a character at byte {len(marked)}", run.stderr)
+                        run = zuva("-L", language, "--lenient-end", "--to-utf8", path)
+                        self.assertEqual((run.status, run.stdout, run.stderr), (EXIT_RECOGNISED, self.TEXT, ""))
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
