@@ -12,6 +12,18 @@ Sources, by language:
                           the word lists of hunspell-be, -bg, -hr, -lt, -lv,
                           -sl and myspell-et, turned into running text
 
+Languages that the library does not know, for the accuracy of its answers
+on text it has no model of (and the calibration of their confidence):
+  da, de, el, es, fi, fr, id, it, ja, mk, nb, nl, pt, ro, sr, sv, tr, vi
+                          the manual pages of manpages-da, -de, …, -vi
+                          (pt: manpages-pt-br)
+  de, es, it, pt, eo, ga  the fortunes-de, -es, -it, -br (Brazilian
+                          Portuguese), -eo and -ga collections
+  ar, ca, el, he, is, ko, th, tr
+                          the word lists of hunspell-ar, -ca, -el, -he, -is,
+                          -ko, -th and -tr (Korean syllables composed from the
+                          list's jamo)
+
 Translation catalogues (.mo/.po) are never read: they are kept for an
 independent check.
 
@@ -34,12 +46,34 @@ import random
 import re
 import subprocess
 import sys
+import unicodedata
 
 PACKAGES = [
     "manpages-cs", "manpages-hu", "manpages-pl", "manpages-ru", "manpages-uk", "manpages-zh",
     "fortunes-cs", "fortunes-pl", "fortunes-ru", "fortunes-zh",
     "hunspell-be", "hunspell-bg", "hunspell-hr", "hunspell-lt", "hunspell-lv", "hunspell-sl", "myspell-et",
 ]
+
+# Languages the library does not know: (language, manual-page package and
+# its locale directory, fortune package and its directory).
+UNKNOWN_PROSE = [
+    ("da", "manpages-da", "da", None, None), ("de", "manpages-de", "de", "fortunes-de", "de"),
+    ("el", "manpages-el", "el", None, None), ("es", "manpages-es", "es", "fortunes-es", "es"),
+    ("fi", "manpages-fi", "fi", None, None), ("fr", "manpages-fr", "fr", None, None),
+    ("id", "manpages-id", "id", None, None), ("it", "manpages-it", "it", "fortunes-it", "it"),
+    ("ja", "manpages-ja", "ja", None, None), ("mk", "manpages-mk", "mk", None, None),
+    ("nb", "manpages-nb", "nb", None, None), ("nl", "manpages-nl", "nl", None, None),
+    ("pt", "manpages-pt-br", "pt_BR", "fortunes-br", "fortunes"), ("ro", "manpages-ro", "ro", None, None),
+    ("sr", "manpages-sr", "sr", None, None), ("sv", "manpages-sv", "sv", None, None),
+    ("tr", "manpages-tr", "tr", None, None), ("vi", "manpages-vi", "vi", None, None),
+    ("eo", None, None, "fortunes-eo", "eo"), ("ga", None, None, "fortunes-ga", "ga"),
+]
+UNKNOWN_WORD_LISTS = [("ar", "hunspell-ar", "ar.dic"), ("ca", "hunspell-ca", "ca.dic"),
+                      ("el", "hunspell-el", "el_GR.dic"), ("he", "hunspell-he", "he_IL.dic"),
+                      ("is", "hunspell-is", "is_IS.dic"), ("ko", "hunspell-ko", "ko.dic"),
+                      ("th", "hunspell-th", "th_TH.dic"), ("tr", "hunspell-tr", "tr_TR.dic")]
+UNKNOWN_PACKAGES = sorted({row[i] for row in UNKNOWN_PROSE for i in (1, 3) if row[i]} |
+                          {package for _, package, _ in UNKNOWN_WORD_LISTS})
 
 # Enough text per language for many samples of 5000 characters, small
 # enough that the report builds its samples in seconds.
@@ -201,7 +235,7 @@ ANSI_ESCAPE = re.compile("\x1b\\[[0-9;]*m")
 def fortune_files(files, names):
     """The fortune collections among `files` whose names are in `names`."""
     for path in files:
-        if "/fortunes/" not in str(path) or path.name not in names:
+        if "/games/fortunes/" not in str(path) or path.name not in names:
             continue
         try:
             yield path.read_bytes().decode("utf-8")
@@ -225,12 +259,13 @@ def dictionary_words(dic_path):
     aff = dic_path.with_suffix(".aff").read_bytes().decode("latin-1")
     match = re.search(r"^SET\s+(\S+)", aff, flags=re.M)
     encoding = match.group(1) if match else "utf-8"
-    encoding = {"ISO8859-15": "iso8859_15", "ISO8859-13": "iso8859_13", "ISO8859-2": "iso8859_2"}.get(
-        encoding, encoding)
+    # ISO8859-15 and the like: Python's names spell them iso8859_15.
+    encoding = re.sub(r"(?i)^iso8859-", "iso8859_", encoding)
     lines = dic_path.read_bytes().decode(encoding).splitlines()[1:]
     words = []
     for line in lines:
-        word = line.split("/")[0].split()[0] if line.strip() else ""
+        # NFC: the Korean list spells its syllables in jamo.
+        word = unicodedata.normalize("NFC", line.split("/")[0].split()[0]) if line.strip() else ""
         if word.isalpha() and len(word) > 1:
             words.append(word)
     return words
@@ -286,6 +321,11 @@ def fortune_names(files, directory):
     return {f.name for f in files if f.parent.name == directory and f.suffix not in (".dat", ".u8")}
 
 
+def word_list_paragraphs(files, dic):
+    dic_path = next(f for f in files if f.name == dic)
+    return word_list_text(dictionary_words(dic_path))
+
+
 # The Slovak collection among the Czech fortunes.
 SLOVAK_FORTUNES = {"klasik-sk"}
 CHINESE_FORTUNES = {"chinese", "tang300", "song100"}
@@ -296,7 +336,7 @@ WORD_LISTS = [("be", "hunspell-be", "be_BY.dic"), ("bg", "hunspell-bg", "bg_BG.d
 
 
 def corpus_texts(output):
-    files = {package: package_files(package, output) for package in PACKAGES}
+    files = {package: package_files(package, output) for package in PACKAGES + UNKNOWN_PACKAGES}
     man = lambda lang: manual_paragraphs(files["manpages-" + lang], lang)  # noqa: E731
     czech = fortune_names(files["fortunes-cs"], "cs") - SLOVAK_FORTUNES
     texts = {
@@ -311,8 +351,15 @@ def corpus_texts(output):
         "zh_hant": [manual_paragraphs(files["manpages-zh"], "zh_TW")],
     }
     for lang, package, dic in WORD_LISTS:
-        dic_path = next(f for f in files[package] if f.name == dic)
-        texts[lang] = [word_list_text(dictionary_words(dic_path))]
+        texts[lang] = [word_list_paragraphs(files[package], dic)]
+    for lang, man_package, locale, fortune_package, directory in UNKNOWN_PROSE:
+        sources = texts.setdefault(lang, [])
+        if man_package:
+            sources.append(manual_paragraphs(files[man_package], locale))
+        if fortune_package:
+            sources.append(fortune_set(files[fortune_package], fortune_names(files[fortune_package], directory)))
+    for lang, package, dic in UNKNOWN_WORD_LISTS:
+        texts.setdefault(lang, []).append(word_list_paragraphs(files[package], dic))
     return texts
 
 

@@ -222,7 +222,7 @@ def measure(build, corpus, current):
     points = collections.defaultdict(list)
     for sample in samples:
         for mode in MODES:
-            lang, refined = ("auto", True) if mode == "auto" else (sample.lang, mode == "refined")
+            lang, refined = ("auto", True) if mode == "auto" else (sample.given, mode == "refined")
             outcome, confidence, _ = zuva.analyse(lang, refined, sample)
             if confidence is None:
                 continue
