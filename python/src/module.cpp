@@ -5,14 +5,20 @@
 // language, and arguments checked so that the library never meets a broken
 // precondition.
 #include <fcntl.h>
+#include <poll.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zuva.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -28,13 +34,26 @@ namespace {
 // ------------------------------------------------------------------
 // Texts handed to the library: no embedded NUL, which would cut them.
 
+// The UTF-8 of a str; nullopt for one with a lone surrogate, which UTF-8
+// cannot hold.
+std::optional<std::string> utf8_text(const py::handle &text) {
+  Py_ssize_t size = 0;
+  const char *bytes = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+  if (bytes == nullptr) {
+    PyErr_Clear();
+    return std::nullopt;
+  }
+  return std::string(bytes, static_cast<std::size_t>(size));
+}
+
 std::string c_text(const py::handle &text, const char *what) {
   if (!PyUnicode_Check(text.ptr())) {
     throw py::type_error(std::string(what) + " must be str, not " + Py_TYPE(text.ptr())->tp_name);
   }
-  std::string value = text.cast<std::string>();
-  if (value.find('\0') != std::string::npos) throw py::value_error(std::string(what) + " contains a NUL");
-  return value;
+  const std::optional<std::string> value = utf8_text(text);
+  if (!value) throw py::value_error(std::string(what) + " contains a lone surrogate, which no name has");
+  if (value->find('\0') != std::string::npos) throw py::value_error(std::string(what) + " contains a NUL");
+  return *value;
 }
 
 // ------------------------------------------------------------------
@@ -129,11 +148,32 @@ uint32_t parse_significant(const py::handle &value) {
   return static_cast<uint32_t>(n);
 }
 
-double parse_threshold(const py::handle &value) {
-  if (!is_int(value) && !PyFloat_Check(value.ptr())) {
-    throw py::type_error(std::string(THRESHOLD) + " must be float");
+// What the library takes for a threshold, and more: an infinite one is a
+// ratio that no rating reaches, so every 8-bit sample would come out as
+// "No clear winner", and the command refuses it too.
+constexpr const char *THRESHOLD_RANGE = "threshold must be a finite number, at least 1.0";
+
+// A float, or an int as the float nearest it: an infinity of its sign for
+// an int beyond the floats, whose conversion fails.
+double real_number(const py::handle &value) {
+  const double number = PyFloat_AsDouble(value.ptr());
+  if (number == -1.0 && PyErr_Occurred()) {
+    PyErr_Clear();
+    const bool negative = value < py::int_(0);
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
   }
-  return value.cast<double>();
+  return number;
+}
+
+bool is_real(const py::handle &value) { return is_int(value) || PyFloat_Check(value.ptr()); }
+
+double parse_threshold(const py::handle &value) {
+  if (!is_real(value)) {
+    throw py::type_error(std::string(THRESHOLD) + " must be float, not " + Py_TYPE(value.ptr())->tp_name);
+  }
+  const double threshold = real_number(value);
+  if (!std::isfinite(threshold)) throw py::value_error(THRESHOLD_RANGE);
+  return threshold;
 }
 
 // The defaults, overlaid with what the caller asked for.
@@ -141,7 +181,8 @@ Options requested_options(const Options &defaults, const py::handle &refined, co
   Options options = defaults;
   options.refined = parse_flag(refined, "refined");
   for (const auto &[key, value] : asked) {
-    const std::string name = key.cast<std::string>();
+    // Keywords are str, but may hold a lone surrogate, which no option has.
+    const std::string name = utf8_text(key).value_or("");
     bool known = false;
     for (std::size_t i = 0; i < options.flags.size() && !known; i++) {
       if (name == FLAG_OPTIONS[i].name) {
@@ -155,7 +196,7 @@ Options requested_options(const Options &defaults, const py::handle &refined, co
     } else if (name == THRESHOLD) {
       options.threshold = parse_threshold(value);
     } else {
-      throw py::type_error("unexpected keyword argument '" + name + "'");
+      throw py::type_error("unexpected keyword argument " + std::string(py::repr(key)));
     }
   }
   return options;
@@ -203,7 +244,7 @@ void apply_options(Analyser &analyser, const Options &options) {
   analyser.applied = read_options(state);
   if (refused) {
     throw py::value_error(options.significant == analyser.applied.significant
-                              ? std::string(THRESHOLD) + " must be at least 1.0"
+                              ? std::string(THRESHOLD_RANGE)
                               : std::string(SIGNIFICANT) + " must be between 1 and 4294967295");
   }
 }
@@ -277,17 +318,29 @@ py::tuple candidates(const ZuvaAnalyserState *state) {
 
 // charset, surface, error code, size, language, candidates (None unless
 // asked for: the library works them out when asked, which costs more than
-// a short analysis): what Result is made of.
-py::tuple answer(ZuvaEncoding encoding, const Analyser &analyser, uint32_t size, bool with_candidates) {
+// a short analysis), whether the sample was only a prefix of its file:
+// what Result is made of.
+py::tuple answer(ZuvaEncoding encoding, const Analyser &analyser, uint32_t size, bool with_candidates,
+                 bool truncated = false) {
   ZuvaAnalyserState *state = analyser.state.get();
   return py::make_tuple(encoding.charset, encoding.surface, zuva_errno(state), size,
                         answered_language(state, analyser.language),
-                        with_candidates ? py::object(candidates(state)) : py::object(py::none()));
+                        with_candidates ? py::object(candidates(state)) : py::object(py::none()), truncated);
 }
 
 ZuvaEncoding analyse(ZuvaAnalyserState *state, const unsigned char *data, uint32_t size) {
   py::gil_scoped_release unlocked;
   return zuva_analyse_const(state, data, size);
+}
+
+// The confidence of the answer, as zuva.Result gives it: the first
+// candidate's; NaN without an answer.
+double answer_confidence(const ZuvaAnalyserState *state, int32_t charset) {
+  ZuvaCandidate best{};
+  if (charset == ZUVA_CS_UNKNOWN || zuva_get_candidates(state, &best, 1) == 0) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  return best.confidence;
 }
 
 py::tuple detect(const py::handle &data, const py::handle &language, const py::handle &refined,
@@ -321,36 +374,129 @@ struct Utf8Free {
   void operator()(unsigned char *text) const { std::free(text); }
 };
 
+constexpr const char *MIN_CONFIDENCE = "min_confidence";
+
+// A confidence from 0 to 1; 0 takes every answer.
+double parse_min_confidence(const py::handle &value) {
+  if (!is_real(value)) {
+    throw py::type_error(std::string(MIN_CONFIDENCE) + " must be float, not " +
+                         Py_TYPE(value.ptr())->tp_name);
+  }
+  const double confidence = real_number(value);
+  if (!(confidence >= 0 && confidence <= 1)) {  // NaN too
+    throw py::value_error(std::string(MIN_CONFIDENCE) + " must be from 0 to 1");
+  }
+  return confidence;
+}
+
 // (outcome, text or None, the answer as detect gives it, offset of the
-// first byte that did not convert).
+// first byte that did not convert, whether the answer was refused as
+// weak).  A weak answer has its candidates, which say how weak, and no
+// text.
 py::tuple decode(const py::handle &data, const py::handle &language, const py::handle &refined,
                  const py::dict &options, const py::handle &errors, const py::handle &lf,
-                 const py::handle &keep_bom) {
+                 const py::handle &keep_bom, const py::handle &min_confidence) {
   Sample sample(data);
   const uint32_t flags = convert_flags(errors, lf, keep_bom);
+  const double least = parse_min_confidence(min_confidence);
   const Analyser &analyser = prepared_analyser(language, refined, options);
   ZuvaAnalyserState *state = analyser.state.get();
   ZuvaEncoding encoding{};
   unsigned char *out = nullptr;
   uint32_t out_size = 0, offset = 0;
   ZuvaConvertError outcome;
+  bool weak = false;
   {
     py::gil_scoped_release unlocked;
     outcome = zuva_analyse_and_convert_to_utf8(state, sample.data(), sample.size(), flags, &encoding, &out,
                                                &out_size, &offset);
+    // Asked only when needed: the confidence costs more than a short analysis.
+    weak = outcome == ZUVA_CONVERT_OK && least > 0 && !(answer_confidence(state, encoding.charset) >= least);
   }
   const std::unique_ptr<unsigned char, Utf8Free> owned(out);
   py::object text = py::none();
-  if (outcome == ZUVA_CONVERT_OK) {
+  if (outcome == ZUVA_CONVERT_OK && !weak) {
     PyObject *decoded = PyUnicode_DecodeUTF8(reinterpret_cast<const char *>(out), out_size, STRICT);
     if (decoded == nullptr) throw py::error_already_set();
     text = py::reinterpret_steal<py::object>(decoded);
   }
-  return py::make_tuple(outcome, text, answer(encoding, analyser, sample.size(), false), offset);
+  return py::make_tuple(outcome, text, answer(encoding, analyser, sample.size(), weak), offset, weak);
 }
 
 // ------------------------------------------------------------------
-// Files, read whole without the GIL into a buffer that the thread keeps.
+// Files, read without the GIL into a buffer that the thread keeps, as the
+// zuva command reads them: a regular file whole (its first 4 GiB - 1 bytes
+// at most, all that the library analyses at once), a pipe, terminal or
+// device, which may never end, up to a smaller limit.  None of them keeps
+// the reader waiting for its next bytes longer than a timeout: a pipe
+// without a writer would keep it for ever.
+
+// The most the library analyses at once: its sizes are 32-bit.
+constexpr uint32_t SIZE_LIMIT = std::numeric_limits<uint32_t>::max();
+// What is read of an input with no end that the reader can know of: enough
+// text for a sure answer, little enough to be read in a moment.
+constexpr uint32_t STREAM_LIMIT = 64u << 20;
+
+constexpr const char *READ_LIMIT = "read_limit";
+constexpr const char *READ_TIMEOUT = "read_timeout";
+
+struct ReadSettings {
+  uint32_t regular_file_limit = SIZE_LIMIT;
+  uint32_t stream_limit = STREAM_LIMIT;
+  // Seconds that a pipe or device may keep the reader waiting for its next
+  // bytes; infinity: as long as it takes.
+  double timeout = std::numeric_limits<double>::infinity();
+};
+
+// None keeps the defaults; a size beyond what the library analyses at
+// once means that much.
+void parse_read_limit(const py::handle &value, ReadSettings &settings) {
+  if (value.is_none()) return;
+  if (!is_int(value)) {
+    throw py::type_error(std::string(READ_LIMIT) + " must be int or None, not " +
+                         Py_TYPE(value.ptr())->tp_name);
+  }
+  int overflow = 0;
+  const long long bytes = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+  if (overflow < 0 || (overflow == 0 && bytes < 1)) {
+    throw py::value_error(std::string(READ_LIMIT) + " must be at least 1 byte");
+  }
+  const bool beyond = overflow > 0 || static_cast<unsigned long long>(bytes) > SIZE_LIMIT;
+  settings.regular_file_limit = settings.stream_limit = beyond ? SIZE_LIMIT : static_cast<uint32_t>(bytes);
+}
+
+// None waits as long as it takes, as an infinite number does.
+void parse_read_timeout(const py::handle &value, ReadSettings &settings) {
+  if (value.is_none()) return;
+  if (!is_real(value)) {
+    throw py::type_error(std::string(READ_TIMEOUT) + " must be a number of seconds or None, not " +
+                         Py_TYPE(value.ptr())->tp_name);
+  }
+  const double seconds = real_number(value);
+  if (!(seconds >= 0)) {  // NaN too
+    throw py::value_error(std::string(READ_TIMEOUT) + " must be at least 0 seconds, or None");
+  }
+  settings.timeout = seconds;
+}
+
+ReadSettings read_settings(const py::handle &read_limit, const py::handle &read_timeout) {
+  ReadSettings settings;
+  parse_read_limit(read_limit, settings);
+  parse_read_timeout(read_timeout, settings);
+  return settings;
+}
+
+// "0.25": the shortest text that reads back as `value`.
+std::string number_text(double value) {
+  char text[32];
+  const std::to_chars_result written = std::to_chars(std::begin(text), std::end(text), value);
+  return std::string(text, written.ptr);
+}
+
+// Why a file that sent nothing in time has no answer.
+std::string timeout_reason(double seconds) {
+  return "nothing came to read within " + number_text(seconds) + " s (a pipe without a writer?)";
+}
 
 // Room for a file's bytes, kept by the thread from one file to the next
 // unless it grew large; never initialised, as read() fills it.
@@ -376,62 +522,147 @@ class FileBuffer {
 };
 
 struct FileRead {
-  int error = 0;  // errno, 0 on success
-  bool too_big = false;
+  // errno, 0 on success; ETIMEDOUT when nothing came within the timeout,
+  // EINTR only when a signal's Python handler raised (its exception is
+  // set): the system's own EINTR is retried.
+  int error = 0;
+  // Only a prefix was read: the file went on past the limit, or a stream
+  // had not ended when the timeout stopped the waiting.
+  bool truncated = false;
   std::size_t size = 0;
 };
 
-// Reads until the end, which may come before or after the size that
-// fstat() told (a file that changes, a file of /proc).  Called without
-// the GIL.
-FileRead read_file(const std::string &path, FileBuffer &buffer) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {errno};
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    close(fd);
-    return {EISDIR};
-  }
-  constexpr std::size_t LIMIT = std::numeric_limits<uint32_t>::max();
-  constexpr std::size_t CHUNK = 64 * 1024;
-  FileRead result;
-  const bool regular = S_ISREG(info.st_mode);
-  const std::size_t size_told = static_cast<std::size_t>(info.st_size);
-  std::size_t room = std::max(CHUNK, size_told + 1);
-  unsigned char *bytes = buffer.room(room);
+// Whether a signal's Python handler raised (KeyboardInterrupt for Ctrl-C),
+// leaving its exception set for the caller to throw.  Only the main thread
+// runs the handlers; elsewhere this is always false.
+bool signal_handler_raised() {
+  py::gil_scoped_acquire held;
+  return PyErr_CheckSignals() != 0;
+}
+
+enum class Waited { READY, TIMED_OUT, FAILED, INTERRUPTED };
+
+// Waits until `fd` has bytes or its end, at most `seconds`.
+Waited wait_readable(int fd, double seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto left = [&] {
+    return seconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  pollfd watched{fd, POLLIN, 0};
   for (;;) {
+    // Infinity, or more than poll() takes, waits in turns.
+    const double wait = std::ceil(std::max(0.0, left()) * 1000);
+    const int ready = poll(&watched, 1, static_cast<int>(std::min(wait, double{INT_MAX})));
+    if (ready > 0) return Waited::READY;
+    if (ready < 0 && errno != EINTR) return Waited::FAILED;
+    if (ready < 0 && signal_handler_raised()) return Waited::INTERRUPTED;
+    if (ready == 0 && left() <= 0) return Waited::TIMED_OUT;
+  }
+}
+
+// A file open for reading.  A stream is open without blocking, as open()
+// would wait for a pipe's writer, and is waited on before each read, as a
+// read of a pipe that has no writer yet tells its end at once.
+struct OpenFile {
+  int fd;
+  bool stream;
+  double timeout;
+};
+
+// read() of up to `count` bytes, after waiting for them on a stream: the
+// number read, 0 at the end, or -1 with errno set (ETIMEDOUT when the
+// timeout passed, EINTR for an interruption).
+ssize_t read_some(const OpenFile &file, unsigned char *into, std::size_t count) {
+  for (;;) {
+    if (file.stream) {
+      const Waited waited = wait_readable(file.fd, file.timeout);
+      if (waited == Waited::TIMED_OUT) errno = ETIMEDOUT;
+      if (waited == Waited::INTERRUPTED) errno = EINTR;
+      if (waited != Waited::READY) return -1;
+    }
+    const ssize_t got = read(file.fd, into, count);
+    if (got >= 0) return got;
+    if (errno != EINTR && !(errno == EAGAIN && file.stream)) return -1;
+  }
+}
+
+// Whether anything follows the bytes read, for a file read up to its
+// limit; an error leaves `read.error` set.
+void probe_past_limit(const OpenFile &file, FileRead &read) {
+  unsigned char probe = 0;
+  const ssize_t got = read_some(file, &probe, 1);
+  if (got < 0 && errno == ETIMEDOUT) {
+    read.truncated = true;  // not ended
+  } else if (got < 0) {
+    read.error = errno;
+  } else {
+    read.truncated = got > 0;
+  }
+}
+
+// Reads until the end, the limit or the timeout; a regular file's end may
+// come before or after the size that fstat() told (a file that changes).
+FileRead read_open_file(int fd, const ReadSettings &settings, FileBuffer &buffer) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return {errno};
+  if (S_ISDIR(info.st_mode)) return {EISDIR};
+  // Files that say they are empty may still have content (those of /proc):
+  // they are read like a pipe.
+  const bool regular = S_ISREG(info.st_mode) && info.st_size > 0;
+  const OpenFile file{fd, !regular, settings.timeout};
+  const std::size_t limit = regular ? settings.regular_file_limit : settings.stream_limit;
+  const std::size_t size_told = regular ? static_cast<std::size_t>(info.st_size) : 0;
+  constexpr std::size_t CHUNK = 64 * 1024;
+  std::size_t room = std::min(limit, std::max(CHUNK, size_told + 1));
+  unsigned char *bytes = buffer.room(room);
+  FileRead result;
+  for (;;) {
+    if (result.size == limit) {
+      probe_past_limit(file, result);
+      break;
+    }
     if (result.size == room) {
       FileBuffer larger;
-      unsigned char *moved = larger.room(room * 2);
+      room = std::min(limit, room * 2);
+      unsigned char *moved = larger.room(room);
       std::copy_n(bytes, result.size, moved);
       buffer = std::move(larger);
       bytes = moved;
-      room *= 2;
     }
     const std::size_t wanted = room - result.size;
-    const ssize_t got = read(fd, bytes + result.size, wanted);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got = read_some(file, bytes + result.size, wanted);
+    if (got < 0 && errno == ETIMEDOUT && result.size > 0) {
+      result.truncated = true;  // what came before the stream stalled
+      break;
+    }
     if (got < 0) {
       result.error = errno;
       break;
     }
     if (got == 0) break;
     result.size += static_cast<std::size_t>(got);
-    if (result.size > LIMIT) {
-      result.too_big = true;
-      break;
-    }
     // A regular file read as far as fstat() told ends where a read falls
     // short, which spares the read that would return nothing.
     if (regular && static_cast<std::size_t>(got) < wanted && result.size >= size_told) break;
   }
+  return result;
+}
+
+// Called without the GIL.
+FileRead read_file(const std::string &path, const ReadSettings &settings, FileBuffer &buffer) {
+  int fd = -1;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return {errno};
+  const FileRead result = read_open_file(fd, settings, buffer);
   close(fd);
   return result;
 }
 
-FileRead read_file_unlocked(const std::string &path, FileBuffer &buffer) {
+FileRead read_file_unlocked(const std::string &path, const ReadSettings &settings, FileBuffer &buffer) {
   py::gil_scoped_release unlocked;
-  return read_file(path, buffer);
+  return read_file(path, settings, buffer);
 }
 
 // The buffer that a thread reads its files into.
@@ -442,24 +673,38 @@ FileBuffer &thread_file_buffer() {
 
 constexpr const char *NUL_IN_PATH = "path contains a NUL";
 
+// The OSError of a file that could not be read: TimeoutError for one that
+// sent nothing in time, the handler's exception for an interruption.
+[[noreturn]] void raise_read_error(const FileRead &read, const ReadSettings &settings,
+                                   const py::bytes &path) {
+  if (read.error == EINTR && PyErr_Occurred()) throw py::error_already_set();
+  if (read.error == ETIMEDOUT) {
+    // OSError makes a TimeoutError of ETIMEDOUT.
+    const py::object error =
+        py::reinterpret_borrow<py::object>(PyExc_OSError)(ETIMEDOUT, timeout_reason(settings.timeout), path);
+    PyErr_SetObject(reinterpret_cast<PyObject *>(Py_TYPE(error.ptr())), error.ptr());
+    throw py::error_already_set();
+  }
+  errno = read.error;
+  PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
+  throw py::error_already_set();
+}
+
 py::tuple detect_file(const py::bytes &path, const py::handle &language, const py::handle &refined,
-                      const py::handle &with_candidates, const py::dict &options) {
+                      const py::handle &with_candidates, const py::handle &read_limit,
+                      const py::handle &read_timeout, const py::dict &options) {
   const bool listed = parse_flag(with_candidates, "candidates") != 0;
+  const ReadSettings settings = read_settings(read_limit, read_timeout);
   FileBuffer &buffer = thread_file_buffer();
   const std::string name = path;
   if (name.find('\0') != std::string::npos) throw py::value_error(NUL_IN_PATH);
   Analyser &analyser = prepared_analyser(language, refined, options);
-  const FileRead read = read_file_unlocked(name, buffer);
-  if (read.error != 0) {
-    errno = read.error;
-    PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
-    throw py::error_already_set();
-  }
-  if (read.too_big) throw py::value_error(TOO_BIG);
+  const FileRead read = read_file_unlocked(name, settings, buffer);
+  if (read.error != 0) raise_read_error(read, settings, path);
   const uint32_t size = static_cast<uint32_t>(read.size);
   const ZuvaEncoding encoding = analyse(analyser.state.get(), buffer.data(), size);
   buffer.release_if_large();
-  return answer(encoding, analyser, size, listed);
+  return answer(encoding, analyser, size, listed, read.truncated);
 }
 
 // ------------------------------------------------------------------
@@ -471,60 +716,62 @@ py::tuple detect_file(const py::bytes &path, const py::handle &language, const p
 // text follows).
 constexpr const char *UNREADABLE = "cannot read the file: ";
 
-// One entry per file.  A file not analysed (unreadable, too big, a path
-// with a NUL) keeps the first values: size -1, no charset, surface 0, no
-// confidence, no error code; its reason is among the failures.
+// One entry per file.  A file not analysed (unreadable, a path that no
+// file has) keeps the first values: size -1, no charset, surface 0, no
+// confidence, no error code, not truncated; its reason is among the
+// failures.
 struct FileColumns {
   explicit FileColumns(std::size_t files)
       : sizes(files, -1),
         charsets(files, ZUVA_CS_UNKNOWN),
         surfaces(files, 0),
         confidences(files, std::numeric_limits<double>::quiet_NaN()),
-        errors(files, ZUVA_EOK) {}
+        errors(files, ZUVA_EOK),
+        truncated(files, 0) {}
   std::vector<int64_t> sizes;
   std::vector<int32_t> charsets;
   std::vector<ZuvaSurface> surfaces;
   std::vector<double> confidences;
   std::vector<int32_t> errors;
+  std::vector<uint8_t> truncated;  // 0 or 1: a vector<bool> has no bytes to hand out
 };
 
-// The confidence of the answer, as zuva.Result gives it: the first
-// candidate's; NaN without an answer.
-double answer_confidence(const ZuvaAnalyserState *state, int32_t charset) {
-  ZuvaCandidate best{};
-  if (charset == ZUVA_CS_UNKNOWN || zuva_get_candidates(state, &best, 1) == 0) {
-    return std::numeric_limits<double>::quiet_NaN();
+constexpr const char *UNENCODABLE_PATH = "path cannot be encoded for the file system";
+
+// A path as the system takes it (str encoded as os.fsencode does), or why
+// no file has it.
+struct SystemPath {
+  std::string name;
+  const char *unusable = nullptr;
+};
+
+SystemPath system_path(const py::handle &path) {
+  py::bytes encoded;
+  if (PyUnicode_Check(path.ptr())) {
+    encoded = py::reinterpret_steal<py::bytes>(PyUnicode_EncodeFSDefault(path.ptr()));
+    if (!encoded) {
+      PyErr_Clear();
+      return {"", UNENCODABLE_PATH};
+    }
+  } else if (PyBytes_Check(path.ptr())) {
+    encoded = py::reinterpret_borrow<py::bytes>(path);
+  } else {
+    throw py::type_error(std::string("a path must be str or bytes, not ") + Py_TYPE(path.ptr())->tp_name);
   }
-  return best.confidence;
+  std::string name = encoded;
+  if (name.find('\0') != std::string::npos) return {"", NUL_IN_PATH};
+  return {std::move(name)};
 }
 
-// The paths as the system takes them (str encoded as os.fsencode does);
-// nullopt for one with a NUL, which no file has.
-std::vector<std::optional<std::string>> system_paths(const py::list &paths) {
-  std::vector<std::optional<std::string>> names;
+std::vector<SystemPath> system_paths(const py::list &paths) {
+  std::vector<SystemPath> names;
   names.reserve(paths.size());
-  for (const py::handle &path : paths) {
-    py::bytes encoded;
-    if (PyUnicode_Check(path.ptr())) {
-      encoded = py::reinterpret_steal<py::bytes>(PyUnicode_EncodeFSDefault(path.ptr()));
-      if (!encoded) throw py::error_already_set();
-    } else if (PyBytes_Check(path.ptr())) {
-      encoded = py::reinterpret_borrow<py::bytes>(path);
-    } else {
-      throw py::type_error(std::string("a path must be str or bytes, not ") + Py_TYPE(path.ptr())->tp_name);
-    }
-    std::string name = encoded;
-    if (name.find('\0') == std::string::npos) {
-      names.emplace_back(std::move(name));
-    } else {
-      names.emplace_back(std::nullopt);
-    }
-  }
+  for (const py::handle &path : paths) names.push_back(system_path(path));
   return names;
 }
 
-std::string failure_message(const FileRead &read) {
-  if (read.too_big) return TOO_BIG;
+std::string failure_message(const FileRead &read, const ReadSettings &settings) {
+  if (read.error == ETIMEDOUT) return UNREADABLE + timeout_reason(settings.timeout);
   return UNREADABLE + std::string(std::strerror(read.error));
 }
 
@@ -537,22 +784,31 @@ py::tuple column(const std::vector<T> &values) {
 }
 
 // ({"size": column, "charset": ..., "surfaces": ..., "confidence": ...,
-// "error_code": ...}, [(row, reason) of each file not analysed]).
+// "error_code": ..., "truncated": ...}, [(row, reason) of each file not
+// analysed]).  An interruption (Ctrl-C while a pipe is waited on) stops
+// them all.
 py::tuple detect_files(const py::list &paths, const py::handle &language, const py::handle &refined,
-                       const py::handle &with_confidence, const py::dict &options) {
+                       const py::handle &with_confidence, const py::handle &read_limit,
+                       const py::handle &read_timeout, const py::dict &options) {
   const bool rated = parse_flag(with_confidence, "confidence") != 0;
-  const std::vector<std::optional<std::string>> names = system_paths(paths);
+  const ReadSettings settings = read_settings(read_limit, read_timeout);
+  const std::vector<SystemPath> names = system_paths(paths);
   Analyser &analyser = prepared_analyser(language, refined, options);
   ZuvaAnalyserState *state = analyser.state.get();
   FileBuffer &buffer = thread_file_buffer();
   FileColumns columns(names.size());
   std::vector<std::pair<std::size_t, FileRead>> unread;
+  bool interrupted = false;
   {
     py::gil_scoped_release unlocked;
     for (std::size_t row = 0; row < names.size(); row++) {
-      if (!names[row]) continue;
-      const FileRead read = read_file(*names[row], buffer);
-      if (read.error != 0 || read.too_big) {
+      if (names[row].unusable) continue;
+      const FileRead read = read_file(names[row].name, settings, buffer);
+      if (read.error == EINTR) {
+        interrupted = true;
+        break;
+      }
+      if (read.error != 0) {
         unread.emplace_back(row, read);
         continue;
       }
@@ -563,20 +819,24 @@ py::tuple detect_files(const py::list &paths, const py::handle &language, const 
       columns.surfaces[row] = encoding.surface;
       columns.errors[row] = zuva_errno(state);
       if (rated) columns.confidences[row] = answer_confidence(state, encoding.charset);
+      columns.truncated[row] = read.truncated ? 1 : 0;
     }
     buffer.release_if_large();
   }
+  if (interrupted) throw py::error_already_set();  // the signal handler's exception
   py::list failures;
   for (std::size_t row = 0; row < names.size(); row++) {
-    if (!names[row]) failures.append(py::make_tuple(row, NUL_IN_PATH));
+    if (names[row].unusable) failures.append(py::make_tuple(row, names[row].unusable));
   }
-  for (const auto &[row, read] : unread) failures.append(py::make_tuple(row, failure_message(read)));
+  for (const auto &[row, read] : unread)
+    failures.append(py::make_tuple(row, failure_message(read, settings)));
   py::dict numbers;
   numbers["size"] = column(columns.sizes);
   numbers["charset"] = column(columns.charsets);
   numbers["surfaces"] = column(columns.surfaces);
   numbers["confidence"] = column(columns.confidences);
   numbers["error_code"] = column(columns.errors);
+  numbers["truncated"] = column(columns.truncated);
   return py::make_tuple(numbers, failures);
 }
 
@@ -651,12 +911,13 @@ PYBIND11_MODULE(_zuva, m) {
   m.def("detect", &detect, py::arg("data"), py::arg("language"), py::arg("refined"), py::arg("candidates"),
         py::arg("options"));
   m.def("detect_file", &detect_file, py::arg("path"), py::arg("language"), py::arg("refined"),
-        py::arg("candidates"), py::arg("options"));
+        py::arg("candidates"), py::arg("read_limit"), py::arg("read_timeout"), py::arg("options"));
   m.def("detect_files", &detect_files, py::arg("paths"), py::arg("language"), py::arg("refined"),
-        py::arg("confidence"), py::arg("options"));
+        py::arg("confidence"), py::arg("read_limit"), py::arg("read_timeout"), py::arg("options"));
+  m.attr("STREAM_LIMIT") = STREAM_LIMIT;
 
   m.def("decode", &decode, py::arg("data"), py::arg("language"), py::arg("refined"), py::arg("options"),
-        py::arg("errors"), py::arg("lf"), py::arg("keep_bom"));
+        py::arg("errors"), py::arg("lf"), py::arg("keep_bom"), py::arg("min_confidence"));
   py::dict convert_flag_bits;
   convert_flag_bits["lf"] = static_cast<uint32_t>(ZUVA_CONVERT_LF);
   convert_flag_bits["keep_bom"] = static_cast<uint32_t>(ZUVA_CONVERT_KEEP_BOM);

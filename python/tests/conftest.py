@@ -5,10 +5,13 @@ tests/fixtures/text/, encoded with Python's codecs."""
 from __future__ import annotations
 
 import codecs
+import contextlib
 import os
 import pathlib
 import subprocess
-from typing import Dict, Iterator, List, NamedTuple, Optional, Tuple
+import threading
+import time
+from typing import Callable, Dict, Iterator, List, NamedTuple, Optional, Tuple
 
 import pytest
 
@@ -127,3 +130,56 @@ def parse_answer(line: str) -> Tuple[object, ...]:
 @pytest.fixture(scope="session")
 def samples() -> List[Sample]:
     return fixture_samples()
+
+
+@contextlib.contextmanager
+def in_a_thread(work: Callable[[threading.Event], None]) -> Iterator[None]:
+    """Runs `work` in a thread for the time of the block, given an event
+    that is set when the block ends."""
+    done = threading.Event()
+    thread = threading.Thread(target=work, args=(done,), daemon=True)
+    thread.start()
+    try:
+        yield
+    finally:
+        done.set()
+        thread.join(timeout=10)
+
+
+@contextlib.contextmanager
+def fifo_without_writer(directory: pathlib.Path) -> Iterator[pathlib.Path]:
+    """A FIFO that nobody writes to.  A reader that blocks on it anyway
+    (as they all did once) is let go every few seconds by a writer that
+    opens and closes it, so that the test fails instead of hanging."""
+    path = directory / "no-writer"
+    os.mkfifo(path)
+
+    def let_go(done: threading.Event) -> None:
+        while not done.wait(5):
+            with contextlib.suppress(OSError):  # ENXIO: no reader yet
+                os.close(os.open(path, os.O_WRONLY | os.O_NONBLOCK))
+
+    with in_a_thread(let_go):
+        yield path
+
+
+@contextlib.contextmanager
+def fifo_written(
+    directory: pathlib.Path, data: bytes, wait: float = 0.0, stall: Optional[float] = None
+) -> Iterator[pathlib.Path]:
+    """A FIFO whose writer, once a reader opened it, sends `data` after
+    `wait` seconds and closes it; with `stall`, it keeps the FIFO open up
+    to that many seconds after sending, until the reader is done."""
+    path = directory / "written"
+    os.mkfifo(path)
+
+    def write(done: threading.Event) -> None:
+        with contextlib.suppress(BrokenPipeError), open(path, "wb") as fifo:  # a reader that stopped early
+            time.sleep(wait)
+            fifo.write(data)
+            fifo.flush()
+            if stall is not None:
+                done.wait(stall)
+
+    with in_a_thread(write):
+        yield path

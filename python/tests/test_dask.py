@@ -14,7 +14,7 @@ from distributed import Client, LocalCluster
 
 import zuva
 import zuva.dask
-from conftest import edge_samples, fixture_samples
+from conftest import edge_samples, fifo_without_writer, fixture_samples
 
 
 @pytest.fixture(scope="module")
@@ -42,19 +42,30 @@ def plain_rows(paths, language, **options):
     for path in paths:
         result = zuva.detect_file(path, language, candidates=True, **options)
         charset = None if result.charset is None else result.charset.name
-        rows.append((path, result.size, charset, result.surface_bits, result.confidence, result.error))
+        answer = (result.size, charset, result.surface_bits, result.confidence, result.error, result.truncated)
+        rows.append((path, *answer))
     return rows
 
 
 def frame_rows(frame: pd.DataFrame):
     assert {name: str(dtype) for name, dtype in frame.dtypes.items()} == zuva.dask.COLUMNS
     return [
-        (row.path, row.size, row.charset, row.surfaces, None if pd.isna(row.confidence) else row.confidence, row.error)
+        (
+            row.path,
+            row.size,
+            row.charset,
+            row.surfaces,
+            None if pd.isna(row.confidence) else row.confidence,
+            row.error,
+            row.truncated,
+        )
         for row in frame.itertuples(index=False)
     ]
 
 
-@pytest.mark.parametrize("language, options", [("ru", {}), ("cs", {"threshold": 2.0}), (zuva.AUTO, {})])
+@pytest.mark.parametrize(
+    "language, options", [("ru", {}), ("cs", {"threshold": 2.0}), (zuva.AUTO, {}), ("ru", {"read_limit": 300})]
+)
 def test_frame_equals_a_plain_loop(client, files, language, options):
     frame = zuva.dask.detect_paths(files, language, files_per_partition=40, **options)
     assert frame.npartitions == math.ceil(len(files) / 40)
@@ -135,11 +146,26 @@ def test_unreadable_files_give_rows_with_the_reason(client, files, tmp_path):
     assert frame.surfaces[1] == 0 and pd.isna(frame.confidence[1])
 
 
-def test_a_partition_given_a_path_with_a_nul_gives_its_row(files):
-    frame = zuva.dask.detect_partition([files[0], "a\0b", files[1]], 7, "ru", True, True, {})
-    assert list(frame.index) == [7, 8, 9]
+def test_a_pipe_without_a_writer_gives_a_row_with_the_reason(client, files, tmp_path):
+    with fifo_without_writer(tmp_path) as fifo:
+        frame = zuva.dask.detect_paths([str(fifo), files[0]], "ru", read_timeout=0.2).compute()
+    reason = "cannot read the file: nothing came to read within 0.2 s (a pipe without a writer?)"
+    assert frame.error[0] == reason and pd.isna(frame["size"][0]) and frame.charset[0] is None
+    assert frame_rows(frame.drop(0)) == plain_rows(files[:1], "ru")
+
+
+def test_devices_are_read_up_to_the_limit(client, files):
+    frame = zuva.dask.detect_paths(["/dev/zero", files[0]], "ru", read_limit=1000).compute()
+    assert list(frame["size"]) == [1000, min(1000, os.path.getsize(files[0]))]
+    assert frame.truncated[0] and frame.error[0] is not None
+
+
+def test_a_partition_given_paths_that_no_file_has_gives_their_rows(files):
+    frame = zuva.dask.detect_partition([files[0], "a\0b", "a\ud800b", files[1]], 7, "ru", True, True, {})
+    assert list(frame.index) == [7, 8, 9, 10]
     assert frame.error[8] == "path contains a NUL" and pd.isna(frame["size"][8])
-    assert frame_rows(frame.drop(8)) == plain_rows(files[:2], "ru")
+    assert frame.error[9] == "path cannot be encoded for the file system" and pd.isna(frame["size"][9])
+    assert frame_rows(frame.drop([8, 9])) == plain_rows(files[:2], "ru")
 
 
 @pytest.mark.parametrize(
@@ -153,6 +179,12 @@ def test_a_partition_given_a_path_with_a_nul_gives_its_row(files):
         (lambda files: zuva.dask.detect_paths([files[0], "a\0b"], "ru"), ValueError),
         (lambda files: zuva.dask.detect_paths(files, "ru", files_per_partition=0), ValueError),
         (lambda files: zuva.dask.detect_paths(files, "ru", files_per_partition=2.5), TypeError),
+        (lambda files: zuva.dask.detect_paths(files, "ru", read_limit=0), ValueError),
+        (lambda files: zuva.dask.detect_paths(files, "ru", read_timeout=float("nan")), ValueError),
+        (lambda files: zuva.dask.detect_paths(files, "ru", read_timeout="10"), TypeError),
+        (lambda files: zuva.dask.detect_paths(files, "ru", threshold=float("inf")), ValueError),
+        (lambda files: zuva.dask.detect_paths(files, "\udcff"), ValueError),
+        (lambda files: zuva.dask.detect_paths([files[0], "a\ud800b"], "ru"), ValueError),
     ],
 )
 def test_wrong_arguments_fail_at_once(files, call, error):

@@ -4,6 +4,7 @@ failures as Python exceptions."""
 from __future__ import annotations
 
 import codecs
+import math
 import pathlib
 from collections import defaultdict
 
@@ -27,6 +28,10 @@ def flags_of(arguments):
     return sum(bits[name] for name in chosen)
 
 
+def confidence_of(data, language):
+    return zuva.detect(data, language, candidates=True).confidence
+
+
 @pytest.mark.parametrize("arguments", FLAG_SETS, ids=["defaults", "replace,lf,keep_bom"])
 def test_texts_equal_the_c_librarys(arguments, tmp_path):
     grouped = defaultdict(list)
@@ -37,8 +42,13 @@ def test_texts_equal_the_c_librarys(arguments, tmp_path):
         expected = c_conversions(group, tmp_path, language, flags_of(arguments))
         for sample, (answer, utf8) in zip(group, expected):
             outcome, offset = answer[3], answer[4]
+            weak = outcome == _zuva.CONVERT_OK and confidence_of(sample.data, language) < zuva.MIN_CONFIDENCE
+            if weak:
+                with pytest.raises(zuva.DetectionError, match="is weak"):
+                    zuva.decode(sample.data, language, **arguments)
             if outcome == _zuva.CONVERT_OK:
-                assert zuva.decode(sample.data, language, **arguments) == utf8.decode("utf-8"), sample.label
+                text = zuva.decode(sample.data, language, min_confidence=0, **arguments)
+                assert text == utf8.decode("utf-8"), sample.label
             elif outcome == _zuva.CONVERT_ENOANSWER:
                 with pytest.raises(zuva.DetectionError) as caught:
                     zuva.decode(sample.data, language, **arguments)
@@ -84,6 +94,25 @@ def test_no_answer_is_a_detection_error():
     with pytest.raises(zuva.DetectionError, match="Sample is empty") as caught:
         zuva.decode(b"", "ru")
     assert isinstance(caught.value, ValueError) and not caught.value.result
+
+
+# Samples whose answers are less than sure, and their languages.
+UNSURE_SAMPLES = [
+    (b"key=DEADBEEF\n", zuva.AUTO),
+    ("Příliš žluťoučký kůň\n".encode("cp1250"), "cs"),
+    ((EXAMPLES / "ru.KOI8-R.LF.txt").read_bytes()[:200], "ru"),
+]
+
+
+@pytest.mark.parametrize("data, language", UNSURE_SAMPLES)
+def test_an_answer_below_the_confidence_asked_for_is_refused(data, language):
+    confidence = confidence_of(data, language)
+    assert 0 < confidence < 1
+    with pytest.raises(zuva.DetectionError, match=f"its confidence {confidence:.3f} is below") as caught:
+        zuva.decode(data, language, min_confidence=math.nextafter(confidence, 1))
+    assert caught.value.result.confidence == confidence and caught.value.result.charset
+    expected = zuva.decode(data, language, min_confidence=0)
+    assert zuva.decode(data, language, min_confidence=confidence) == expected
 
 
 @pytest.mark.parametrize(

@@ -4,10 +4,12 @@ buffers of every kind; the catalogue."""
 from __future__ import annotations
 
 import array
+import errno
 import mmap
 import os
 import pathlib
 import pickle
+import signal
 import subprocess
 import threading
 from collections import defaultdict
@@ -15,7 +17,7 @@ from collections import defaultdict
 import pytest
 
 import zuva
-from conftest import C_ANSWERS, Sample, c_answers, edge_samples, fixture_samples
+from conftest import C_ANSWERS, Sample, c_answers, edge_samples, fixture_samples, fifo_without_writer, fifo_written
 
 # Option sets that change the answers, each compared with the C library.
 OPTION_SETS = [
@@ -64,16 +66,78 @@ def test_detect_file_answers_as_detect(samples, tmp_path):
         assert zuva.detect_file(str(path).encode(), sample.language) == from_file
 
 
-def test_detect_file_reads_to_the_end_what_has_no_size(tmp_path):
+# ------------------------------------------------------------------
+# Files that are not regular: read up to a limit, waited on for a time.
+
+PIPED = 300  # copies of the KOI8-R sample: more than the first 64 KiB block
+
+
+# (the writer's wait, its stall after writing, read_limit, read_timeout,
+# the bytes analysed (None: all), truncated)
+PIPE_CASES = {
     # A pipe tells no size: the buffer grows as the bytes come.
-    data = koi8r_sample() * 300
-    fifo = tmp_path / "pipe"
-    os.mkfifo(fifo)
-    writer = threading.Thread(target=fifo.write_bytes, args=(data,))
-    writer.start()
-    from_pipe = zuva.detect_file(fifo, "ru")
-    writer.join()
-    assert from_pipe == zuva.detect(data, "ru") and from_pipe.size == len(data) > 64 * 1024
+    "to the end": (0.0, None, None, 5.0, None, False),
+    "writer late": (0.3, None, None, 5.0, None, False),
+    "limited": (0.0, None, 70000, 5.0, 70000, True),
+    "limit at the end": (0.0, None, "all", 5.0, None, False),
+    "writer stalls": (0.0, 30.0, None, 1.0, None, True),
+}
+
+
+@pytest.mark.parametrize("case", PIPE_CASES.values(), ids=PIPE_CASES.keys())
+def test_a_pipe_is_read_to_its_end_or_limit(tmp_path, case):
+    wait, stall, limit, timeout, analysed, truncated = case
+    data = koi8r_sample() * PIPED
+    limit = len(data) if limit == "all" else limit
+    with fifo_written(tmp_path, data, wait, stall) as fifo:
+        result = zuva.detect_file(fifo, "ru", read_limit=limit, read_timeout=timeout)
+    analysed = len(data) if analysed is None else analysed
+    assert answer_of(result) == answer_of(zuva.detect(data[:analysed], "ru"))
+    assert (result.size, result.truncated) == (analysed, truncated)
+
+
+def test_a_pipe_without_a_writer_times_out(tmp_path):
+    with fifo_without_writer(tmp_path) as fifo:
+        for timeout in (0, 0.2):
+            with pytest.raises(TimeoutError, match=f"nothing came to read within {timeout} s") as caught:
+                zuva.detect_file(fifo, "ru", read_timeout=timeout)
+            assert caught.value.errno == errno.ETIMEDOUT and caught.value.filename == os.fsencode(fifo)
+
+
+def test_ctrl_c_stops_the_wait_for_a_pipe(tmp_path):
+    main = threading.get_ident()
+    interrupt = threading.Timer(0.2, signal.pthread_kill, (main, signal.SIGINT))
+    with fifo_without_writer(tmp_path) as fifo, pytest.raises(KeyboardInterrupt):
+        interrupt.start()
+        zuva.detect_file(fifo, "ru", read_timeout=None)
+    interrupt.join()
+
+
+# (path, read_limit, the bytes analysed, truncated); "sample" is a regular
+# file of the KOI8-R sample.  A device is read as far as the command reads
+# it, 64 MiB.
+LIMITED_FILES = {
+    "device, default limit": ("/dev/zero", None, 64 << 20, True),
+    "device, small limit": ("/dev/zero", 4096, 4096, True),
+    "empty device": ("/dev/null", None, 0, False),
+    "regular, limited": ("sample", 100, 100, True),
+    "regular, limit at the end": ("sample", "size", "size", False),
+    "regular, limit beyond the library's": ("sample", 10**400, "size", False),
+}
+
+
+@pytest.mark.parametrize("case", LIMITED_FILES.values(), ids=LIMITED_FILES.keys())
+def test_files_are_read_up_to_the_limit(tmp_path, case):
+    path, limit, analysed, truncated = case
+    data = koi8r_sample()
+    if path == "sample":
+        path = tmp_path / "sample.txt"
+        path.write_bytes(data)
+    limit, analysed = (len(data) if n == "size" else n for n in (limit, analysed))
+    result = zuva.detect_file(path, "ru", read_limit=limit)
+    assert (result.size, result.truncated) == (analysed, truncated)
+    if path != "/dev/zero":
+        assert answer_of(result) == answer_of(zuva.detect(data[:analysed], "ru"))
 
 
 def test_result_reads_as_the_library_names_it():
@@ -160,10 +224,58 @@ def test_candidates_equal_the_c_librarys(samples, language, tmp_path):
         (lambda: zuva.Surface(3), ValueError),
         (lambda: zuva.Surface(b"LF"), TypeError),
         (lambda: zuva.Language("xx"), ValueError),
+        (lambda: zuva.Language(42), TypeError),
+        (lambda: zuva.Language(b"ru"), TypeError),
     ],
 )
 def test_errors(call, error):
     with pytest.raises(error):
+        call()
+
+
+# What fails before reaching the library: each a TypeError or ValueError
+# with a message that names the argument, never the RuntimeError of a
+# failed conversion.
+LONE_SURROGATE = "\udcff"
+ARGUMENT_ERRORS = [
+    (lambda: zuva.detect(b"x", LONE_SURROGATE), ValueError, "language contains a lone surrogate"),
+    (lambda: zuva.detect(b"x", "ru", threshold=10**400), ValueError, "threshold must be a finite number"),
+    (lambda: zuva.detect(b"x", "ru", threshold=-(10**400)), ValueError, "threshold must be a finite number"),
+    (lambda: zuva.detect(b"x", "ru", threshold=float("inf")), ValueError, "threshold must be a finite number"),
+    (lambda: zuva.detect(b"x", "ru", threshold=0.5), ValueError, "threshold must be a finite number, at least 1.0"),
+    (lambda: zuva.detect(b"x", "ru", threshold=None), TypeError, "threshold must be float, not NoneType"),
+    (lambda: zuva.detect(b"x", "ru", significant=10**400), ValueError, "significant must be between"),
+    (lambda: zuva.detect(b"x", "ru", **{LONE_SURROGATE: 1}), TypeError, "unexpected keyword argument"),
+    (lambda: zuva.detect_file("/dev/null", "ru", read_limit=0), ValueError, "read_limit must be at least 1"),
+    (lambda: zuva.detect_file("/dev/null", "ru", read_limit=-(10**400)), ValueError, "read_limit must be at least"),
+    (lambda: zuva.detect_file("/dev/null", "ru", read_limit=True), TypeError, "read_limit must be int or None"),
+    (lambda: zuva.detect_file("/dev/null", "ru", read_limit=1.5), TypeError, "read_limit must be int or None"),
+    (lambda: zuva.detect_file("/dev/null", "ru", read_limit="1K"), TypeError, "read_limit must be int or None"),
+    (lambda: zuva.detect_file("/dev/null", "ru", read_timeout=-1), ValueError, "read_timeout must be at least 0"),
+    (lambda: zuva.detect_file("/dev/null", "ru", read_timeout=-(10**400)), ValueError, "read_timeout must be"),
+    (lambda: zuva.detect_file("/dev/null", "ru", read_timeout=float("nan")), ValueError, "read_timeout must be"),
+    (lambda: zuva.detect_file("/dev/null", "ru", read_timeout="1"), TypeError, "read_timeout must be a number"),
+    (lambda: zuva.detect_file("/dev/null", "ru", read_timeout=False), TypeError, "read_timeout must be a number"),
+    (lambda: zuva.detect_file("/dev/null", LONE_SURROGATE), ValueError, "language contains a lone surrogate"),
+    (lambda: zuva.decode(b"x", "ru", errors=LONE_SURROGATE), ValueError, "errors contains a lone surrogate"),
+    (lambda: zuva.decode(b"x", "ru", min_confidence=1.5), ValueError, "min_confidence must be from 0 to 1"),
+    (lambda: zuva.decode(b"x", "ru", min_confidence=-0.1), ValueError, "min_confidence must be from 0 to 1"),
+    (lambda: zuva.decode(b"x", "ru", min_confidence=float("nan")), ValueError, "min_confidence must be from 0"),
+    (lambda: zuva.decode(b"x", "ru", min_confidence=None), TypeError, "min_confidence must be float"),
+    (lambda: zuva.Charset(LONE_SURROGATE), ValueError, "name contains a lone surrogate"),
+    (lambda: zuva.Surface(LONE_SURROGATE), ValueError, "name contains a lone surrogate"),
+    (lambda: zuva.Language(LONE_SURROGATE), ValueError, "unknown language"),
+    (lambda: zuva.surfaces(-1), ValueError, "bits of no surface"),
+    (lambda: zuva.surfaces(1 << 13), ValueError, "bits of no surface"),
+    (lambda: zuva.surfaces(1 << 64), ValueError, "bits of no surface"),
+    (lambda: zuva.surfaces(2.0), TypeError, "surface bits are an int"),
+    (lambda: zuva.surfaces(True), TypeError, "surface bits are an int"),
+]
+
+
+@pytest.mark.parametrize("call, error, message", ARGUMENT_ERRORS, ids=[m for _, _, m in ARGUMENT_ERRORS])
+def test_argument_errors_say_what_is_wrong(call, error, message):
+    with pytest.raises(error, match=message):
         call()
 
 

@@ -13,6 +13,7 @@ own analyser per language, so threads analyse in parallel.
 
 from __future__ import annotations
 
+import operator
 import os
 from typing import Any, Dict, NamedTuple, Optional, Tuple, Union
 
@@ -20,6 +21,9 @@ from . import _zuva
 
 __all__ = [
     "AUTO",
+    "MIN_CONFIDENCE",
+    "READ_TIMEOUT",
+    "STREAM_READ_LIMIT",
     "Candidate",
     "Charset",
     "DetectionError",
@@ -40,6 +44,20 @@ __version__ = ".".join(str(n) for n in _zuva.VERSION)
 #: encodings, then the language among all of them from the sample's 8-bit
 #: bytes, and answers as an analysis of that language would.
 AUTO: str = _zuva.AUTO_LANGUAGE
+
+#: What ``detect_file`` and ``zuva.dask.detect_paths`` read at most of a
+#: file that is not regular (a pipe, a terminal, a device such as
+#: /dev/zero), unless ``read_limit`` says otherwise: 64 MiB, as the zuva
+#: command reads.
+STREAM_READ_LIMIT: int = _zuva.STREAM_LIMIT
+
+#: The seconds that ``detect_file`` and ``zuva.dask.detect_paths`` wait
+#: for the next bytes of a pipe, terminal or device by default: a pipe
+#: without a writer would keep them waiting for ever.
+READ_TIMEOUT: float = 10.0
+
+#: The confidence below which ``decode`` refuses an answer by default.
+MIN_CONFIDENCE: float = 0.5
 
 _STYLES: Dict[str, int] = dict(_zuva.NAME_STYLES)
 
@@ -108,13 +126,19 @@ def _surfaces_of(bits: int) -> Tuple[Surface, ...]:
     return found
 
 
+_ALL_SURFACE_BITS = sum(_SURFACES_BY_BIT)
+
+
 def surfaces(bits: Optional[int] = None) -> Tuple[Surface, ...]:
     """The surfaces of the set ``bits`` (a Result's ``surface_bits``), or
-    without it every surface the library names; by bit."""
+    without it every surface the library names; by bit.  Bits of no
+    surface (a negative number among them) are a ValueError."""
     if bits is None:
         return tuple(_SURFACES_BY_BIT.values())
     if not isinstance(bits, int) or isinstance(bits, bool):
         raise TypeError(f"surface bits are an int, not {type(bits).__name__}")
+    if bits < 0 or bits & ~_ALL_SURFACE_BITS:
+        raise ValueError(f"surface bits {bits:#x} hold bits of no surface (the surfaces' are {_ALL_SURFACE_BITS:#x})")
     return _surfaces_of(bits)
 
 
@@ -201,6 +225,8 @@ class Language:
     charsets: Tuple[Charset, ...]
 
     def __init__(self, code: str) -> None:
+        if not isinstance(code, str):
+            raise TypeError(f"a language is found by its code (str), not {type(code).__name__}")
         if code not in _zuva.languages():
             raise ValueError(f"unknown language {code!r}")
         self.code = code
@@ -240,18 +266,30 @@ class Result:
     ``confidence`` is None (``candidates`` too when not asked for).
     ``language`` is the code the sample was analysed under, or with "auto"
     the one the library decided on ("__" for a multibyte encoding, None
-    when it decided none); ``size`` the sample's length in bytes.  A
+    when it decided none); ``size`` the sample's length in bytes.
+    ``truncated`` is true when the sample is only the first part of a
+    file (``detect_file``): one that went on past the read limit, or a
+    pipe that had not ended when the reading stopped waiting for it.  A
     Result is true when it has a charset.
     """
 
-    __slots__ = ("_charset", "surface_bits", "error_code", "size", "language", "_candidates")
+    __slots__ = ("_charset", "surface_bits", "error_code", "size", "language", "_candidates", "truncated")
     surface_bits: int
     error_code: int
     size: int
     language: Optional[str]
+    truncated: bool
 
-    def __init__(self, answer: Tuple[int, int, int, int, Optional[str], Tuple[Any, ...]]) -> None:
-        self._charset, self.surface_bits, self.error_code, self.size, self.language, self._candidates = answer
+    def __init__(self, answer: Tuple[int, int, int, int, Optional[str], Optional[Tuple[Any, ...]], bool]) -> None:
+        (
+            self._charset,
+            self.surface_bits,
+            self.error_code,
+            self.size,
+            self.language,
+            self._candidates,
+            self.truncated,
+        ) = answer
 
     @property
     def charset(self) -> Optional[Charset]:
@@ -301,13 +339,18 @@ class Result:
         return hash(self._key())
 
     def _key(self) -> Tuple[Any, ...]:
-        return (self._charset, self.surface_bits, self.error_code, self.size, self.language, self._candidates)
+        return _RESULT_FIELDS(self)
 
     def __repr__(self) -> str:
+        cut = " truncated" if self.truncated else ""
         if self:
             rated = "" if self.confidence is None else f" confidence={self.confidence:.3f}"
-            return f"<zuva.Result {self.encoding_name}{rated} language={self.language!r} size={self.size}>"
-        return f"<zuva.Result error={self.error!r} language={self.language!r} size={self.size}>"
+            return f"<zuva.Result {self.encoding_name}{rated} language={self.language!r} size={self.size}{cut}>"
+        return f"<zuva.Result error={self.error!r} language={self.language!r} size={self.size}{cut}>"
+
+
+# A Result's fields, in the order of the answer it is made of.
+_RESULT_FIELDS = operator.attrgetter(*Result.__slots__)
 
 
 def detect(
@@ -327,8 +370,8 @@ def detect(
     analysis options are keywords: ``multibyte``,
     ``interpreted_surfaces``, ``ambiguity``, ``filtering``,
     ``garbage_test``, ``termination_strictness`` (bool), ``significant``
-    (int, at least 1) and ``threshold`` (float, at least 1.0); the others
-    keep the library's defaults.
+    (int, at least 1) and ``threshold`` (a finite float, at least 1.0);
+    the others keep the library's defaults.
 
     An unknown language or an option value the library refuses is a
     ValueError, a wrong type a TypeError (an unknown option too, as for
@@ -344,20 +387,36 @@ def detect_file(
     *,
     refined: bool = True,
     candidates: bool = False,
+    read_limit: Optional[int] = None,
+    read_timeout: Optional[float] = READ_TIMEOUT,
     **options: Any,
 ) -> Result:
-    """Reads the file at ``path`` whole (without the GIL) and guesses its
-    encoding as ``detect`` does.  A file that cannot be read raises
-    OSError; one above 4 GiB - 1 bytes, ValueError."""
-    return Result(_zuva.detect_file(os.fsencode(path), language, refined, candidates, options))
+    """Reads the file at ``path`` (without the GIL) and guesses its
+    encoding as ``detect`` does.
+
+    What is read is what the zuva command reads: a regular file whole, up
+    to the 4 GiB - 1 bytes that the library analyses at once, and the first
+    ``STREAM_READ_LIMIT`` bytes (64 MiB) of a pipe, terminal or device;
+    ``read_limit`` (at least 1) sets the most bytes read of any file.  A
+    pipe, terminal or device is waited on for its next bytes at most
+    ``read_timeout`` seconds (``READ_TIMEOUT``, 10, by default; None waits
+    as long as it takes): one that sends nothing in that time raises
+    TimeoutError, one that stops sending after some bytes gives the answer
+    for them.  The Result's ``truncated`` says when only a first part of
+    the file was analysed, and ``size`` how much.  A file that cannot be
+    read raises OSError."""
+    answer = _zuva.detect_file(os.fsencode(path), language, refined, candidates, read_limit, read_timeout, options)
+    return Result(answer)
 
 
 class DetectionError(ValueError):
-    """``decode`` found no encoding: ``result`` is the analysis's Result,
-    whose ``error`` the message repeats."""
+    """``decode`` found no encoding, or one too weak to trust: ``result`` is
+    the analysis's Result.  Without an answer the message repeats the
+    Result's ``error``; for a weak answer it names the confidence, and the
+    Result has the answer with its ``candidates`` and ``confidence``."""
 
-    def __init__(self, result: Result) -> None:
-        super().__init__(result.error)
+    def __init__(self, result: Result, message: Optional[str] = None) -> None:
+        super().__init__(message or result.error)
         self.result = result
 
 
@@ -369,6 +428,7 @@ def decode(
     errors: str = "strict",
     lf: bool = False,
     keep_bom: bool = False,
+    min_confidence: float = MIN_CONFIDENCE,
     **options: Any,
 ) -> str:
     """The text of ``data``, analysed as ``detect`` does it and converted
@@ -377,15 +437,24 @@ def decode(
     ``keep_bom``; line ends kept, or all written as LF with ``lf``).
 
     Raises DetectionError (a ValueError) when the analysis finds no
-    encoding.  A byte that stands for no character of the charset found
+    encoding, or one whose confidence is below ``min_confidence`` (from 0
+    to 1; ``MIN_CONFIDENCE`` by default, 0 takes every answer and spares
+    the confidence's cost: a few microseconds for a short sample of a given
+    language, about a millisecond with "auto").  A byte that stands for no character of the charset found
     raises UnicodeDecodeError at its offset under ``errors="strict"``; with
     ``errors="replace"`` it becomes U+FFFD (only ill-formed
     quoted-printable still fails).  Other arguments fail as in ``detect``.
     """
-    outcome, text, answer, offset = _zuva.decode(data, language, refined, options, errors, lf, keep_bom)
+    outcome, text, answer, offset, weak = _zuva.decode(
+        data, language, refined, options, errors, lf, keep_bom, min_confidence
+    )
+    result = Result(answer)
+    if weak:
+        rated = "unknown" if result.confidence is None else f"{result.confidence:.3f}"
+        reason = f"the answer {result.encoding_name} is weak: its confidence {rated} is below {min_confidence}"
+        raise DetectionError(result, reason)
     if outcome == _zuva.CONVERT_OK:
         return text
-    result = Result(answer)
     if outcome == _zuva.CONVERT_ENOANSWER:
         raise DetectionError(result)
     raw = bytes(memoryview(data).cast("B"))

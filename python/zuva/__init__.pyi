@@ -5,6 +5,9 @@ from _typeshed import ReadableBuffer
 
 __version__: str
 AUTO: str
+STREAM_READ_LIMIT: int
+READ_TIMEOUT: float
+MIN_CONFIDENCE: float
 
 class Surface:
     bit: int
@@ -45,7 +48,10 @@ class Result:
     error_code: int
     size: int
     language: Optional[str]
-    def __init__(self, answer: Tuple[int, int, int, int, Optional[str], Tuple[Any, ...]]) -> None: ...
+    truncated: bool
+    def __init__(
+        self, answer: Tuple[int, int, int, int, Optional[str], Optional[Tuple[Any, ...]], bool]
+    ) -> None: ...
     @property
     def confidence(self) -> Optional[float]: ...
     @property
@@ -62,7 +68,7 @@ class Result:
 
 class DetectionError(ValueError):
     result: Result
-    def __init__(self, result: Result) -> None: ...
+    def __init__(self, result: Result, message: Optional[str] = ...) -> None: ...
 
 def decode(
     data: ReadableBuffer,
@@ -72,6 +78,7 @@ def decode(
     errors: str = ...,
     lf: bool = ...,
     keep_bom: bool = ...,
+    min_confidence: float = ...,
     multibyte: bool = ...,
     interpreted_surfaces: bool = ...,
     ambiguity: bool = ...,
@@ -105,6 +112,8 @@ def detect_file(
     *,
     refined: bool = ...,
     candidates: bool = ...,
+    read_limit: Optional[int] = ...,
+    read_timeout: Optional[float] = ...,
     multibyte: bool = ...,
     interpreted_surfaces: bool = ...,
     ambiguity: bool = ...,

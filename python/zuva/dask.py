@@ -14,6 +14,7 @@ from __future__ import annotations
 
 import hashlib
 import os
+import sys
 from typing import Any, Iterable, List, Optional, Sequence, Tuple, Union
 
 import dask.dataframe as dd
@@ -37,6 +38,7 @@ COLUMNS = {
     "surfaces": "int64",
     "confidence": "float64",
     "error": "object",
+    "truncated": "bool",
 }
 
 #: The files per partition that ``detect_paths`` chooses are about
@@ -78,12 +80,19 @@ def _error_messages(codes: np.ndarray, failures: List[Tuple[int, str]]) -> np.nd
 
 
 def detect_partition(
-    paths: Sequence[str], first: int, language: str, refined: bool, confidence: bool, options: dict
+    paths: Sequence[str],
+    first: int,
+    language: str,
+    refined: bool,
+    confidence: bool,
+    options: dict,
+    read_limit: Optional[int] = None,
+    read_timeout: Optional[float] = zuva.READ_TIMEOUT,
 ) -> pd.DataFrame:
     """The rows of ``paths``, read and analysed where this runs, indexed
     from ``first`` (the place of the first path in the whole list)."""
     paths = list(paths)
-    numbers, failures = _zuva.detect_files(paths, language, refined, confidence, options)
+    numbers, failures = _zuva.detect_files(paths, language, refined, confidence, read_limit, read_timeout, options)
     column = {name: np.frombuffer(data, dtype=form) for name, (data, form) in numbers.items()}
     sizes = column["size"]
     frame = {
@@ -93,15 +102,18 @@ def detect_partition(
         "surfaces": column["surfaces"].astype(np.int64),
         "confidence": column["confidence"],
         "error": _error_messages(column["error_code"], failures),
+        "truncated": column["truncated"].astype(bool),
     }
     # Copied into one block per type, as pandas joins partitions quickest.
     return pd.DataFrame(frame, index=pd.RangeIndex(first, first + len(paths)), copy=True)
 
 
-def _detect_text(
-    text: str, first: int, language: str, refined: bool, confidence: bool, options: dict
-) -> pd.DataFrame:
-    return detect_partition(text.split("\0"), first, language, refined, confidence, options)
+def _detect_text(text: str, first: int, *settings: Any) -> pd.DataFrame:
+    return detect_partition(text.split("\0"), first, *settings)
+
+
+# How os.fsencode encodes a path, as the workers will.
+_FILE_SYSTEM_ENCODING = (sys.getfilesystemencoding(), sys.getfilesystemencodeerrors())
 
 
 def _joined(paths: List[Any]) -> str:
@@ -115,6 +127,10 @@ def _joined(paths: List[Any]) -> str:
         text = "\0".join([os.fsdecode(path) for path in paths])
     if text.count("\0") != len(paths) - 1:
         raise ValueError("a path contains a NUL")
+    try:
+        text.encode(*_FILE_SYSTEM_ENCODING)
+    except UnicodeEncodeError as error:
+        raise ValueError(f"a path cannot be encoded for the file system: {error}") from None
     return text
 
 
@@ -159,6 +175,8 @@ def detect_paths(
     refined: bool = True,
     confidence: bool = True,
     files_per_partition: Optional[int] = None,
+    read_limit: Optional[int] = None,
+    read_timeout: Optional[float] = zuva.READ_TIMEOUT,
     **options: Any,
 ) -> dd.DataFrame:
     """A Dask DataFrame of one row per file of ``paths``, indexed by
@@ -167,13 +185,18 @@ def detect_paths(
     ``surfaces`` (the surface bits: ``zuva.surfaces(bits)`` names them),
     ``confidence`` (the answer's, NaN without one or with
     ``confidence=False``, which saves its cost: a few microseconds a file,
-    about a millisecond with "auto") and ``error`` (why there is no
-    answer, else None).
+    about a millisecond with "auto"), ``error`` (why there is no
+    answer, else None) and ``truncated`` (only the first ``size`` bytes
+    of the file were analysed).
 
     ``language``, ``refined`` and the options are those of
-    ``zuva.detect``, checked here at once, as the paths are (a path with
-    a NUL is a ValueError).  Each worker reads its own files; one that
-    cannot be read gives a row with its reason in ``error`` and no size.
+    ``zuva.detect``, ``read_limit`` and ``read_timeout`` those of
+    ``zuva.detect_file``, checked here at once, as the paths are (a path
+    with a NUL, or one that cannot be encoded for the file system, is a
+    ValueError).  Each worker reads its own files as ``zuva.detect_file``
+    does; one that cannot be read (a pipe that sends nothing within
+    ``read_timeout`` among them) gives a row with its reason in ``error``
+    and no size.
     The partitions hold ``files_per_partition`` files each, or by default
     about ``PARTITIONS_PER_THREAD`` for each thread of the client's
     cluster (of Dask's own pool without one), from
@@ -189,7 +212,7 @@ def detect_paths(
             raise TypeError("files_per_partition must be int")
         if files_per_partition < 1:
             raise ValueError("files_per_partition must be at least 1")
-    zuva.detect(b"", language, refined=refined, candidates=confidence, **options)
+    _zuva.detect_files([], language, refined, confidence, read_limit, read_timeout, options)
     listed = list(paths)
     if not listed:
         return dd.from_pandas(_empty_frame(), npartitions=1)
@@ -200,11 +223,11 @@ def detect_paths(
         step = max(1, step * MAX_PATH_BYTES_PER_PARTITION // longest)
         texts, encoded = _partition_texts(listed, step)
     firsts = list(range(0, len(listed), step))
-    name = "zuva-detect-" + tokenize(_digest(encoded), language, refined, confidence, options, step)
+    settings = (language, refined, confidence, dict(options), read_limit, read_timeout)
+    name = "zuva-detect-" + tokenize(_digest(encoded), *settings, step)
     # One plain task per partition, where dd.from_map's inputs would reach
     # the task still wrapped for the wire on workers in the client's own
     # process (Client(processes=False)).
-    settings = (language, refined, confidence, dict(options))
     tasks = {(name, i): (_detect_text, text, firsts[i], *settings) for i, text in enumerate(texts)}
     graph = HighLevelGraph.from_collections(name, tasks, dependencies=[])
     return new_dd_object(graph, name, _empty_frame(), (*firsts, len(listed) - 1))

@@ -11,7 +11,14 @@ MAX_FILES_PER_PARTITION: int
 MAX_PATH_BYTES_PER_PARTITION: int
 
 def detect_partition(
-    paths: Sequence[str], first: int, language: str, refined: bool, confidence: bool, options: Dict[str, Any]
+    paths: Sequence[str],
+    first: int,
+    language: str,
+    refined: bool,
+    confidence: bool,
+    options: Dict[str, Any],
+    read_limit: Optional[int] = ...,
+    read_timeout: Optional[float] = ...,
 ) -> pd.DataFrame: ...
 def detect_paths(
     paths: Iterable[Union[str, os.PathLike[str]]],
@@ -20,6 +27,8 @@ def detect_paths(
     refined: bool = ...,
     confidence: bool = ...,
     files_per_partition: Optional[int] = ...,
+    read_limit: Optional[int] = ...,
+    read_timeout: Optional[float] = ...,
     multibyte: bool = ...,
     interpreted_surfaces: bool = ...,
     ambiguity: bool = ...,
