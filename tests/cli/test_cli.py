@@ -407,7 +407,7 @@ class TestInputs(ToolTest):
                     if output:
                         records = run.json()
                         self.assertEqual([r["file"] for r in records], [first, victim, last])
-                        self.assertEqual(records[1], {"file": victim, "language": "ru", "read_error": CHANGED})
+                        self.assertEqual(records[1], {"file": victim, "language": "ru", "confidence": None, "read_error": CHANGED})
                         self.assertEqual([r["names"]["zuva"] for r in (records[0], records[2])], ["KOI8-R", "CP1251"])
                     else:
                         self.assertEqual(run.lines, [f"{first}: KOI8-R/LF", f"{last}: CP1251/LF"])
@@ -517,8 +517,9 @@ class TestAnalysisOptions(ToolTest):
         ]
         for option, language, data, without, with_option in cases:
             with self.subTest(option=option):
-                # These options tune the classic decisions.
-                classic = ["-L", language, "--classic", "-n", "zuva"]
+                # These options tune the classic decisions; the answers'
+                # confidence is not what this test is about.
+                classic = ["-L", language, "--classic", "-n", "zuva", "--min-confidence=0"]
                 self.assertAnswer(zuva(*classic, stdin=data), without)
                 self.assertAnswer(zuva(*classic, option, stdin=data), with_option)
 
@@ -892,6 +893,8 @@ class TestHelpAndVersion(ToolTest):
         significant = re.search(r"--significant=N minimum number of significant characters \((\d+)\)", help_text)
         threshold = re.search(r"--threshold=X .*? at least 1 \(([0-9.]+)\)", help_text)
         stream = re.search(r"and (\d+)M of a pipe", help_text)
+        min_confidence = re.search(r"--min-confidence=X .*? \(([0-9.]+)\)", help_text)
+        self.assertIn(f"from 0 to 1; {min_confidence.group(1)} by default", manual)
         self.assertIn(f"needs; {significant.group(1)} by default", manual)
         self.assertIn(f"second best's; {threshold.group(1)} by default", manual)
         self.assertIn(f"the first {stream.group(1)} MiB are read", manual)

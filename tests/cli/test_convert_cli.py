@@ -5,7 +5,7 @@
 in-place conversion can fail, each of which must leave the file as it was.
 
 Usage: test_convert_cli.py --zuva BIN --zuva-small-limit BIN --zuva-pause BIN
-                           --change-on-read LIB --source-dir DIR
+                           --zuva-named-pause BIN --change-on-read LIB --source-dir DIR
                            --build-dir DIR --cmake CMAKE [unittest arguments]
 It shares its helpers with test_cli.py.
 """
@@ -18,6 +18,7 @@ import pathlib
 import quopri
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import unittest
@@ -159,6 +160,7 @@ class TestToUtf8(ConvertTest):
             (["--in-place"], "--in-place needs the files"),
             (["--in-place", "-"], "cannot rewrite standard input"),
             (["--in-place", "--backup=", path], "--backup needs a suffix"),
+            (["--to-utf8", "--break-links", path], "--break-links needs --in-place"),
         ]:
             with self.subTest(args=args):
                 self.assertUsageError(zuva("-L", "cs", *args), message)
@@ -385,6 +387,311 @@ class TestByteOrderMarkWithStrayBytes(ConvertTest):
                         self.assertEqual((run.status, run.stdout, run.stderr), (EXIT_RECOGNISED, self.TEXT, ""))
 
 
+# The ACL of a file with an entry for one more user, as the kernel keeps it
+# in the system.posix_acl_access attribute: version 2, then (tag,
+# permissions, id) for the owner, the user, the owning group, the mask and
+# the others.
+ACL_UNDEFINED_ID = 0xFFFFFFFF
+ACL_ENTRIES = [(0x01, 6, ACL_UNDEFINED_ID), (0x02, 6, 65534), (0x04, 4, ACL_UNDEFINED_ID),
+               (0x10, 6, ACL_UNDEFINED_ID), (0x20, 4, ACL_UNDEFINED_ID)]
+ACCESS_ACL = struct.pack("<I", 2) + b"".join(struct.pack("<HHI", *entry) for entry in ACL_ENTRIES)
+
+# Another user, for the tests that run the tool as someone else.
+NOBODY = 65534
+
+
+def attributes(path):
+    return {name: os.getxattr(path, name) for name in sorted(os.listxattr(path))}
+
+
+def metadata(path):
+    st = os.stat(path)
+    return (st.st_ino, st.st_uid, st.st_gid, st.st_mode, st.st_mtime_ns)
+
+
+class TestInPlaceKeepsWhatTheFileHas(ConvertTest):
+    def russian(self, name, codec="koi8_r"):
+        text = fixture_text("ru.txt")
+        return self.write(name, text.encode(codec)), text
+
+    def test_a_file_with_other_names_is_left_as_it_is_unless_asked(self):
+        path, text = self.russian("a")
+        other = self.directory / "b"
+        os.link(path, other)
+        data, before = other.read_bytes(), os.stat(path)
+        run = zuva("-L", "ru", "--in-place", path)
+        self.assertEqual(run.status, EXIT_TROUBLE)
+        self.assertIn("a: has 2 names (hard links)", run.stderr)
+        self.assertLeftAsItWas(path, data, before)
+        # Asked for, the name given gets the new text and the other keeps
+        # the old one.
+        run = zuva("-L", "ru", "--in-place", "--break-links", path)
+        self.assertEqual((run.status, run.stderr), (EXIT_RECOGNISED, ""))
+        self.assertEqual(pathlib.Path(path).read_text(encoding="utf-8"), text)
+        self.assertEqual(other.read_bytes(), data)
+        self.assertEqual(directory_listing(self.directory), ["a", "b"])
+
+    def test_extended_attributes_and_acls_are_carried_over(self):
+        path, text = self.russian("russian.txt")
+        try:
+            os.setxattr(path, "user.origin", b"scanned letter")
+            os.setxattr(path, "system.posix_acl_access", ACCESS_ACL)
+        except OSError as error:
+            self.skipTest(f"no extended attributes or ACLs here: {error}")
+        before = attributes(path)
+        mode = os.stat(path).st_mode
+        run = zuva("-L", "ru", "--in-place", "--backup", path)
+        self.assertEqual((run.status, run.stderr), (EXIT_RECOGNISED, ""))
+        self.assertEqual(pathlib.Path(path).read_text(encoding="utf-8"), text)
+        self.assertEqual(attributes(path), before)
+        self.assertEqual(os.stat(path).st_mode, mode)
+
+    def test_an_acl_inherited_from_the_directory_is_not_added(self):
+        try:
+            os.setxattr(self.directory, "system.posix_acl_default", ACCESS_ACL)
+        except OSError as error:
+            self.skipTest(f"no ACLs here: {error}")
+        path = self.directory / "plain.txt"
+        path.write_bytes(fixture_text("ru.txt").encode("cp1251"))
+        os.removexattr(path, "system.posix_acl_access")
+        run = zuva("-L", "ru", "--in-place", str(path))
+        self.assertEqual((run.status, run.stderr), (EXIT_RECOGNISED, ""))
+        self.assertEqual(attributes(path), {})
+
+    def require_root(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs root, to make files of other users")
+
+    def test_owner_group_and_set_group_id_are_kept(self):
+        self.require_root()
+        path, text = self.russian("shared.txt")
+        os.chown(path, NOBODY, NOBODY)
+        os.chmod(path, 0o2664)
+        run = zuva("-L", "ru", "--in-place", path)
+        self.assertEqual((run.status, run.stderr), (EXIT_RECOGNISED, ""))
+        st = os.stat(path)
+        self.assertEqual((st.st_uid, st.st_gid, st.st_mode & 0o7777), (NOBODY, NOBODY, 0o2664))
+        self.assertEqual(pathlib.Path(path).read_text(encoding="utf-8"), text)
+
+    def as_nobody(self, *args):
+        completed = subprocess.run(
+            [ARGS.zuva, *args], capture_output=True, env=test_cli.clean_environment(), timeout=120,
+            user=NOBODY, group=NOBODY, extra_groups=[],
+        )
+        return test_cli.Run(completed)
+
+    def nobodys_directory(self, mode=0o755):
+        os.chmod(self.directory, 0o755)
+        directory = self.directory / "home"
+        directory.mkdir()
+        os.chown(directory, NOBODY, NOBODY)
+        directory.chmod(mode)
+        return directory
+
+    def test_an_owner_or_group_that_the_caller_cannot_give_leaves_the_file_as_it_is(self):
+        self.require_root()
+        directory = self.nobodys_directory()
+        cases = [
+            # name, owner, group, mode: a file of root's in the caller's
+            # directory, and a set-group-ID file of the caller's in a group
+            # that the caller is not in.
+            ("roots.txt", 0, 0, 0o666),
+            ("setgid.txt", NOBODY, 0, 0o2666),
+        ]
+        for name, uid, gid, mode in cases:
+            with self.subTest(name=name):
+                path = directory / name
+                path.write_bytes(fixture_text("ru.txt").encode("koi8_r"))
+                os.chown(path, uid, gid)
+                os.chmod(path, mode)
+                data, before = path.read_bytes(), metadata(path)
+                run = self.as_nobody("-L", "ru", "--in-place", "--backup", str(path))
+                self.assertEqual(run.status, EXIT_TROUBLE, run.stderr)
+                self.assertIn(f"{name}: cannot give the new file its owner and group ({uid}:{gid})", run.stderr)
+                self.assertEqual((path.read_bytes(), metadata(path)), (data, before))
+        self.assertEqual(directory_listing(directory), ["roots.txt", "setgid.txt"])
+
+    def test_a_failed_backup_run_leaves_the_directory_as_it_was(self):
+        self.require_root()
+        # A sticky directory, where the caller may not replace root's file
+        # but may replace its own older backup.
+        directory = self.nobodys_directory(mode=0o1777)
+        os.chown(directory, 0, 0)
+        path = directory / "f.txt"
+        path.write_bytes(fixture_text("ru.txt").encode("koi8_r"))
+        path.chmod(0o666)
+        backup = directory / "f.txt~"
+        backup.write_bytes(b"the older backup\n")
+        os.chown(backup, NOBODY, NOBODY)
+        data, before = path.read_bytes(), metadata(path)
+        run = self.as_nobody("-L", "ru", "--in-place", "--backup", str(path))
+        self.assertEqual(run.status, EXIT_TROUBLE)
+        self.assertEqual((path.read_bytes(), metadata(path)), (data, before))
+        self.assertEqual(backup.read_bytes(), b"the older backup\n")
+        self.assertEqual(directory_listing(directory), ["f.txt", "f.txt~"])
+
+    def test_a_backup_that_cannot_take_its_name_puts_the_original_back(self):
+        path, _ = self.russian("f.txt")
+        (self.directory / "f.txt~").mkdir()
+        data, before = pathlib.Path(path).read_bytes(), metadata(path)
+        run = zuva("-L", "ru", "--in-place", "--backup", path)
+        self.assertEqual(run.status, EXIT_TROUBLE)
+        self.assertIn("cannot keep the backup", run.stderr)
+        self.assertIn("left as it was", run.stderr)
+        self.assertEqual((pathlib.Path(path).read_bytes(), metadata(path)), (data, before))
+        self.assertEqual(directory_listing(self.directory), ["f.txt", "f.txt~"])
+
+
+class TestInPlaceNames(ConvertTest):
+    def test_names_of_any_length(self):
+        data = fixture_text("ru.txt").encode("cp1251")
+        text = fixture_text("ru.txt")
+        for length in (249, 255):
+            with self.subTest(length=length):
+                path = self.write("n" * length, data)
+                run = zuva("-L", "ru", "--in-place", path)
+                self.assertEqual((run.status, run.stderr), (EXIT_RECOGNISED, ""))
+                self.assertEqual(pathlib.Path(path).read_text(encoding="utf-8"), text)
+                self.assertEqual(directory_listing(self.directory), ["n" * length])
+                os.unlink(path)
+        # A backup name longer than a name may be: the file stays as it was.
+        path = self.write("n" * 255, data)
+        before = metadata(path)
+        run = zuva("-L", "ru", "--in-place", "--backup", path)
+        self.assertEqual(run.status, EXIT_TROUBLE)
+        self.assertIn("File name too long", run.stderr)
+        self.assertEqual((pathlib.Path(path).read_bytes(), metadata(path)), (data, before))
+        self.assertEqual(directory_listing(self.directory), ["n" * 255])
+
+
+class TestInPlaceInterrupted(ConvertTest):
+    def interrupt(self, tool, signal_number, backup=True):
+        """Runs `tool` --in-place on a file, sends the signal when the
+        converted text is on the disk, and returns the file's path, its
+        bytes and what the tool's end was."""
+        path = self.write("victim", fixture_text("ru.txt").encode("cp1251"))
+        process = subprocess.Popen(
+            [tool, "-L", "ru", "--in-place", *(["--backup"] if backup else []), path],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=test_cli.clean_environment(),
+        )
+        _, status = os.waitpid(process.pid, os.WUNTRACED)
+        self.assertTrue(os.WIFSTOPPED(status))
+        os.kill(process.pid, signal_number)
+        os.kill(process.pid, signal.SIGCONT)
+        process.communicate(timeout=60)
+        return path, process.returncode
+
+    def test_a_signal_removes_the_temporary_file(self):
+        data = fixture_text("ru.txt").encode("cp1251")
+        signals = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGPIPE]
+        for tool in (ARGS.zuva_pause, ARGS.zuva_named_pause):
+            for signal_number in signals + ([signal.SIGKILL] if tool == ARGS.zuva_pause else []):
+                with self.subTest(tool=pathlib.Path(tool).name, signal=signal_number.name):
+                    path, status = self.interrupt(tool, signal_number)
+                    self.assertEqual(status, -signal_number)
+                    self.assertEqual(pathlib.Path(path).read_bytes(), data)
+                    self.assertEqual(directory_listing(self.directory), ["victim"])
+
+    def test_what_sigkill_leaves_without_o_tmpfile_is_named_as_the_manual_says(self):
+        path, status = self.interrupt(ARGS.zuva_named_pause, signal.SIGKILL, backup=False)
+        self.assertEqual(status, -signal.SIGKILL)
+        left = [name for name in directory_listing(self.directory) if name != "victim"]
+        self.assertEqual(len(left), 1)
+        self.assertRegex(left[0], r"^\.zuva-[a-z0-9]{10}$")
+
+
+class TestUtf8StaysAsItIs(ConvertTest):
+    def test_text_that_is_utf8_already_is_not_rewritten(self):
+        czech = fixture_text("cs.txt")
+        cases = [
+            # 7-bit text that an analysis may read as quoted-printable or UTF-7.
+            ("hex", b"key=DEADBEEF\n"),
+            ("colour", b"bg=FF0000\n"),
+            ("escapes", b"a=E9 b=E1 c=ED=\nd=F3\n"),
+            ("utf7-like", b"Price: +AKM-1 and +ZeVnLIqe-\n"),
+            ("with-a-mark", b"\xef\xbb\xbf" + czech.encode("utf-8")),
+        ]
+        for name, data in cases:
+            path = self.write(name, data)
+            before = os.stat(path)
+            for language in ("auto", "cs", "ru"):
+                for args in (["--in-place"], ["--in-place", "--lf", "--backup"]):
+                    with self.subTest(name=name, language=language, args=args):
+                        run = zuva("-L", language, *args, path)
+                        self.assertEqual((run.status, run.stderr), (EXIT_RECOGNISED, ""))
+                        self.assertLeftAsItWas(path, data, before)
+        self.assertEqual(len(directory_listing(self.directory)), len(cases))
+
+    def test_with_lf_only_the_line_ends_change(self):
+        text = "key=DEADBEEF\ncaf\u00e9=E9\n"
+        path = self.write("crlf", ("\ufeff" + text).replace("\n", "\r\n").encode("utf-8"))
+        run = zuva("-L", "auto", "--in-place", "--lf", path)
+        self.assertEqual((run.status, run.stderr), (EXIT_RECOGNISED, ""))
+        self.assertEqual(pathlib.Path(path).read_bytes(), ("\ufeff" + text).encode("utf-8"))
+
+
+# Japanese in Shift_JIS: a language and a charset that the library does
+# not have, whose answer must come out weak.
+JAPANESE = (
+    "昨日の夜、私たちは古い町を長い間散歩しました。通りはほとんど人がいなくて、"
+    "小さな喫茶店だけに明かりがついていました。友人は新しい仕事について話してくれました。\n"
+)
+
+
+class TestWeakAnswers(ConvertTest):
+    def test_text_in_a_language_zuva_does_not_have_is_not_converted(self):
+        data = JAPANESE.encode("shift_jis")
+        path = self.write("japanese.txt", data)
+        before = os.stat(path)
+        run = zuva("-L", "auto", path)
+        self.assertEqual(run.status, EXIT_RECOGNISED)
+        self.assertRegex(run.stdout, r"; weak answer \(confidence 0\.[0-4]\d\d\)$")
+        for args in (["--in-place", "--backup"], ["--to-utf8"]):
+            with self.subTest(args=args):
+                run = zuva("-L", "auto", *args, path)
+                self.assertEqual((run.status, run.stdout), (EXIT_UNRECOGNISED, ""))
+                self.assertRegex(run.stderr, r"japanese.txt: not converted: weak answer \S+ \(confidence 0\.[0-4]\d\d, below 0.5; --force")
+                self.assertLeftAsItWas(path, data, before)
+        self.assertEqual(directory_listing(self.directory), ["japanese.txt"])
+        # Forced, it converts by the answer, whatever that makes of it.
+        run = zuva("-L", "auto", "--in-place", "--force", path)
+        self.assertEqual((run.status, run.stderr), (EXIT_RECOGNISED, ""))
+        self.assertNotEqual(pathlib.Path(path).read_bytes(), data)
+
+    def test_the_limit_decides_what_is_weak(self):
+        text = fixture_text("zh_hant.txt")
+        path = self.write("big5", text.encode("big5"))
+        confidence = zuva("-L", "zh", "--json", path).json()[0]["confidence"]
+        self.assertLess(confidence, 1)
+        weak = f"; weak answer (confidence {confidence:.3f})"
+        for limit, is_weak in [("0", False), (repr(confidence), False), ("1", True)]:
+            with self.subTest(limit=limit):
+                report = zuva("-L", "zh", "--min-confidence=" + limit, path)
+                self.assertEqual(report.stdout.endswith(weak + "\n"), is_weak, report.stdout)
+                converted = zuva("-L", "zh", "--to-utf8", "--min-confidence=" + limit, path)
+                self.assertEqual(converted.status, EXIT_UNRECOGNISED if is_weak else EXIT_RECOGNISED)
+                self.assertEqual(converted.stdout, "" if is_weak else text)
+        forced = zuva("-L", "zh", "--to-utf8", "--min-confidence=1", "--force", path)
+        self.assertEqual((forced.status, forced.stdout), (EXIT_RECOGNISED, text))
+
+    def test_json_always_carries_the_confidence(self):
+        files = [self.write("russian", fixture_text("ru.txt").encode("koi8_r")), self.write("empty", b""),
+                 str(self.directory / "missing")]
+        for language in ("ru", "auto"):
+            with self.subTest(language=language):
+                records = zuva("-L", language, "--json", *files).json()
+                self.assertEqual([r["file"] for r in records], files)
+                self.assertGreater(records[0]["confidence"], 0.9)
+                self.assertEqual([r["confidence"] for r in records[1:]], [None, None])
+
+    def test_bad_limits_are_usage_errors(self):
+        path = self.write("text", b"text\n")
+        for value in ("-0.1", "1.5", "nan", "inf", "half", "", "0.5x"):
+            with self.subTest(value=value):
+                self.assertUsageError(zuva("--min-confidence=" + value, path), "not a number from 0 to 1")
+        self.assertUsageError(zuva("--force", path), "--force needs --to-utf8 or --in-place")
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
@@ -392,6 +699,7 @@ def main():
         "--zuva",
         "--zuva-small-limit",
         "--zuva-pause",
+        "--zuva-named-pause",
         "--change-on-read",
         "--source-dir",
         "--build-dir",

@@ -3,6 +3,9 @@
 #ifndef ZUVA_CLI_H
 #define ZUVA_CLI_H
 
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -212,6 +215,19 @@ std::string language_codes_text();
 
 enum class OutputFormat { HUMAN, NAME, JSON };
 
+// The confidence below which an answer is weak: its text line says so, and
+// --to-utf8 and --in-place do not convert by it unless forced.  Half the
+// answers of the development text at this confidence are right, so below
+// it an answer is more likely wrong than right.
+inline constexpr double DEFAULT_MIN_CONFIDENCE = 0.5;
+
+// The confidence of `result`, the answer of the last analysis; nothing
+// when there is no answer.
+std::optional<double> answer_confidence(const ZuvaAnalyserState *analyser, ZuvaEncoding result);
+
+// "0.997": confidences to three decimals, enough to rank them.
+std::string confidence_text(double confidence);
+
 struct ReportSettings {
   OutputFormat format = OutputFormat::HUMAN;
   ZuvaNameStyle name_style = ZUVA_NAME_STYLE_ZUVA;  // for OutputFormat::NAME
@@ -220,6 +236,8 @@ struct ReportSettings {
   // How many of the ranked candidates to print; none without --candidates
   // (JSON lists them all unless told how many).
   std::optional<uint32_t> candidates;
+  // Answers below this confidence are weak, and their line says so.
+  double min_confidence = DEFAULT_MIN_CONFIDENCE;
 };
 
 // Analyses `input` in place (its bytes are not the input's afterwards)
@@ -243,6 +261,9 @@ struct ConvertSettings {
   ConvertMode mode = ConvertMode::NONE;
   bool lf = false;                           // line ends written as LF
   std::optional<std::string> backup_suffix;  // keep the original as FILE + suffix
+  bool break_links = false;                  // replace a file that has other names too
+  double min_confidence = DEFAULT_MIN_CONFIDENCE;
+  bool force = false;  // convert by an answer below min_confidence too
 };
 
 // The suffix of --backup without one.
@@ -252,6 +273,14 @@ inline constexpr const char *DEFAULT_BACKUP_SUFFIX = "~";
 // returns the exit status it calls for, having said why on standard error.
 int convert_file(ZuvaAnalyserState *analyser, const ConvertSettings &settings, const std::string &path,
                  const ReadLimits &limits);
+
+// Puts `size` bytes of `text` in the place of the regular file at `path`,
+// which `original` describes, keeping the original as `path` +
+// `backup_suffix` when there is one; the reason on failure, the directory
+// then being as it was (replace.cpp).
+std::optional<std::string> replace_file(const std::string &path, const unsigned char *text, uint32_t size,
+                                        const struct stat &original,
+                                        const std::optional<std::string> &backup_suffix);
 
 // What is wrong with the conversion options given with the others
 // (`other_output`: an option that chose a report format), if anything.
@@ -265,6 +294,78 @@ std::optional<std::string> conversion_conflict(const ConvertSettings &settings, 
 // Prints the list called `what` ("languages", "charsets", "aliases",
 // "surfaces"); false when there is no such list.
 bool print_list(std::string_view what, bool json);
+
+// ------------------------------------------------------------------
+// Temporary files (temporary.cpp)
+// ------------------------------------------------------------------
+
+// The names of temporary files, whatever the length of the name of the
+// file they are to replace: this prefix and ten letters or digits.
+inline constexpr const char *TEMPORARY_PREFIX = ".zuva-";
+
+// A name in that form that is very unlikely to be taken.
+std::string random_temporary_name();
+
+// Removes the named temporary file of a conversion in progress on SIGINT,
+// SIGTERM, SIGHUP and SIGPIPE, and lets the signal end the tool as it
+// would have; a signal that the tool was started ignoring stays ignored.
+void remove_temporary_files_on_signals();
+
+// Holds back SIGINT, SIGTERM, SIGHUP and SIGPIPE while it lives, so that
+// the few calls that name, rename and remove files run to their end and
+// the handler never sees a name half given or half taken away.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  SignalsHeld(const SignalsHeld &) = delete;
+  SignalsHeld &operator=(const SignalsHeld &) = delete;
+  ~SignalsHeld();
+
+ private:
+  sigset_t previous_;
+};
+
+// A new file in the directory open as `directory_fd`, removed again
+// unless kept.  Where the file system allows, it has no name while it is
+// written (O_TMPFILE), so that nothing is left of it whatever ends the
+// tool, SIGKILL included; elsewhere it has a temporary name from the
+// start, which the signal handlers remove.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(int directory_fd);
+  TemporaryFile(const TemporaryFile &) = delete;
+  TemporaryFile &operator=(const TemporaryFile &) = delete;
+  ~TemporaryFile();
+
+  bool created() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+  // Gives the file its temporary name, where it has none yet; false, with
+  // errno set, on failure.  Called with the signals held.
+  bool give_name();
+  // The temporary name, once it has one.
+  const std::string &name() const { return name_; }
+  // The file has been renamed to its final name: the temporary name is no
+  // longer its.  Called with the signals held.
+  void keep();
+  // Closes and removes the file now, unless kept.
+  void discard();
+
+ private:
+  int directory_fd_;
+  int fd_ = -1;
+  std::string name_;  // empty while the file has no name
+  bool kept_ = false;
+};
+
+// ------------------------------------------------------------------
+// The command (command.cpp)
+// ------------------------------------------------------------------
+
+// Runs the command over `argv` as main() does: parses the options,
+// processes the files and returns the exit status.  It writes through the
+// `stdout` and `stderr` streams.
+int run_command(int argc, char **argv);
 
 // ------------------------------------------------------------------
 // Messages

@@ -102,13 +102,6 @@ std::vector<ZuvaCandidate> candidates_of(const ZuvaAnalyserState *analyser, std:
   return list;
 }
 
-// "0.997": confidences to three decimals, enough to rank them.
-std::string confidence_text(double confidence) {
-  char text[16];
-  snprintf(text, sizeof text, "%.3f", confidence);
-  return text;
-}
-
 // "candidates: KOI8-R/LF 0.997 (ru), ISO-8859-5/LF 0.002 (bg)"
 std::string candidates_text(const ZuvaAnalyserState *analyser, uint32_t most) {
   std::vector<std::string> parts;
@@ -117,6 +110,15 @@ std::string candidates_text(const ZuvaAnalyserState *analyser, uint32_t most) {
                     confidence_text(candidate.confidence) + " (" + candidate.language + ")");
   if (parts.empty()) return "no candidates";
   return "candidates: " + join(parts, ", ");
+}
+
+// "; weak answer (confidence 0.420)" after an answer below the limit, so
+// that no one takes it for a sure one; nothing after the others.  Only the
+// first candidate, the answer, is asked for.
+std::string weak_answer_text(const ZuvaAnalyserState *analyser, ZuvaEncoding result, double limit) {
+  const std::optional<double> confidence = answer_confidence(analyser, result);
+  if (!confidence || *confidence >= limit) return "";
+  return "; weak answer (confidence " + confidence_text(*confidence) + ")";
 }
 
 std::string prefix_text(const Input &input) {
@@ -132,6 +134,7 @@ std::string text_line(ZuvaAnalyserState *analyser, const ReportSettings &setting
     line += named_text(result, settings.name_style);
   else
     line += human_text(result);
+  line += weak_answer_text(analyser, result, settings.min_confidence);
   if (double_utf8) line += "; " + double_utf8_text(*double_utf8);
   if (settings.candidates) line += "; " + candidates_text(analyser, *settings.candidates);
   if (input.truncated()) line += "; " + prefix_text(input);
@@ -261,6 +264,19 @@ std::string json_line(ZuvaAnalyserState *analyser, const ReportSettings &setting
 
 }  // namespace
 
+std::optional<double> answer_confidence(const ZuvaAnalyserState *analyser, ZuvaEncoding result) {
+  if (result.charset == ZUVA_CS_UNKNOWN) return std::nullopt;
+  ZuvaCandidate answer{};
+  if (zuva_get_candidates(analyser, &answer, 1) == 0) return std::nullopt;
+  return answer.confidence;
+}
+
+std::string confidence_text(double confidence) {
+  char text[16];
+  snprintf(text, sizeof text, "%.3f", confidence);
+  return text;
+}
+
 void warn(const std::string &message) {
   const std::string line = "zuva: " + message + "\n";
   fputs(line.c_str(), stderr);
@@ -289,7 +305,7 @@ void report_unreadable(ZuvaAnalyserState *analyser, const ReportSettings &settin
   JsonWriter json;
   json.begin_object();
   write_file_name(json, path, analyser);
-  json.key("read_error").string(reason).end_object();
+  json.key("confidence").null().key("read_error").string(reason).end_object();
   fputs((json.text() + "\n").c_str(), stdout);
 }
 
