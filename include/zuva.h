@@ -355,8 +355,10 @@ typedef struct ZuvaCandidate {
  * first: writes up to `max` of them to `out` (which may be null when
  * `max` is 0) and returns how many there are in all.  The list belongs to
  * the last analysis and changes with the next one; it is computed when
- * asked for, from what the analysis kept, so an analysis costs nothing
- * more for it.
+ * asked for, from what the analysis kept (its answer, its counts, the
+ * options it ran with and its outcome), so an analysis costs nothing more
+ * for it, and options set after it, a refused option or another error
+ * code set since do not change it.
  *
  * After a successful analysis the first candidate is the answer, with its
  * surface.  An 8-bit answer is followed by the other charsets of the
@@ -364,6 +366,14 @@ typedef struct ZuvaCandidate {
  * answer stands alone.  A failed analysis that rated charsets lists them
  * all the same, the closest first, each with a confidence below 0.5 and
  * the line-end surface that the sample has; other failures list nothing.
+ *
+ * The confidences never rise along the list.  Candidates of equal
+ * confidence stand in this order: the answer; the charsets that read the
+ * sample as it does; the others by the likelihood of the sample's 8-bit
+ * bytes under their statistics (Chinese charsets by their ratings), then
+ * in the order of zuva_get_languages() and of each language's charsets
+ * (zuva_get_language_charsets(); a charset that only the refined
+ * decisions consider comes after those).
  *
  * Calibration, on the development corpus of real text (bench/accuracy):
  * of the answers given with a confidence of 0.9 or more, at least 97 %
@@ -374,7 +384,11 @@ typedef struct ZuvaCandidate {
  * its characters the sample holds.  The answer's is then calibrated, for
  * each way of deciding (classic, refined, "auto"): it is the share of
  * right answers, on that corpus, among the answers whose chance was like
- * its own; the runners-up keep their chances in the room that it leaves. */
+ * its own.  The runners-up keep their chances in the room that it leaves,
+ * all scaled alike: by that room over the room the answer's uncalibrated
+ * chance left, or less where that would put one above the answer (a weak
+ * answer whose runner-up had most of the chance), so that none exceeds
+ * it. */
 ZUVA_API uint32_t zuva_get_candidates(const ZuvaAnalyserState *analyser, ZuvaCandidate *out, uint32_t max);
 
 /* The language that the last analysis of an "auto" analyser decided on

@@ -84,6 +84,9 @@ struct RatedList {
 struct CandidateList {
   std::array<ZuvaCandidate, MAX_RATED> entries;
   uint32_t size = 0;
+  // How many entries lead the list with the answer's chance: the answer,
+  // and the charsets that read the sample as it does.
+  uint32_t sharing = 0;
 
   void add(const ZuvaCandidate &candidate) {
     zuva_assert(size < MAX_RATED);
@@ -187,7 +190,11 @@ bool alike(const RatedList &rated, uint32_t i, uint32_t j, const uint32_t *count
 }
 
 // Turns the log-likelihoods into chances, and gives each charset the
-// chance of all the charsets that read the sample as it does.
+// chance of all the charsets that read the sample as it does.  Reading
+// alike holds between every two members of a group or none (each byte of
+// the sample reads as one character in all of them), so each entry is
+// compared with the first entry of each group found so far, not with
+// every other entry: with "auto", a fraction of the comparisons.
 void assign_confidence(RatedList &rated, const uint32_t *counts) {
   double best = -std::numeric_limits<double>::infinity();
   for (const Rated &entry : rated) best = std::max(best, entry.log_likelihood);
@@ -197,13 +204,20 @@ void assign_confidence(RatedList &rated, const uint32_t *counts) {
     chance[i] = std::exp((rated.entries[i].log_likelihood - best) / LIKELIHOOD_TEMPERATURE);
     total += chance[i];
   }
+  // The first entry of each group, and of each entry its group's first.
+  std::array<uint32_t, MAX_RATED> firsts{};
+  uint32_t groups = 0;
+  std::array<uint32_t, MAX_RATED> first_of{};
+  std::array<double, MAX_RATED> group_chance{};
   for (uint32_t i = 0; i < rated.size; i++) {
-    double same = 0.0;
-    for (uint32_t j = 0; j < rated.size; j++) {
-      if (alike(rated, i, j, counts)) same += chance[j];
-    }
-    rated.entries[i].confidence = std::min(1.0, same / total);
+    uint32_t g = 0;
+    while (g < groups && !alike(rated, firsts[g], i, counts)) g++;
+    if (g == groups) firsts[groups++] = i;
+    first_of[i] = firsts[g];
+    group_chance[firsts[g]] += chance[i];
   }
+  for (uint32_t i = 0; i < rated.size; i++)
+    rated.entries[i].confidence = std::min(1.0, group_chance[first_of[i]] / total);
 }
 
 bool listed(const CandidateList &list, int32_t charset) {
@@ -212,25 +226,42 @@ bool listed(const CandidateList &list, int32_t charset) {
   return false;
 }
 
-// The answer first when there is one, then the other charsets by falling
-// confidence, each charset once, in the language that rates it best.
+// Whether `entry` names a charset that the list does not hold yet.
+bool unlisted(const CandidateList &list, const Rated &entry) {
+  return entry.charset != ZUVA_CS_UNKNOWN && !listed(list, entry.charset);
+}
+
+// The answer first when there is one, then the charsets that read the
+// sample as it does, which are just as right whatever the byte models made
+// of each and share its chance, then the others by falling chance: each
+// charset once, in the language that rates it best.  Equal chances keep
+// the order of the likelihoods, then that of the languages and their
+// charsets.  The refined decisions and "auto" may answer a charset that
+// the byte models rate below others: its group still leads, and the
+// calibration keeps the others below it.
 void list_rated(RatedList &rated, const ZuvaAnalyserState *source, bool answered, ZuvaSurface surface,
                 CandidateList &list) {
   std::stable_sort(rated.begin(), rated.end(), [](const Rated &a, const Rated &b) {
     if (a.confidence != b.confidence) return a.confidence > b.confidence;
     return a.log_likelihood > b.log_likelihood;
   });
-  const double ceiling = answered ? 1.0 : FAILED_CEILING;
   if (answered) {
+    const int32_t answer = source->result.charset;
     for (const Rated &entry : rated) {
-      if (entry.charset != source->result.charset) continue;
+      if (entry.charset != answer) continue;
       list.add({entry.charset, surface, entry.confidence, source->lang->name});
       break;
     }
+    for (const Rated &entry : rated) {
+      if (list.size > 0 && unlisted(list, entry) && read_alike(answer, entry.charset, source->counts))
+        list.add({entry.charset, surface, list.entries[0].confidence, entry.language});
+    }
   }
+  list.sharing = list.size;
+  const double ceiling = answered ? 1.0 : FAILED_CEILING;
   for (const Rated &entry : rated) {
-    if (entry.charset == ZUVA_CS_UNKNOWN || listed(list, entry.charset)) continue;
-    list.add({entry.charset, surface, std::min(entry.confidence, ceiling), entry.language});
+    if (unlisted(list, entry))
+      list.add({entry.charset, surface, std::min(entry.confidence, ceiling), entry.language});
   }
 }
 
@@ -255,8 +286,9 @@ void letter_candidates(const ZuvaAnalyserState *analyser, const ZuvaAnalyserStat
   list_rated(rated, source, answered, surface, list);
 }
 
-// The candidates of Chinese, from its own ratings: the charsets that the
-// sample does not rule out, in proportion to their scores.
+// The candidates of Chinese, from its own ratings: the answer, then the
+// charsets that the sample does not rule out, best rated first, each in
+// proportion to its score.
 void chinese_candidates(const ZuvaAnalyserState *source, bool answered, ZuvaSurface surface, double scale,
                         CandidateList &list) {
   double total = 0.0;
@@ -267,12 +299,20 @@ void chinese_candidates(const ZuvaAnalyserState *source, bool answered, ZuvaSurf
     valid++;
   }
   const double ceiling = answered ? 1.0 : FAILED_CEILING;
+  const auto add = [&](uint32_t c) {
+    const double rating = std::max(0.0, source->ratings[c]);
+    const double share =
+        valid == 1 ? SOLE_CHINESE_CHARSET_CONFIDENCE : (total > 0.0 ? rating / total : 1.0 / valid);
+    list.add({source->charsets[c], surface, std::min(share * scale, ceiling), source->lang->name});
+  };
+  if (answered) {
+    for (uint32_t c = 0; c < source->ncharsets; c++)
+      if (source->charsets[c] == source->result.charset) add(c);
+  }
+  list.sharing = list.size;
   for (uint32_t i = 0; i < source->ncharsets; i++) {
     const uint32_t c = source->order[i];
-    if (source->ratings[c] < 0.0) continue;
-    const double share = valid == 1 ? SOLE_CHINESE_CHARSET_CONFIDENCE
-                                    : (total > 0.0 ? source->ratings[c] / total : 1.0 / valid);
-    list.add({source->charsets[c], surface, std::min(share * scale, ceiling), source->lang->name});
+    if (source->ratings[c] >= 0.0 && !listed(list, source->charsets[c])) add(c);
   }
 }
 
@@ -290,7 +330,7 @@ double chinese_share(const uint32_t *counts, const EightBitLayout &layout) {
 // Whether a failed analysis got as far as rating the language's charsets.
 bool failed_after_rating(const ZuvaAnalyserState *source) {
   if (source->ncharsets == 0) return false;
-  switch (source->gerrno) {
+  switch (source->last_analysis.outcome) {
     case ZUVA_EGARBAGE:
     case ZUVA_EWINNER:
       return true;
@@ -303,27 +343,35 @@ bool failed_after_rating(const ZuvaAnalyserState *source) {
 
 // The answer's confidence, as the byte models or its test give it, through
 // the calibration map, and that of the charsets that read the sample as it
-// does (which have the same chance); the other candidates keep their
-// chances in the room that the answer leaves.  A failed analysis has no
-// answer to calibrate.
+// does.  The other candidates keep their chances in the room that the
+// answer leaves, all scaled alike: by the room left over the room the
+// uncalibrated chance left, or less where that would lift one above the
+// answer (a weak answer whose runner-up had most of the chance), so that
+// none exceeds the answer and they keep their proportions.  A failed
+// analysis has no answer to calibrate.
 void calibrate_list(CandidateList &list, std::span<const CalibrationKnot> knots, bool answered) {
   if (!answered || list.size == 0) return;
   const double raw = list.entries[0].confidence;
   const double calibrated = calibrate(raw, knots);
-  const double room = raw < 1.0 ? (1.0 - calibrated) / (1.0 - raw) : 1.0;
+  double scale = raw < 1.0 ? (1.0 - calibrated) / (1.0 - raw) : 1.0;
+  double best_other = 0.0;
+  for (uint32_t i = list.sharing; i < list.size; i++)
+    best_other = std::max(best_other, list.entries[i].confidence);
+  if (best_other * scale > calibrated) scale = calibrated / best_other;
   for (uint32_t i = 0; i < list.size; i++) {
     double &confidence = list.entries[i].confidence;
-    confidence = confidence == raw ? calibrated : std::min(calibrated, confidence * room);
+    confidence = i < list.sharing ? calibrated : std::min(calibrated, confidence * scale);
   }
 }
 
 CandidateList make_candidates(const ZuvaAnalyserState *analyser, const ZuvaAnalyserState *source) {
   CandidateList list;
-  const bool answered = source->gerrno == ZUVA_EOK;
+  const bool answered = source->last_analysis.outcome == ZUVA_EOK;
   if (answered && source->result.charset == ZUVA_CS_UNKNOWN) return list;
   if (answered && !is_eight_bit_answer(source, source->result.charset)) {
     const char *language = analyser->languages != nullptr ? "__" : source->lang->name;
     list.add({source->result.charset, source->result.surface, multibyte_confidence(source), language});
+    list.sharing = 1;
     calibrate_list(list, calibration_map(analyser, false), answered);
     return list;
   }
@@ -374,7 +422,7 @@ std::span<const CalibrationKnot> calibration_map(const ZuvaAnalyserState *analys
   using Map = std::span<const CalibrationKnot>;
   if (analyser->languages != nullptr)
     return rated ? Map(CALIBRATION_AUTO_RATED) : Map(CALIBRATION_AUTO_MULTIBYTE);
-  if (analyser->options.refined != 0)
+  if (analyser->last_analysis.options.refined != 0)
     return rated ? Map(CALIBRATION_REFINED_RATED) : Map(CALIBRATION_REFINED_MULTIBYTE);
   return rated ? Map(CALIBRATION_CLASSIC_RATED) : Map(CALIBRATION_CLASSIC_MULTIBYTE);
 }

@@ -25,8 +25,9 @@ struct CalibrationKnot {
 // interpolated in log-odds, beyond the first and the last nearly level.
 double calibrate(double raw, std::span<const CalibrationKnot> knots);
 
-// The map of an analyser's way of deciding (classic, refined, "auto") for
-// answers that the byte models rate (`rated`) or a multibyte test gives.
+// The map of the way of deciding (classic, refined, "auto") of the
+// analyser's last analysis, for answers that the byte models rate
+// (`rated`) or a multibyte test gives.
 std::span<const CalibrationKnot> calibration_map(const ZuvaAnalyserState *analyser, bool rated);
 
 #endif  // ZUVA_CANDIDATES_H

@@ -85,6 +85,7 @@ ZUVA_API void zuva_guess_init(ZuvaAnalyserState *analyser) {
   }
   analyser->options = DEFAULT_OPTIONS;
   analyser->gerrno = ZUVA_EOK;
+  analyser->last_analysis = ZuvaAnalysisRecord{ZUVA_EOK, DEFAULT_OPTIONS};
   // No answer yet, and so no candidates.
   analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
 }
@@ -677,15 +678,23 @@ ZuvaEncoding analyse(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_
   return analyser->result;
 }
 
+// Keeps what the candidates read of the analysis just made, apart from the
+// error code and the options that later calls may change.
+ZuvaEncoding record_analysis(ZuvaAnalyserState *analyser) {
+  analyser->last_analysis = ZuvaAnalysisRecord{analyser->gerrno, analyser->options};
+  return analyser->result;
+}
+
 ZuvaEncoding analyse_one_language(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_t size,
                                   int32_t const_buffer) {
   analyser->options.const_buffer = const_buffer;
   analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
   if (size == 0) {
     analyser->gerrno = ZUVA_EEMPTY;
-    return analyser->result;
+  } else {
+    analyse(analyser, buffer, size);
   }
-  return analyse(analyser, buffer, size);
+  return record_analysis(analyser);
 }
 
 // ---- detection without a language ----
@@ -1000,7 +1009,7 @@ ZuvaEncoding analyse_without_language(ZuvaAnalyserState *analyser, const unsigne
   analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
   if (size == 0) {
     analyser->gerrno = ZUVA_EEMPTY;
-    return analyser->result;
+    return record_analysis(analyser);
   }
   zuva_assert(buffer != NULL);
   const Detection detection = detect(analyser, buffer, size);
@@ -1009,7 +1018,7 @@ ZuvaEncoding analyse_without_language(ZuvaAnalyserState *analyser, const unsigne
   analyser->eight_bit_layout = detection.layout;
   analyser->gerrno = detection.answering->gerrno;
   analyser->result = detection.answering->result;
-  return analyser->result;
+  return record_analysis(analyser);
 }
 
 ZuvaEncoding analyse_entry(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_t size,

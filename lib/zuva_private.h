@@ -214,6 +214,16 @@ struct ZuvaUTFCheckData {
   int32_t *weights;  // weight of each listed code point, never 0
 };
 
+// What the candidates read of the last analysis besides its answer and
+// counts: they belong to it, whatever is set or reported after it.
+struct ZuvaAnalysisRecord {
+  // Its error code, which zuva_errno() no longer gives once a refused
+  // option or an unknown message number has set another.
+  ZuvaErrno outcome;
+  // The options it ran with, which pick the calibration map.
+  ZuvaAnalyserOptions options;
+};
+
 struct ZuvaAnalyserState {
   const ZuvaLanguageInfo *lang;
   uint32_t ncharsets;
@@ -266,6 +276,7 @@ struct ZuvaAnalyserState {
   // (all zero unless it was taken for 8-bit text).
   ZuvaEightBitLayout eight_bit_layout;
   ZuvaAnalyserOptions options;
+  ZuvaAnalysisRecord last_analysis;
 };
 
 // Added to divisors and thresholds of the floating-point decisions: keeps

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "statistics.h"
 #include "zuva_private.h"
@@ -26,6 +27,14 @@ inline Analyser make_analyser(const char *lang) {
   Analyser analyser(zuva_analyser_alloc(lang));
   EXPECT_NE(analyser, nullptr) << lang;
   return analyser;
+}
+
+// The whole candidate list of the analyser's last analysis.
+inline std::vector<ZuvaCandidate> candidates_of(const ZuvaAnalyserState *analyser) {
+  const uint32_t n = zuva_get_candidates(analyser, nullptr, 0);
+  std::vector<ZuvaCandidate> list(n);
+  EXPECT_EQ(zuva_get_candidates(analyser, list.data(), n), n);
+  return list;
 }
 
 inline int32_t charset_id(const char *name) {

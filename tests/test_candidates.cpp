@@ -25,16 +25,10 @@ namespace {
 
 using zuva_test::Analyser;
 using zuva_test::Bytes;
+using zuva_test::candidates_of;
 using zuva_test::charset_id;
 using zuva_test::encode;
 using zuva_test::make_analyser;
-
-std::vector<ZuvaCandidate> candidates_of(const ZuvaAnalyserState *analyser) {
-  const uint32_t n = zuva_get_candidates(analyser, nullptr, 0);
-  std::vector<ZuvaCandidate> list(n);
-  EXPECT_EQ(zuva_get_candidates(analyser, list.data(), n), n);
-  return list;
-}
 
 ZuvaEncoding analyse(ZuvaAnalyserState *analyser, const std::string &bytes) {
   return zuva_analyse_const(analyser, reinterpret_cast<const unsigned char *>(bytes.data()),
@@ -176,6 +170,15 @@ struct CalibrationCase {
   bool rated;
 };
 
+// The map is that of the way the last analysis decided: an analyser that
+// has analysed a sample in the given way.
+Analyser analysed_in_way(const char *lang, bool refined) {
+  Analyser analyser = make_analyser(lang);
+  zuva_set_refined(analyser.get(), refined ? 1 : 0);
+  analyse(analyser.get(), std::string("plain text\n"));
+  return analyser;
+}
+
 // Every map rises strictly from nearly 0 to nearly 1 over the whole range
 // of confidences, so that it keeps the order of the answers and can be
 // undone by its generator.
@@ -183,8 +186,7 @@ TEST(Calibration, EveryMapRisesStrictly) {
   const CalibrationCase cases[] = {{"cs", false, true}, {"cs", false, false}, {"cs", true, true},
                                    {"cs", true, false}, {"auto", true, true}, {"auto", true, false}};
   for (const CalibrationCase &c : cases) {
-    Analyser analyser = make_analyser(c.lang);
-    zuva_set_refined(analyser.get(), c.refined ? 1 : 0);
+    Analyser analyser = analysed_in_way(c.lang, c.refined);
     const std::span<const CalibrationKnot> knots = calibration_map(analyser.get(), c.rated);
     double previous = 0.0;
     for (int step = -3000; step <= 3000; step++) {
@@ -198,9 +200,9 @@ TEST(Calibration, EveryMapRisesStrictly) {
 }
 
 TEST(Calibration, EachWayOfDecidingHasItsMap) {
-  Analyser classic = make_analyser("cs");
-  Analyser refined = make_refined_analyser("cs");
-  Analyser automatic = make_refined_analyser("auto");
+  Analyser classic = analysed_in_way("cs", false);
+  Analyser refined = analysed_in_way("cs", true);
+  Analyser automatic = analysed_in_way("auto", true);
   for (const bool rated : {true, false}) {
     EXPECT_NE(calibration_map(classic.get(), rated).data(), calibration_map(refined.get(), rated).data());
     EXPECT_NE(calibration_map(refined.get(), rated).data(), calibration_map(automatic.get(), rated).data());

@@ -190,6 +190,26 @@ class TestCandidatesAndGuessedLanguage(ToolTest):
                 else:
                     self.assertEqual({language for _, _, language in listed}, {"ru"})
 
+    def test_candidates_are_best_first_where_the_byte_models_rate_the_answer_low(self):
+        # The refined decisions and the choice of the language answered a
+        # charset that the byte models rate below others; a charset that
+        # reads the sample as the answer does (CP1257 for ISO-8859-13 here)
+        # comes right after it with the same confidence.
+        text = zuva("-L", "cs", "--name=zuva", "--candidates=7", stdin=b"zuk.\xa4\n")
+        self.assertEqual(text.status, EXIT_RECOGNISED, text.stderr)
+        [line] = text.lines
+        head, listed = self.candidates_of_line(line)
+        self.assertEqual(listed[0][0], head)
+        confidences = [float(c) for _, c, _ in listed]
+        self.assertEqual(confidences, sorted(confidences, reverse=True))
+        [record] = zuva("-L", "auto", "--json", stdin=b"@\x60end.\r\xf9").json()
+        candidates = record["candidates"]
+        self.assertEqual((candidates[0]["charset"], candidates[0]["surface"]), (record["charset"], record["surface"]))
+        self.assertEqual(candidates[1]["zuva"], "CP1257")
+        self.assertEqual(candidates[1]["confidence"], record["confidence"])
+        confidences = [c["confidence"] for c in candidates]
+        self.assertEqual(confidences, sorted(confidences, reverse=True))
+
     def test_json_gives_the_confidence_the_candidates_and_the_guessed_language(self):
         data = sample("ru.txt", "koi8_r")
         [given] = zuva("-L", "ru", "--json", stdin=data).json()
