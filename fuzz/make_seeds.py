@@ -184,6 +184,93 @@ def convert_seeds():
     return seeds
 
 
+# fuzz_cli_arguments: the arguments, each ended by a zero byte, naming the
+# files that the target makes: "a" (KOI8-R, with a second name "b"),
+# "k.txt" (7-bit text with "=XX"), "q.txt" (quoted-printable Slovak),
+# "u.txt" (UTF-32 with a stray tail), "empty" and the directory "d".
+CLI_ARGUMENT_LISTS = [
+    "-L ru --in-place a",
+    "-L ru --in-place --break-links --backup a",
+    "-L ru --in-place --backup=.orig --lf a b",
+    "-L auto --in-place k.txt",
+    "-L auto --in-place --backup --lf k.txt q.txt u.txt empty d",
+    "-L sk --to-utf8 q.txt",
+    "-L ru -n zuva u.txt",
+    "-L ru --lenient-end --in-place u.txt",
+    "-L cs --name=zuva --candidates=7 a",
+    "-L auto --json --candidates q.txt k.txt missing d",
+    "-L auto --min-confidence=1 a",
+    "-L auto --min-confidence=0.5 --to-utf8 --force a",
+    "--min-confidence=2 a",
+    "--min-confidence=nan a",
+    "--threshold=inf a",
+    "--candidates=0 a",
+    "--significant=0 --classic --ambiguous a",
+    "--read-limit=16 --in-place a",
+    "--in-place -",
+    "--to-utf8 --break-links a",
+    "--json --name=mime a",
+    "--double-utf8 -L ru a",
+    "--list=charsets --json",
+    "--help",
+    "-- -L a",
+]
+
+
+def cli_arguments_seeds():
+    seeds = {f"{i:02d}": b"\0".join(arguments.encode() for arguments in line.split(" "))
+             for i, line in enumerate(CLI_ARGUMENT_LISTS)}
+    seeds["not-utf8-language"] = b"-L\0\xff\0a"
+    seeds["no-arguments"] = b""
+    return seeds
+
+
+# fuzz_cli_in_place: the first header byte holds the language (an index
+# into CLI_LANGUAGES) and options, the second one more options; the rest
+# is the file.
+CLI_LANGUAGES = ["ru", "cs", "auto", "zh", "sk", "uk", "pl", "__"]
+IN_PLACE_LF, IN_PLACE_BACKUP, IN_PLACE_CLASSIC, IN_PLACE_FORCE, IN_PLACE_ANY_CONFIDENCE = 0x08, 0x10, 0x20, 0x40, 0x80
+SECOND_NAME, BREAK_LINKS, OLDER_BACKUP, NO_INTERPRETED, LENIENT_END = 0x01, 0x02, 0x04, 0x08, 0x10
+
+# Japanese in Shift_JIS, which the library has neither the language nor
+# the charset of; and French in windows-1252, whose language it lacks.
+JAPANESE = "昨日の夜、私たちは古い町を長い間散歩しました。通りはほとんど人がいなくて、小さな喫茶店だけに明かりがついていました。\n"
+FRENCH = ("Hier soir, nous nous sommes promenés longtemps dans la vieille ville. Les rues étaient presque "
+          "désertes ; seuls quelques cafés restaient éclairés.\n")
+
+
+def in_place_seed(language, text, options=0, more=0):
+    return bytes([CLI_LANGUAGES.index(language) | options, more]) + text
+
+
+def cli_in_place_seeds():
+    russian = text_of("ru", CONVERT_CHARS * 4)
+    slovak_qp = b"Minul=E9 leto sme str=E1vili v=\n\nhor=E1ch. Ka=BEd=FD de=F2=\n"
+    utf32_tail = ("Вчера вечером.\n" * 9).encode("utf-32") + b"A\0"
+    return {
+        "key-hex": in_place_seed("auto", b"key=DEADBEEF\n"),
+        "colour": in_place_seed("auto", b"bg=FF0000\n", IN_PLACE_BACKUP),
+        "slovak-qp": in_place_seed("sk", slovak_qp),
+        "czech-qp": in_place_seed("cs", quopri.encodestring(text_of("cs", CONVERT_CHARS * 4).encode("iso8859_2"))),
+        "utf32-tail": in_place_seed("ru", utf32_tail),
+        "utf32-tail-lenient": in_place_seed("ru", utf32_tail, 0, LENIENT_END),
+        "second-name": in_place_seed("ru", russian.encode("koi8_r"), 0, SECOND_NAME),
+        "second-name-broken": in_place_seed("ru", russian.encode("koi8_r"), IN_PLACE_BACKUP, SECOND_NAME | BREAK_LINKS),
+        "older-backup": in_place_seed("ru", russian.encode("koi8_r"), IN_PLACE_BACKUP, OLDER_BACKUP),
+        "crlf-to-lf": in_place_seed("ru", russian.replace("\n", "\r\n").encode("cp1251"), IN_PLACE_LF),
+        "utf8-crlf": in_place_seed("auto", russian.replace("\n", "\r\n").encode("utf_8"), IN_PLACE_LF | IN_PLACE_BACKUP),
+        "utf8-mark": in_place_seed("cs", "\ufeff".encode("utf_8") + text_of("cs", CONVERT_CHARS).encode("utf_8")),
+        "utf16-no-mark": in_place_seed("ru", russian.encode("utf_16_le")),
+        "japanese": in_place_seed("auto", JAPANESE.encode("shift_jis"), IN_PLACE_BACKUP),
+        "japanese-forced": in_place_seed("auto", JAPANESE.encode("shift_jis"), IN_PLACE_FORCE),
+        "french": in_place_seed("auto", FRENCH.encode("cp1252"), IN_PLACE_BACKUP),
+        "gbk-classic": in_place_seed("zh", text_of("zh_hans", CONVERT_CHARS).encode("gbk"), IN_PLACE_CLASSIC),
+        "candidates-unsorted": in_place_seed("cs", b"zuk.\xa4\n", IN_PLACE_ANY_CONFIDENCE),
+        "candidates-auto": in_place_seed("auto", b"@\x60end.\r\xf9", IN_PLACE_ANY_CONFIDENCE, NO_INTERPRETED),
+        "empty": in_place_seed("ru", b""),
+    }
+
+
 def write(target, seeds):
     directory = CORPUS / target
     directory.mkdir(parents=True, exist_ok=True)
@@ -201,6 +288,8 @@ def main():
     write("double_utf8", double_utf8_seeds())
     write("names", names_seeds())
     write("convert", convert_seeds())
+    write("cli_arguments", cli_arguments_seeds())
+    write("cli_in_place", cli_in_place_seeds())
 
 
 if __name__ == "__main__":

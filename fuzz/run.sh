@@ -15,10 +15,12 @@ if (($# != 2)); then
   echo "usage: $0 BUILD_DIR SECONDS" >&2
   exit 2
 fi
-build_dir=$1
+# Absolute, since the targets of the command change their working directory
+# while they run.
+build_dir=$(realpath -m "$1")
 seconds=$2
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
-targets=(analyse loops names double_utf8 convert)
+targets=(analyse loops names double_utf8 convert cli_arguments cli_in_place)
 
 cmake -S "$source_dir" -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
