@@ -182,11 +182,11 @@ void rate_languages(std::span<const LanguageModel> models, const uint32_t *count
 
 // Whether two entries decode the sample alike; a model of no one charset
 // is alike only with itself.
-bool alike(const RatedList &rated, uint32_t i, uint32_t j, const uint32_t *counts) {
+bool alike(const RatedList &rated, uint32_t i, uint32_t j, const PresentBytes &present) {
   const int32_t first = rated.entries[i].charset;
   const int32_t second = rated.entries[j].charset;
   if (first == ZUVA_CS_UNKNOWN || second == ZUVA_CS_UNKNOWN) return i == j;
-  return read_alike(first, second, counts);
+  return read_alike(first, second, present);
 }
 
 // Turns the log-likelihoods into chances, and gives each charset the
@@ -195,7 +195,7 @@ bool alike(const RatedList &rated, uint32_t i, uint32_t j, const uint32_t *count
 // the sample reads as one character in all of them), so each entry is
 // compared with the first entry of each group found so far, not with
 // every other entry: with "auto", a fraction of the comparisons.
-void assign_confidence(RatedList &rated, const uint32_t *counts) {
+void assign_confidence(RatedList &rated, const PresentBytes &present) {
   double best = -std::numeric_limits<double>::infinity();
   for (const Rated &entry : rated) best = std::max(best, entry.log_likelihood);
   std::array<double, MAX_RATED> chance{};
@@ -211,7 +211,7 @@ void assign_confidence(RatedList &rated, const uint32_t *counts) {
   std::array<double, MAX_RATED> group_chance{};
   for (uint32_t i = 0; i < rated.size; i++) {
     uint32_t g = 0;
-    while (g < groups && !alike(rated, firsts[g], i, counts)) g++;
+    while (g < groups && !alike(rated, firsts[g], i, present)) g++;
     if (g == groups) firsts[groups++] = i;
     first_of[i] = firsts[g];
     group_chance[firsts[g]] += chance[i];
@@ -239,8 +239,8 @@ bool unlisted(const CandidateList &list, const Rated &entry) {
 // charsets.  The refined decisions and "auto" may answer a charset that
 // the byte models rate below others: its group still leads, and the
 // calibration keeps the others below it.
-void list_rated(RatedList &rated, const ZuvaAnalyserState *source, bool answered, ZuvaSurface surface,
-                CandidateList &list) {
+void list_rated(RatedList &rated, const ZuvaAnalyserState *source, const PresentBytes &present, bool answered,
+                ZuvaSurface surface, CandidateList &list) {
   std::stable_sort(rated.begin(), rated.end(), [](const Rated &a, const Rated &b) {
     if (a.confidence != b.confidence) return a.confidence > b.confidence;
     return a.log_likelihood > b.log_likelihood;
@@ -253,7 +253,7 @@ void list_rated(RatedList &rated, const ZuvaAnalyserState *source, bool answered
       break;
     }
     for (const Rated &entry : rated) {
-      if (list.size > 0 && unlisted(list, entry) && read_alike(answer, entry.charset, source->counts))
+      if (list.size > 0 && unlisted(list, entry) && read_alike(answer, entry.charset, present))
         list.add({entry.charset, surface, list.entries[0].confidence, entry.language});
     }
   }
@@ -282,8 +282,9 @@ void letter_candidates(const ZuvaAnalyserState *analyser, const ZuvaAnalyserStat
     const ByteModel model = mapped_charset_model(source->lang, source->charsets[0], answer);
     rated.add({answer, source->lang->name, log_likelihood(model, source->counts), 0.0});
   }
-  assign_confidence(rated, source->counts);
-  list_rated(rated, source, answered, surface, list);
+  const PresentBytes present = present_bytes(source->counts);
+  assign_confidence(rated, present);
+  list_rated(rated, source, present, answered, surface, list);
 }
 
 // The candidates of Chinese, from its own ratings: the answer, then the
@@ -321,7 +322,7 @@ void chinese_candidates(const ZuvaAnalyserState *source, bool answered, ZuvaSurf
 double chinese_share(const uint32_t *counts, const EightBitLayout &layout) {
   RatedList rated;
   rate_languages(language_models(), counts, layout, rated);
-  assign_confidence(rated, counts);
+  assign_confidence(rated, present_bytes(counts));
   for (const Rated &entry : rated)
     if (entry.charset == ZUVA_CS_UNKNOWN && entry.language != nullptr) return entry.confidence;
   return 1.0;

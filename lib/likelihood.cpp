@@ -96,13 +96,25 @@ double log_likelihood(const ByteModel &model, const uint32_t *counts) {
   return sum;
 }
 
-bool read_alike(int32_t first, int32_t second, const uint32_t *counts) {
+PresentBytes present_bytes(const uint32_t *counts) {
+  PresentBytes present;
+  for (unsigned b = 0; b < 256; b++)
+    if (counts[b] != 0) present.values[present.size++] = static_cast<uint8_t>(b);
+  return present;
+}
+
+bool read_alike(int32_t first, int32_t second, const PresentBytes &present) {
   if (first == second) return true;
   const ZuvaUnicodeMap *first_map = find_charset_map(first);
   const ZuvaUnicodeMap *second_map = find_charset_map(second);
   if (first_map == nullptr || second_map == nullptr) return false;
-  for (unsigned b = 0; b < 256; b++) {
-    if (counts[b] != 0 && map_code_point(*first_map, b) != map_code_point(*second_map, b)) return false;
+  for (unsigned i = 0; i < present.size; i++) {
+    const uint8_t b = present.values[i];
+    if (map_code_point(*first_map, b) != map_code_point(*second_map, b)) return false;
   }
   return true;
+}
+
+bool read_alike(int32_t first, int32_t second, const uint32_t *counts) {
+  return read_alike(first, second, present_bytes(counts));
 }

@@ -31,9 +31,22 @@ ByteModel double_byte_model();
 // The log-likelihood of the 8-bit bytes that `counts` (256 counters) holds.
 double log_likelihood(const ByteModel &model, const uint32_t *counts);
 
-// Whether two charsets read every byte value that `counts` holds as the
-// same character, so that either decodes the sample to the same text.  A
+// The byte values that a sample holds, in rising order: what comparing
+// two charsets' readings of it looks at.
+struct PresentBytes {
+  std::array<uint8_t, 256> values;
+  unsigned size = 0;
+};
+
+// The byte values whose count in `counts` (256 counters) is not zero.
+PresentBytes present_bytes(const uint32_t *counts);
+
+// Whether two charsets read every byte value of `present` as the same
+// character, so that either decodes the sample to the same text.  A
 // charset without a Unicode map reads alike only with itself.
+bool read_alike(int32_t first, int32_t second, const PresentBytes &present);
+
+// The same for the byte values that `counts` holds.
 bool read_alike(int32_t first, int32_t second, const uint32_t *counts);
 
 #endif  // ZUVA_LIKELIHOOD_H
