@@ -46,16 +46,28 @@ struct Setup {
   double threshold;
 };
 
-inline Setup read_setup(zuva_fuzz::InputHeader &header) {
+// The language code at `index` of zuva_get_languages(), taken modulo
+// their number (constant text).
+inline const char *language_at(uint32_t index) {
   uint32_t nlanguages = 0;
   const char **languages = zuva_get_languages(&nlanguages);
-  Setup setup{};
-  setup.language = languages[header.next() % nlanguages];
+  const char *language = languages[index % nlanguages];
   free(languages);
+  return language;
+}
+
+// The second and third header bytes: the options and the tuning.
+inline void read_options(zuva_fuzz::InputHeader &header, Setup &setup) {
   setup.options = header.next();
   const uint8_t tuning = header.next();
   setup.significant = 1u + (tuning & SIGNIFICANT_MASK);
   setup.threshold = THRESHOLDS[tuning >> THRESHOLD_SHIFT];
+}
+
+inline Setup read_setup(zuva_fuzz::InputHeader &header) {
+  Setup setup{};
+  setup.language = language_at(header.next());
+  read_options(header, setup);
   return setup;
 }
 

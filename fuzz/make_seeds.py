@@ -116,6 +116,52 @@ def analyse_seeds():
     return seeds
 
 
+# fuzz_candidates: an even first byte analyses without a language
+# ("auto"), an odd one as the language at index (byte >> 1).
+def candidates_seed(language, sample, options=DEFAULTS, tuning=DEFAULT_TUNING):
+    first = 0 if language == "auto" else 2 * LANGUAGES.index(language) + 1
+    return bytes([first, options, tuning]) + sample
+
+
+def example(name):
+    return (ROOT / "examples" / name).read_bytes()
+
+
+def candidates_seeds():
+    seeds = {}
+    # Answers that the byte models rate below other charsets, whose
+    # candidates were out of order; and the examples whose candidates
+    # changed with the refined decisions set after a classic analysis.
+    seeds["cs-refined-macce"] = candidates_seed("cs", b"zuk.\xa4\n", DEFAULTS | REFINED)
+    seeds["auto-refined-iso8859_13"] = candidates_seed("auto", b"@\x60end.\r\xf9", DEFAULTS | REFINED)
+    seeds["ru-koi8_r-example"] = candidates_seed("ru", example("ru.KOI8-R.LF.txt"))
+    seeds["ru-big5-example"] = candidates_seed("ru", example("zh.BIG5.LF.txt"))
+    # Real text in each of its language's charsets, told nothing about
+    # the language, in both ways of deciding, short and long.
+    for language in LANGUAGES[:13]:
+        for chars in (12, EIGHT_BIT_CHARS):
+            text = text_of(language, chars)
+            for codec in EIGHT_BIT_CODECS:
+                sample = encoded(text, codec)
+                if sample is None or max(sample, default=0) < 0x80:
+                    continue
+                for mode, options in (("classic", DEFAULTS), ("refined", DEFAULTS | REFINED)):
+                    seeds[f"auto-{language}-{codec}-{chars}-{mode}"] = candidates_seed("auto", sample, options)
+    # The multibyte encodings, Chinese, quoted-printable, a failure, and
+    # nothing at all.
+    russian = text_of("ru", UNICODE_CHARS)
+    for codec in ["utf_8", "utf_16_le", "utf_32_be", "utf_7"]:
+        seeds[f"auto-ru-{codec}"] = candidates_seed("auto", russian.encode(codec), DEFAULTS | REFINED)
+    seeds["auto-zh-gbk"] = candidates_seed("auto", text_of("zh_hans", UNICODE_CHARS).encode("gbk"))
+    seeds["auto-zh-big5"] = candidates_seed("auto", text_of("zh_hant", UNICODE_CHARS).encode("big5"))
+    seeds["zh-gbk"] = candidates_seed("zh", text_of("zh_hans", UNICODE_CHARS).encode("gbk"))
+    seeds["auto-cs-iso8859_2-qp"] = candidates_seed("auto", quopri.encodestring(text_of("cs", 100).encode("iso8859_2")))
+    seeds["ru-koi8_r-no-winner"] = candidates_seed(
+        "ru", text_of("ru", EIGHT_BIT_CHARS).encode("koi8_r"), DEFAULTS & ~GARBAGE, (7 << 5) | 9)
+    seeds["auto-empty"] = candidates_seed("auto", b"")
+    return seeds
+
+
 def doubly_encoded(text, codec):
     """UTF-8 read as `codec` and encoded to UTF-8 again, or None."""
     try:
@@ -290,6 +336,7 @@ def main():
     write("convert", convert_seeds())
     write("cli_arguments", cli_arguments_seeds())
     write("cli_in_place", cli_in_place_seeds())
+    write("candidates", candidates_seeds())
 
 
 if __name__ == "__main__":

@@ -20,7 +20,7 @@ fi
 build_dir=$(realpath -m "$1")
 seconds=$2
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
-targets=(analyse loops names double_utf8 convert cli_arguments cli_in_place)
+targets=(analyse loops names double_utf8 convert candidates cli_arguments cli_in_place)
 
 cmake -S "$source_dir" -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
