@@ -30,7 +30,11 @@ constexpr const char *LANGUAGES[] = {"ru", "cs", "auto", "zh", "sk", "uk", "pl",
 constexpr uint8_t LF = 0x08, BACKUP = 0x10, CLASSIC = 0x20, FORCE = 0x40, ANY_CONFIDENCE = 0x80;
 // The second header byte.
 constexpr uint8_t SECOND_NAME = 0x01, BREAK_LINKS = 0x02, OLDER_BACKUP = 0x04, NO_INTERPRETED = 0x08,
-                  LENIENT_END = 0x10;
+                  LENIENT_END = 0x10, READ_LIMIT = 0x20;
+
+// The --read-limit that READ_LIMIT sets: a file longer than this is not
+// converted at all.
+constexpr size_t READ_LIMIT_BYTES = 64;
 
 constexpr const char OLDER_BACKUP_TEXT[] = "an older backup\n";
 
@@ -60,6 +64,7 @@ std::vector<std::string> arguments_for(const Case &c, const std::string &path) {
   if (c.has_more(BREAK_LINKS)) arguments.emplace_back("--break-links");
   if (c.has_more(NO_INTERPRETED)) arguments.emplace_back("--no-interpreted-surfaces");
   if (c.has_more(LENIENT_END)) arguments.emplace_back("--lenient-end");
+  if (c.has_more(READ_LIMIT)) arguments.push_back("--read-limit=" + std::to_string(READ_LIMIT_BYTES));
   arguments.push_back(path);
   return arguments;
 }
@@ -127,6 +132,7 @@ Expected analysed(const Case &c) {
 
 Expected expected_for(const Case &c) {
   if (c.has_more(SECOND_NAME) && !c.has_more(BREAK_LINKS)) return {zuva_cli::EXIT_TROUBLE, c.text};
+  if (c.has_more(READ_LIMIT) && c.text.size() > READ_LIMIT_BYTES) return {zuva_cli::EXIT_TROUBLE, c.text};
   if (!already_utf8(c.text)) return analysed(c);
   if (!c.has(LF)) return {zuva_cli::EXIT_ALL_RECOGNISED, c.text};
   const std::optional<Bytes> lf = from_utf8(c.text, ZUVA_CONVERT_LF | ZUVA_CONVERT_KEEP_BOM);

@@ -276,7 +276,7 @@ def cli_arguments_seeds():
 # is the file.
 CLI_LANGUAGES = ["ru", "cs", "auto", "zh", "sk", "uk", "pl", "__"]
 IN_PLACE_LF, IN_PLACE_BACKUP, IN_PLACE_CLASSIC, IN_PLACE_FORCE, IN_PLACE_ANY_CONFIDENCE = 0x08, 0x10, 0x20, 0x40, 0x80
-SECOND_NAME, BREAK_LINKS, OLDER_BACKUP, NO_INTERPRETED, LENIENT_END = 0x01, 0x02, 0x04, 0x08, 0x10
+SECOND_NAME, BREAK_LINKS, OLDER_BACKUP, NO_INTERPRETED, LENIENT_END, READ_LIMIT = 0x01, 0x02, 0x04, 0x08, 0x10, 0x20
 
 # Japanese in Shift_JIS, which the library has neither the language nor
 # the charset of; and French in windows-1252, whose language it lacks.
@@ -313,6 +313,7 @@ def cli_in_place_seeds():
         "gbk-classic": in_place_seed("zh", text_of("zh_hans", CONVERT_CHARS).encode("gbk"), IN_PLACE_CLASSIC),
         "candidates-unsorted": in_place_seed("cs", b"zuk.\xa4\n", IN_PLACE_ANY_CONFIDENCE),
         "candidates-auto": in_place_seed("auto", b"@\x60end.\r\xf9", IN_PLACE_ANY_CONFIDENCE, NO_INTERPRETED),
+        "utf8-beyond-read-limit": in_place_seed("ru", b"line one\r\n" * 10, IN_PLACE_LF, READ_LIMIT),
         "empty": in_place_seed("ru", b""),
     }
 

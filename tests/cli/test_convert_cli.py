@@ -622,6 +622,15 @@ class TestUtf8StaysAsItIs(ConvertTest):
                         self.assertLeftAsItWas(path, data, before)
         self.assertEqual(len(directory_listing(self.directory)), len(cases))
 
+    def test_utf8_beyond_the_read_limit_is_not_cut_to_it(self):
+        data = b"line one\r\nline two\r\n"
+        path = self.write("long", data)
+        before = os.stat(path)
+        run = zuva("-L", "ru", "--read-limit=10", "--in-place", "--lf", path)
+        self.assertEqual(run.status, EXIT_TROUBLE)
+        self.assertIn("goes on beyond the read limit of 10 bytes", run.stderr)
+        self.assertLeftAsItWas(path, data, before)
+
     def test_with_lf_only_the_line_ends_change(self):
         text = "key=DEADBEEF\ncaf\u00e9=E9\n"
         path = self.write("crlf", ("\ufeff" + text).replace("\n", "\r\n").encode("utf-8"))

@@ -49,11 +49,17 @@ std::optional<std::string> weak_answer(const ZuvaAnalyserState *analyser, const 
          "; --force converts it anyway)";
 }
 
+// Only the whole of an input converts: the part read would stand for all
+// of it.
+std::string beyond_read_limit(const Input &input) {
+  return "goes on beyond the read limit of " + std::to_string(input.size()) + " bytes; not converted";
+}
+
 Conversion convert_input(ZuvaAnalyserState *analyser, const ConvertSettings &settings, const Input &input) {
   Conversion c;
   if (input.truncated()) {
     c.status = EXIT_TROUBLE;
-    c.failure = "goes on beyond the read limit of " + std::to_string(input.size()) + " bytes; not converted";
+    c.failure = beyond_read_limit(input);
     return c;
   }
   unsigned char *text = nullptr;
@@ -130,6 +136,7 @@ int convert_in_place(ZuvaAnalyserState *analyser, const ConvertSettings &setting
   std::string failure;
   const std::optional<Input> input = read_input(path, limits, &failure);
   if (!input) return fail(path, EXIT_TROUBLE, failure);
+  if (input->truncated()) return fail(path, EXIT_TROUBLE, beyond_read_limit(*input));
   const bool utf8 = already_utf8(*input);
   if (utf8 && !settings.lf) return EXIT_ALL_RECOGNISED;
   const Conversion c = utf8 ? line_ends_as_lf(*input) : convert_input(analyser, settings, *input);
