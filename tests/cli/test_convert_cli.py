@@ -474,6 +474,14 @@ class TestInPlaceKeepsWhatTheFileHas(ConvertTest):
         self.assertEqual(pathlib.Path(path).read_text(encoding="utf-8"), text)
 
     def as_nobody(self, *args):
+        self.require_root()
+        try:
+            probe = subprocess.run([ARGS.zuva, "--version"], capture_output=True, timeout=60,
+                                   user=NOBODY, group=NOBODY, extra_groups=[])
+        except OSError as error:
+            self.skipTest(f"the tool cannot be run as user {NOBODY} here: {error}")
+        if probe.returncode != 0:
+            self.skipTest(f"the tool cannot be run as user {NOBODY} here: {probe.stderr.decode(errors='replace')}")
         completed = subprocess.run(
             [ARGS.zuva, *args], capture_output=True, env=test_cli.clean_environment(), timeout=120,
             user=NOBODY, group=NOBODY, extra_groups=[],
