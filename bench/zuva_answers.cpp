@@ -12,9 +12,14 @@
 // analysis use that form of its loops at most; every form must give the
 // same output.  A form that this build or processor lacks exits with
 // NOT_RUNNABLE, saying so.  --refined takes the refined decisions in
-// every analysis instead of the classic ones.
+// every analysis instead of the classic ones.  --auto gives every sample
+// to one "auto" analyser instead, in the refined decisions, and adds to
+// each line the language it decided on and, for the analysis of the
+// constant buffer, every candidate with its confidence: the road that the
+// command takes, whose answers and confidences a change of the code's
+// structure must keep.
 //
-//   zuva_answers SOURCE_DIR [LOOP] [--refined] > answers.txt
+//   zuva_answers SOURCE_DIR [LOOP] [--refined | --auto] > answers.txt
 
 #include <iconv.h>
 
@@ -170,6 +175,9 @@ const Options OPTION_SETS[] = {
 
 // Whether every analysis takes the refined decisions (--refined).
 bool refined_decisions = false;
+// Whether one "auto" analyser takes every sample, its candidates printed
+// (--auto).
+bool auto_language = false;
 
 void apply(ZuvaAnalyserState *analyser, const Options &o) {
   zuva_set_refined(analyser, refined_decisions ? 1 : 0);
@@ -187,6 +195,11 @@ struct Analysers {
   std::vector<ZuvaAnalyserState *> all;
   std::vector<std::string> names;
   Analysers() {
+    if (auto_language) {
+      all.push_back(zuva_analyser_alloc("auto"));
+      names.emplace_back("auto");
+      return;
+    }
     uint32_t n = 0;
     const char **codes = zuva_get_languages(&n);
     for (uint32_t i = 0; i < n; i++) {
@@ -200,6 +213,20 @@ struct Analysers {
   }
 };
 
+// The language that an "auto" analysis decided on and, when asked, its
+// candidates; the confidences to nine decimals, far finer than any
+// change of the models would leave alone.
+void print_language_and_candidates(const ZuvaAnalyserState *analyser, bool with_candidates) {
+  const char *language = zuva_get_detected_language(analyser);
+  std::printf(" lang=%s", language != nullptr ? language : "-");
+  if (!with_candidates) return;
+  const uint32_t n = zuva_get_candidates(analyser, nullptr, 0);
+  std::vector<ZuvaCandidate> candidates(n);
+  zuva_get_candidates(analyser, candidates.data(), n);
+  for (const ZuvaCandidate &c : candidates)
+    std::printf(" %d/%u/%.9f/%s", c.charset, c.surface, c.confidence, c.language);
+}
+
 void print_answer(const std::string &id, const std::string &lang, const char *options, char mode,
                   ZuvaEncoding e, ZuvaAnalyserState *analyser, const Bytes *rewritten, uint32_t size) {
   std::printf("%s %s %s %c cs=%d sf=%u err=%d", id.c_str(), lang.c_str(), options, mode, e.charset, e.surface,
@@ -208,6 +235,7 @@ void print_answer(const std::string &id, const std::string &lang, const char *op
     std::printf(" hash=%016llx", static_cast<unsigned long long>(fnv1a(
                                      reinterpret_cast<const unsigned char *>(rewritten->data()), size)));
   }
+  if (auto_language) print_language_and_candidates(analyser, rewritten == nullptr);
   std::printf("\n");
 }
 
@@ -349,10 +377,11 @@ void benchmark_inputs(Analysers &analysers, const std::string &source) {
         analyse_everywhere(analysers, id, Bytes(sample.begin(), sample.end()), 1);
         continue;
       }
-      ZuvaAnalyserState *analyser = zuva_analyser_alloc(input.language);
+      const char *language = auto_language ? "auto" : input.language;
+      ZuvaAnalyserState *analyser = zuva_analyser_alloc(language);
       apply(analyser, OPTION_SETS[0]);
       const ZuvaEncoding e = zuva_analyse_const(analyser, sample.data(), static_cast<uint32_t>(size));
-      print_answer(id, input.language, "default", 'c', e, analyser, nullptr, 0);
+      print_answer(id, language, "default", 'c', e, analyser, nullptr, 0);
       zuva_analyser_free(analyser);
     }
   }
@@ -367,19 +396,26 @@ const LoopKind *loop_kind_named(const char *name) {
   return nullptr;
 }
 
+// Removes `name` from `args`; whether it was there.
+bool take_switch(std::vector<const char *> &args, const char *name) {
+  const auto found =
+      std::find_if(args.begin(), args.end(), [name](const char *arg) { return std::strcmp(arg, name) == 0; });
+  if (found == args.end()) return false;
+  args.erase(found);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   std::vector<const char *> args(argv + 1, argv + argc);
-  const auto refined_switch = std::find_if(
-      args.begin(), args.end(), [](const char *arg) { return std::strcmp(arg, "--refined") == 0; });
-  if (refined_switch != args.end()) {
-    refined_decisions = true;
-    args.erase(refined_switch);
-  }
+  refined_decisions = take_switch(args, "--refined");
+  auto_language = take_switch(args, "--auto");
+  if (refined_decisions && auto_language) args.clear();  // one or the other: the usage below
+  refined_decisions = refined_decisions || auto_language;
   const LoopKind *loop = args.size() == 2 ? loop_kind_named(args[1]) : nullptr;
   if ((args.size() != 1 && args.size() != 2) || (args.size() == 2 && loop == nullptr)) {
-    std::fprintf(stderr, "usage: zuva_answers SOURCE_DIR [portable|sse2|avx2] [--refined]\n");
+    std::fprintf(stderr, "usage: zuva_answers SOURCE_DIR [portable|sse2|avx2] [--refined | --auto]\n");
     return 2;
   }
   if (loop != nullptr && !is_runnable(*loop)) {

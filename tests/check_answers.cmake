@@ -3,7 +3,8 @@
 # any answer shows.  Arguments: ANSWERS (the program), SOURCE_DIR, LOOP
 # (the loop kind that the analysis is held to), DIGEST (the committed
 # file), OUTPUT, and optionally DECISIONS (refined: the refined decisions
-# instead of the classic ones).  A loop kind that the build or the
+# instead of the classic ones; auto: one "auto" analyser, with its
+# candidates).  A loop kind that the build or the
 # processor lacks is reported as skipped.
 foreach(var ANSWERS SOURCE_DIR LOOP DIGEST OUTPUT)
   if(NOT DEFINED ${var})
@@ -12,10 +13,10 @@ foreach(var ANSWERS SOURCE_DIR LOOP DIGEST OUTPUT)
 endforeach()
 
 set(switches)
-if(DEFINED DECISIONS AND DECISIONS STREQUAL "refined")
-  set(switches --refined)
+if(DEFINED DECISIONS AND DECISIONS MATCHES "^(refined|auto)$")
+  set(switches --${DECISIONS})
 elseif(DEFINED DECISIONS AND NOT DECISIONS STREQUAL "classic")
-  message(FATAL_ERROR "check_answers.cmake: DECISIONS is classic or refined, not ${DECISIONS}")
+  message(FATAL_ERROR "check_answers.cmake: DECISIONS is classic, refined or auto, not ${DECISIONS}")
 endif()
 if(NOT DEFINED DECISIONS)
   set(DECISIONS classic)
