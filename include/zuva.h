@@ -259,8 +259,14 @@ ZUVA_API int32_t zuva_get_termination_strictness(ZuvaAnalyserState *analyser);
  * FF FE 00 00 names UTF-32, although it begins with the UTF-16 one): bytes
  * after the last whole unit are a unit cut short, which the conversion
  * reports as ZUVA_CONVERT_ETRUNCATED or, with a termination strictness of
- * 0, drops.  UTF-16 and UTF-32 without a mark, UTF-7 and quoted-printable
- * are recognised from a few characters of the language; an 8-bit charset
+ * 0, drops.  UTF-16 and UTF-32 without a mark and UTF-7 are recognised
+ * from a few characters of the language.  Quoted-printable needs what real
+ * quoted-printable shows: the significance minimum of escapes of "=" or of
+ * 8-bit bytes, or one of them beside a soft line break of a line of 60
+ * bytes or more, or two escapes that decode to letters of the language (in
+ * one of its charsets or in UTF-8), where an escape that reads as "="
+ * before a number (more hexadecimal digits behind, as in "key=DEADBEEF",
+ * or two decimal digits and no letter) does not count.  An 8-bit charset
  * is chosen only among those that read every byte of the sample as text
  * and its 8-bit letters as letters of the language (a few charsets that
  * the language is also written in, such as IBM855 for Russian, included),
@@ -478,10 +484,16 @@ enum ZuvaConvertErrorValues {
  * converter is needed.
  *
  * The surface is undone: quoted-printable first (whatever the charset),
- * then the byte order.  UCS-2 takes big-endian units, ZUVA_SURFACE_PERM_21
- * little-endian ones, and ZUVA_SURFACE_PERM_MIX follows every byte-order
- * mark (each one is then a leading mark of the chunk it starts); UCS-4
- * takes 1234 (no bit), 4321, 3412 (4321 and 21) or 2143 (21).  Line-end
+ * then the byte order.  In quoted-printable, "=" and two upper-case
+ * hexadecimal digits stand for a byte; "=" at the end of a line (spaces
+ * and tabs may stand between it and the line end) is a soft line break,
+ * which takes that one line end (CR LF, LF or CR) away and at the end of
+ * the text nothing but itself; an "=" in the last two bytes that is
+ * neither stands for itself, and any other "=" is ill-formed (EILSEQ).
+ * UCS-2 takes big-endian units, ZUVA_SURFACE_PERM_21 little-endian ones,
+ * and ZUVA_SURFACE_PERM_MIX follows every byte-order mark (each one is
+ * then a leading mark of the chunk it starts); UCS-4 takes 1234 (no bit),
+ * 4321, 3412 (4321 and 21) or 2143 (21).  Line-end
  * bits describe the text and need no undoing.  A permutation bit on any
  * other charset, ZUVA_SURFACE_REMOVE, ZUVA_SURFACE_UNKNOWN or a bit
  * outside ZUVA_SURFACE_MASK_ALL gives ZUVA_CONVERT_ESURFACE.

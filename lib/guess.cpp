@@ -242,6 +242,8 @@ namespace {
 
 bool is_line_end(unsigned char c) { return c == CR || c == LF; }
 
+bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
+
 // Position of the next "=" at or after `from`, or `size` if none.
 uint32_t next_equals(const unsigned char *buffer, uint32_t size, uint32_t from) {
   if (from >= size) return size;
@@ -250,37 +252,64 @@ uint32_t next_equals(const unsigned char *buffer, uint32_t size, uint32_t from) 
   return found == nullptr ? size : static_cast<uint32_t>(static_cast<const unsigned char *>(found) - buffer);
 }
 
-// Where the soft line break at `equals` (an "=" followed by CR or LF)
-// ends: after the whole run of CR and LF bytes.
+// What an "=" of quoted-printable text stands for.
+enum class EqualsSign {
+  ESCAPE,      // "=" and two upper-case hexadecimal digits: one byte
+  SOFT_BREAK,  // "=" at the end of a line: nothing
+  ITSELF,      // "=" too near the end for an escape: the text may be cut inside one
+  INVALID,     // anything else: the text is not quoted-printable
+};
+
+struct EqualsReading {
+  EqualsSign sign;
+  uint32_t end;  // the first byte after what the "=" starts
+};
+
+// Where the soft line break whose "=" is at `equals` ends, or 0 if the
+// "=" ends no line.  Transport may have added spaces and tabs between the
+// "=" and its line end; the break takes them and one line end (CR LF, LF
+// or CR), never the blank lines after it.  The end of the text ends a
+// line too: a final soft break leaves nothing behind.
 uint32_t soft_break_end(const unsigned char *buffer, uint32_t size, uint32_t equals) {
   uint32_t q = equals + 1;
-  while (q < size && is_line_end(buffer[q])) q++;
-  return q;
+  while (q < size && is_blank(buffer[q])) q++;
+  if (q == size) return q;
+  if (buffer[q] == LF) return q + 1;
+  if (buffer[q] != CR) return 0;
+  return q + 1 < size && buffer[q + 1] == LF ? q + 2 : q + 1;
 }
 
-bool is_escape(const unsigned char *buffer, uint32_t equals) {
-  return HEXDIGITS[buffer[equals + 1]] != 0 && HEXDIGITS[buffer[equals + 2]] != 0;
+EqualsReading read_equals(const unsigned char *buffer, uint32_t size, uint32_t equals) {
+  const bool room_for_escape = size - equals > 2;
+  if (room_for_escape && HEXDIGITS[buffer[equals + 1]] != 0 && HEXDIGITS[buffer[equals + 2]] != 0)
+    return {EqualsSign::ESCAPE, equals + 3};
+  if (const uint32_t end = soft_break_end(buffer, size, equals); end != 0)
+    return {EqualsSign::SOFT_BREAK, end};
+  return {room_for_escape ? EqualsSign::INVALID : EqualsSign::ITSELF, equals + 1};
 }
 
-// The walk of decoding over a scanned sample: `plain(from, count)` for
-// each run of bytes that stand for themselves, `escaped(value, at)` for the
-// byte of each escape at `at`.  An "=" with fewer than two bytes behind it
-// stands for itself.
+unsigned char escaped_byte(const unsigned char *buffer, uint32_t equals) {
+  const unsigned high = HEXDIGITS[buffer[equals + 1]] - 1u;
+  const unsigned low = HEXDIGITS[buffer[equals + 2]] - 1u;
+  return static_cast<unsigned char>(high * 16 + low);
+}
+
+// The walk of decoding: `plain(from, count)` for each run of bytes that
+// stand for themselves, `escaped(value, at)` for the byte of each escape
+// at `at`.  Soft line breaks are skipped; an "=" that is neither an
+// escape nor a soft break stands for itself, so that decoding loses
+// nothing of text that is not quoted-printable throughout.
 template <typename Plain, typename Escaped>
 void walk_quoted_printable(const unsigned char *src, uint32_t size, Plain plain, Escaped escaped) {
   uint32_t read = 0;
-  uint32_t p = next_equals(src, size, 0);
-  while (p < size && size - p > 2) {
-    plain(read, p - read);
-    if (is_line_end(src[p + 1])) {
-      read = soft_break_end(src, size, p);
-    } else {
-      const unsigned high = HEXDIGITS[src[p + 1]] - 1u;
-      const unsigned low = HEXDIGITS[src[p + 2]] - 1u;
-      escaped(static_cast<unsigned char>(high * 16 + low), p);
-      read = p + 3;
+  for (uint32_t p = next_equals(src, size, 0); p < size;) {
+    const EqualsReading reading = read_equals(src, size, p);
+    if (reading.sign == EqualsSign::ESCAPE || reading.sign == EqualsSign::SOFT_BREAK) {
+      plain(read, p - read);
+      if (reading.sign == EqualsSign::ESCAPE) escaped(escaped_byte(src, p), p);
+      read = reading.end;
     }
-    p = next_equals(src, size, read);
+    p = next_equals(src, size, reading.end);
   }
   plain(read, size - read);
 }
@@ -289,30 +318,67 @@ void walk_quoted_printable(const unsigned char *src, uint32_t size, Plain plain,
 // stands for a byte above 0x7F.
 constexpr uint16_t EIGHT_BIT_HIGH_DIGIT = HEXDIGITS['7'];
 
+// An encoder breaks lines of more than 76 bytes, each soft break ending
+// a line of 73 to 75 (a few less before an escape, which it does not
+// split); a line of this many bytes before its "=" is broken so.  Shorter
+// ones are what an "=" at the end of a line of plain text makes: an
+// assignment without a value, a line of base64 with its padding.
+constexpr uint32_t LONG_LINE = 60;
+
+bool ends_long_line(const unsigned char *buffer, uint32_t equals) {
+  if (equals < LONG_LINE) return false;
+  for (uint32_t i = equals - LONG_LINE; i < equals; i++)
+    if (is_line_end(buffer[i])) return false;
+  return true;
+}
+
+// Whether the escape at `equals` reads as "=" before a number of plain
+// text ("key=DEADBEEF", "bg=FF0000", "size=90"): more hexadecimal digits
+// behind it, or two decimal digits and no letter or escape behind.  An
+// escape of a letter of text is followed by another letter, a space, a
+// sign; the letters of a few code pages have escapes of decimal digits,
+// and stand inside words as a rule.
+bool reads_as_number(const unsigned char *buffer, uint32_t size, uint32_t equals) {
+  const auto is_decimal = [](unsigned char c) { return c >= '0' && c <= '9'; };
+  const uint32_t next = equals + 3;
+  if (next < size && HEXDIGITS[buffer[next]] != 0) return true;
+  if (!is_decimal(buffer[equals + 1]) || !is_decimal(buffer[equals + 2])) return false;
+  return next == size || !(zuva_isalpha(buffer[next]) || buffer[next] == '=');
+}
+
+void count_escape(const unsigned char *buffer, uint32_t size, uint32_t equals, QuotedPrintableScan &scan) {
+  scan.escapes++;
+  scan.removed += 2;
+  if (HEXDIGITS[buffer[equals + 1]] > EIGHT_BIT_HIGH_DIGIT) {
+    scan.eight_bit_escapes++;
+    if (reads_as_number(buffer, size, equals)) scan.number_escapes++;
+  } else if (escaped_byte(buffer, equals) == '=') {
+    scan.equals_escapes++;
+  }
+}
+
 }  // namespace
 
-// Jumps from "=" to "=" until one has fewer than two bytes behind it; an
-// "=" that is neither an escape nor a soft line break makes the sample
-// plain text.
+// Jumps from "=" to "=": an "=" that is neither an escape nor a soft line
+// break, and not too near the end for an escape, makes the sample plain
+// text.
 QuotedPrintableScan scan_quoted_printable(const unsigned char *buffer, uint32_t size) {
-  QuotedPrintableScan scan = {true, 0, 0, 0, 0};
-  uint32_t p = next_equals(buffer, size, 0);
-  while (p < size && size - p > 2) {
-    uint32_t q;
-    if (is_line_end(buffer[p + 1])) {
-      q = soft_break_end(buffer, size, p);
-      scan.removed += q - p;
-    } else if (is_escape(buffer, p)) {
-      scan.escapes++;
-      if (HEXDIGITS[buffer[p + 1]] > EIGHT_BIT_HIGH_DIGIT) scan.eight_bit_escapes++;
-      scan.removed += 2;
-      q = p + 3;
-    } else {
+  QuotedPrintableScan scan{};
+  scan.valid = true;
+  for (uint32_t p = next_equals(buffer, size, 0); p < size;) {
+    const EqualsReading reading = read_equals(buffer, size, p);
+    if (reading.sign == EqualsSign::INVALID) {
       scan.valid = false;
       scan.invalid_at = p;
       return scan;
     }
-    p = next_equals(buffer, size, q);
+    if (reading.sign == EqualsSign::ESCAPE) count_escape(buffer, size, p, scan);
+    if (reading.sign == EqualsSign::SOFT_BREAK) {
+      scan.soft_breaks++;
+      if (ends_long_line(buffer, p)) scan.long_soft_breaks++;
+      scan.removed += reading.end - p;
+    }
+    p = next_equals(buffer, size, reading.end);
   }
   return scan;
 }
@@ -348,6 +414,29 @@ uint32_t quoted_printable_source_offset(const unsigned char *src, uint32_t size,
 
 namespace {
 
+// What real quoted-printable shows, beyond every "=" being an escape or
+// a soft break.  The classic decisions count escapes: the significance
+// minimum of them.  The refined ones count the escapes that an encoder
+// writes and plain text hardly holds: of "=", and of 8-bit bytes that do
+// not read as a number after "=".  They ask for the minimum of those, or
+// one of them beside a soft break of a long line, or two of the 8-bit ones
+// that decode to letters of the language.  A lone "=XX" in 7-bit text, such
+// as "key=DEADBEEF", is an assignment, and stays as it is.
+bool shows_quoted_printable(const ZuvaAnalyserState *analyser, const QuotedPrintableScan &scan) {
+  const uint32_t minimum = analyser->options.significant;
+  if (analyser->options.refined == 0) return scan.escapes >= minimum;
+  const uint32_t word_escapes = scan.eight_bit_escapes - scan.number_escapes;
+  const uint32_t telling = word_escapes + scan.equals_escapes;
+  if (telling >= minimum) return true;
+  if (telling > 0 && scan.long_soft_breaks > 0) return true;
+  if (word_escapes < 2) return false;
+  auto *decoded = static_cast<unsigned char *>(zuva_malloc(analyser->size));
+  const uint32_t decoded_size = decode_quoted_printable(analyser->buffer, analyser->size, decoded);
+  const bool letters = refine_reads_escapes_as_letters(analyser, decoded, decoded_size);
+  free(decoded);
+  return letters;
+}
+
 // Decodes a seven-bit sample that is quoted-printable; false leaves it as
 // it was.
 bool try_quoted_printable(ZuvaAnalyserState *analyser) {
@@ -355,9 +444,7 @@ bool try_quoted_printable(ZuvaAnalyserState *analyser) {
   const uint32_t minimum = analyser->options.significant;
   if (analyser->counts[static_cast<unsigned char>('=')] < (refined ? 1 : minimum)) return false;
   const QuotedPrintableScan scan = scan_quoted_printable(analyser->buffer, analyser->size);
-  if (!scan.valid) return false;
-  if (scan.escapes < minimum && !(refined && refine_accepts_quoted_printable(scan.eight_bit_escapes)))
-    return false;
+  if (!scan.valid || !shows_quoted_printable(analyser, scan)) return false;
 
   analyser->result.surface |= ZUVA_SURFACE_QP;
   const uint32_t new_size = analyser->size - scan.removed;

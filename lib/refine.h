@@ -24,9 +24,16 @@ bool refine_reads_as_units(const ZuvaAnalyserState *analyser, bool zero_bytes);
 // at least: recognises it as UTF-7.
 bool refine_utf7(ZuvaAnalyserState *analyser);
 
-// Whether a valid quoted-printable scan with fewer escapes than the
-// significance minimum is quoted-printable all the same.
-bool refine_accepts_quoted_printable(uint32_t eight_bit_escapes);
+// Whether two or more of the 8-bit bytes of `decoded`, a sample of 7-bit
+// text decoded as quoted-printable (each of them an escape), read as
+// letters of the language: in UTF-8, each byte of a letter counting, or in
+// one of its charsets that reads every one of them as text.  What "="
+// before a number of plain text decodes to is not counted: a byte
+// followed by an upper-case hexadecimal digit, and in a charset a byte
+// whose escape has two decimal digits.  True for a language without
+// refined data, whose letters are not known.
+bool refine_reads_escapes_as_letters(const ZuvaAnalyserState *analyser, const unsigned char *decoded,
+                                     uint32_t size);
 
 // Chooses the 8-bit charset among those that read every byte as text and
 // the 8-bit letters as the language's, by the likelihood of what they

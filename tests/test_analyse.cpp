@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -335,6 +336,82 @@ TEST_F(Pipeline, FailureAfterQuotedPrintableDropsTheSurface) {
   EXPECT_EQ(e.charset, ZUVA_CS_UNKNOWN);
   EXPECT_EQ(e.surface, 0u);
   EXPECT_NE(error(), ZUVA_EOK);
+}
+
+// ---- the quoted-printable codec, which the analysis and the conversion share ----
+
+struct CodecCase {
+  const char *what;
+  std::string encoded;
+  std::string decoded;
+  bool valid;
+  uint32_t invalid_at;  // where valid is false
+};
+
+const CodecCase CODEC_CASES[] = {
+    {"blank line after a soft break", "abc=\n\nxyz", "abc\nxyz", true, 0},
+    {"blank line after a soft break, CR LF", "abc=\r\n\r\nxyz", "abc\r\nxyz", true, 0},
+    {"blank line after a soft break, CR", "abc=\r\rxyz", "abc\rxyz", true, 0},
+    {"LF after a soft break that ends in CR", "abc=\r\n\nxyz", "abc\nxyz", true, 0},
+    {"final soft break", "abc=\n", "abc", true, 0},
+    {"final soft break, CR LF", "abc=\r\n", "abc", true, 0},
+    {"white space between the = and the line end", "abc= \t\r\nxyz", "abcxyz", true, 0},
+    {"white space between the = and the end", "abc=\t ", "abc", true, 0},
+    {"lone = at the end", "abc=", "abc", true, 0},
+    {"escape cut at the end", "abc=E", "abc=E", true, 0},
+    {"= and a letter at the end", "abc=x", "abc=x", true, 0},
+    {"escapes of 8-bit bytes, = and a letter", "=E9=3D=41", "\xE9=A", true, 0},
+    {"Slovak with a soft break before a blank line",
+     "Minul=E9 leto sme str=E1vili v=\n\nhor=E1"
+     "ch. Ka=BE"
+     "d=FD de=F2=\n",
+     "Minul\xE9 leto sme str\xE1vili v\nhor\xE1"
+     "ch. Ka\xBE"
+     "d\xFD de\xF2",
+     true, 0},
+    // An "=" that is neither stays as it is; the first one makes the
+    // sample plain text.
+    {"lower-case escape", "ab=e9cd=E9", "ab=e9cd\xE9", false, 2},
+    {"= before a byte that is no digit", "a=G1b", "a=G1b", false, 1},
+    {"= before white space and text", "a= x\n", "a= x\n", false, 1},
+    {"base64 padding, its second = a soft break", "QUJD==\nx=E9", "QUJD=x\xE9", false, 4},
+};
+
+TEST(QuotedPrintableCodec, DecodesSoftBreaksAndEscapes) {
+  for (const CodecCase &c : CODEC_CASES) {
+    SCOPED_TRACE(c.what);
+    const auto *src = reinterpret_cast<const unsigned char *>(c.encoded.data());
+    const auto size = static_cast<uint32_t>(c.encoded.size());
+    const QuotedPrintableScan scan = scan_quoted_printable(src, size);
+    EXPECT_EQ(scan.valid, c.valid);
+    if (c.valid) {
+      EXPECT_EQ(scan.removed, c.encoded.size() - c.decoded.size());
+    } else {
+      EXPECT_EQ(scan.invalid_at, c.invalid_at);
+    }
+
+    std::string decoded(c.encoded.size(), '\0');
+    decoded.resize(decode_quoted_printable(src, size, reinterpret_cast<unsigned char *>(decoded.data())));
+    EXPECT_EQ(decoded, c.decoded);
+    std::string in_place = c.encoded;
+    auto *buffer = reinterpret_cast<unsigned char *>(in_place.data());
+    in_place.resize(decode_quoted_printable(buffer, size, buffer));
+    EXPECT_EQ(in_place, c.decoded) << "decoded in place";
+
+    // Each decoded byte comes from the offset that the conversion reports
+    // for it: decoding from there gives it first.
+    uint32_t previous = 0;
+    for (uint32_t i = 0; i < c.decoded.size(); i++) {
+      const uint32_t at = quoted_printable_source_offset(src, size, i);
+      ASSERT_LT(at, size) << "decoded byte " << i;
+      EXPECT_TRUE(i == 0 || at > previous) << "decoded byte " << i;
+      previous = at;
+      unsigned char first[3];
+      const uint32_t rest = std::min<uint32_t>(3, size - at);
+      ASSERT_GT(decode_quoted_printable(src + at, rest, first), 0u);
+      EXPECT_EQ(first[0], static_cast<unsigned char>(c.decoded[i])) << "decoded byte " << i;
+    }
+  }
 }
 
 TEST_F(Pipeline, BinaryBytesWithoutInterpretedSurfaces) {

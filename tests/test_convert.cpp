@@ -98,6 +98,8 @@ const Failure FAILURES[] = {
     {"HZ unknown escape", "HZ", 0, "a~xb", ZUVA_CONVERT_EILSEQ, 1, "a\uFFFDxb"},
     {"HZ line break in a section", "HZ", 0, "~{VP\nND~}", ZUVA_CONVERT_EILSEQ, 4, "中\uFFFD文"},
     {"quoted-printable in lower case", "ISO-8859-2", ZUVA_SURFACE_QP, "=A9=e9", ZUVA_CONVERT_EILSEQ, 3, ""},
+    {"quoted-printable = before a blank and text", "ISO-8859-2", ZUVA_SURFACE_QP, "a=E9= x=\n",
+     ZUVA_CONVERT_EILSEQ, 4, ""},
     // Text that ends inside a character.
     {"UTF-8 cut", "UTF-8", 0, "ab\xE2\x82", ZUVA_CONVERT_ETRUNCATED, 2, "ab\uFFFD"},
     {"UCS-2 of odd length", "UCS-2", 0,
@@ -162,6 +164,29 @@ TEST(Convert, OffsetsOfQuotedPrintableTextAreInTheCallersBytes) {
   c = convert("ascii", ZUVA_SURFACE_QP, "ab=\ncd=3D\xE9");
   EXPECT_EQ(c.error, ZUVA_CONVERT_EUNMAPPED);
   EXPECT_EQ(c.offset, 9u);
+}
+
+TEST(Convert, QuotedPrintableSoftBreaksTakeOneLineEndAndEndTheText) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"abc=\n\nxyz", "abc\nxyz"},
+      {"abc=\r\n\r\nxyz", "abc\r\nxyz"},
+      {"abc=\n", "abc"},
+      {"abc=\r\n", "abc"},
+      {"abc= \t\nxyz=", "abcxyz"},
+      {"Minul=E9 leto sme str=E1vili v=\n\nhor=E1"
+       "ch. Ka=BE"
+       "d=FD de=F2=\n",
+       "Minulé leto sme strávili v\nhorách. Každý deň"},
+  };
+  for (const Case &c : cases) {
+    const Converted converted = convert("ISO-8859-2", ZUVA_SURFACE_QP, c.bytes);
+    EXPECT_EQ(converted.error, ZUVA_CONVERT_OK) << c.bytes;
+    EXPECT_EQ(converted.text, c.text) << c.bytes;
+  }
 }
 
 TEST(Convert, SuccessReportsNoReplacementWithTheInputSize) {

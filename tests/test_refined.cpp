@@ -399,6 +399,91 @@ TEST(RefinedNeighbours, SearchedAsCountedInOnePass) {
   EXPECT_EQ(rows[0xAB], (NeighbourCounts{1, 1, 1, 2}));
 }
 
+// ---- quoted-printable: what real quoted-printable shows ----
+
+struct Decoded {
+  ZuvaEncoding encoding;
+  std::string text;  // the UTF-8 of the analysis's answer
+};
+
+Decoded analyse_and_convert(const char *lang, const std::string &sample) {
+  ZuvaAnalyserState *analyser = zuva_analyser_alloc(lang);
+  zuva_set_refined(analyser, 1);
+  Decoded decoded{};
+  unsigned char *out = nullptr;
+  uint32_t out_size = 0;
+  const ZuvaConvertError error = zuva_analyse_and_convert_to_utf8(
+      analyser, reinterpret_cast<const unsigned char *>(sample.data()), static_cast<uint32_t>(sample.size()),
+      0, &decoded.encoding, &out, &out_size, nullptr);
+  EXPECT_EQ(error, ZUVA_CONVERT_OK) << lang << ": " << zuva_convert_strerror(error);
+  if (out != nullptr) decoded.text.assign(reinterpret_cast<const char *>(out), out_size);
+  free(out);
+  zuva_analyser_free(analyser);
+  return decoded;
+}
+
+std::string fixture_in(const char *name, const char *charset) {
+  const Bytes utf8 = zuva_test::read_fixture(name);
+  const Bytes encoded = encode_with_map(decode_utf8(std::string(utf8.begin(), utf8.end())), charset);
+  return std::string(encoded.begin(), encoded.end());
+}
+
+std::string quoted_printable(const std::string &raw) { return zuva_test::encode_quoted_printable(raw); }
+
+std::string fixture_utf8(const char *name) {
+  const Bytes utf8 = zuva_test::read_fixture(name);
+  return std::string(utf8.begin(), utf8.end());
+}
+
+struct EvidenceCase {
+  const char *what;
+  const char *lang;
+  std::string sample;
+  std::string text;  // UTF-8; empty where the sample is plain ASCII, which stays as it is
+};
+
+std::vector<EvidenceCase> evidence_cases() {
+  std::string numbers;
+  for (int i = 10; i < 100; i += 7) numbers += "item" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  const std::string slovak = quoted_printable(fixture_in("sk", "iso88592"));
+  const std::string russian = quoted_printable(fixture_in("ru", "koi8r"));
+  return {
+      // Plain ASCII: an "=" before hexadecimal digits is an assignment.
+      {"hexadecimal key", "cs", "key=DEADBEEF\n", ""},
+      {"hexadecimal key", "auto", "key=DEADBEEF\n", ""},
+      {"hexadecimal colour", "sk", "bg=FF0000\n", ""},
+      {"hexadecimal colour", "auto", "bg=FF0000\n", ""},
+      {"colours that read as Cyrillic letters", "ru", "bg=FF0000 fg=C0C0C0\n", ""},
+      {"settings", "pl", "LEVEL=DEBUG\nMODE=ACTIVE\nCFLAGS=\n", ""},
+      {"numbers after =", "cs", numbers, ""},
+      {"numbers that escapes of letters would be", "cs", "width=80\nheight=95\n", ""},
+      {"one escape of a letter", "cs", "Zd=E1 se.\n", ""},
+      {"one escape and a short soft break", "cs", "CFLAGS=\nNAME=E9t\n", ""},
+      // Quoted-printable.
+      {"two escapes of letters", "cs", "Kr=E1sn=FD den.\n", "Krásný den.\n"},
+      {"two escapes of letters", "auto", "Kr=E1sn=FD den.\n", "Krásný den.\n"},
+      {"two escapes of a letter in UTF-8", "cs", "Dobr=C3=BD den.\n", "Dobrý den.\n"},
+      {"one escape and a soft break of a long line", "cs",
+       "Tento radek je dost dlouhy, aby ho koder rozdelil mekkym zlomem=\n na konci; jen k=E1men ma carku.\n",
+       "Tento radek je dost dlouhy, aby ho koder rozdelil mekkym zlomem na konci; jen kámen ma carku.\n"},
+      {"Slovak paragraph", "sk", slovak, fixture_utf8("sk")},
+      {"Slovak paragraph", "auto", slovak, fixture_utf8("sk")},
+      {"Russian paragraph", "auto", russian, fixture_utf8("ru")},
+  };
+}
+
+TEST(RefinedQuotedPrintable, NeedsWhatRealQuotedPrintableShows) {
+  for (const EvidenceCase &c : evidence_cases()) {
+    SCOPED_TRACE(std::string(c.what) + " in " + c.lang);
+    const Decoded decoded = analyse_and_convert(c.lang, c.sample);
+    const bool plain = c.text.empty();
+    EXPECT_EQ((decoded.encoding.surface & ZUVA_SURFACE_QP) != 0, !plain);
+    EXPECT_TRUE(!plain || decoded.encoding.charset == zuva_name_to_charset("ascii"))
+        << zuva_charset_name(decoded.encoding.charset, 0);
+    EXPECT_EQ(decoded.text, plain ? c.sample : c.text);
+  }
+}
+
 TEST(RefinedOption, DefaultsToTheClassicDecisionsAndStoresOneOrZero) {
   ZuvaAnalyserState *analyser = zuva_analyser_alloc("cs");
   EXPECT_EQ(zuva_get_refined(analyser), 0);

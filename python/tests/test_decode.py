@@ -90,6 +90,14 @@ def test_a_lone_surrogate_fails_or_is_replaced():
     assert zuva.decode(broken, "be", errors="replace") == text[:20] + "\ufffd" + text[20:]
 
 
+def test_quoted_printable_needs_more_than_one_escape_and_keeps_blank_lines():
+    for data in (b"key=DEADBEEF\n", b"bg=FF0000\n"):
+        assert zuva.decode(data) == data.decode("ascii")
+        assert zuva.detect(data).encoding_name == "ASCII/LF"
+    mail = b"Minul=E9 leto sme str=E1vili v=\n\nhor=E1ch. Ka=BEd=FD de=F2=\n"
+    assert zuva.decode(mail, "sk") == "Minul\u00e9 leto sme str\u00e1vili v\nhor\u00e1ch. Ka\u017ed\u00fd de\u0148"
+
+
 def test_no_answer_is_a_detection_error():
     with pytest.raises(zuva.DetectionError, match="Sample is empty") as caught:
         zuva.decode(b"", "ru")

@@ -121,6 +121,23 @@ class TestToUtf8(ConvertTest):
                 run = zuva("-L", "cs", "--to-utf8", self.write("qp", encoded))
                 self.assertEqual((run.status, run.stdout), (EXIT_RECOGNISED, czech))
 
+    def test_quoted_printable_keeps_blank_lines_and_plain_assignments_stay(self):
+        # A soft line break takes one line end, never the blank line after
+        # it, and the final one takes the last.
+        path = self.write("q.txt", b"Minul=E9 leto sme str=E1vili v=\n\nhor=E1ch. Ka=BEd=FD de=F2=\n")
+        run = zuva("-L", "sk", "--to-utf8", path)
+        self.assertEqual((run.status, run.stdout), (EXIT_RECOGNISED, "Minul\u00e9 leto sme str\u00e1vili v\n"
+                                                    "hor\u00e1ch. Ka\u017ed\u00fd de\u0148"))
+        # One "=" before hexadecimal digits in 7-bit text is an assignment.
+        for data in (b"key=DEADBEEF\n", b"bg=FF0000\n"):
+            with self.subTest(data=data):
+                path = self.write("k.txt", data)
+                run = zuva("-L", "auto", "--to-utf8", path)
+                self.assertEqual((run.status, run.stdout), (EXIT_RECOGNISED, data.decode("ascii")))
+                run = zuva("-L", "auto", "--in-place", path)
+                self.assertEqual(run.status, EXIT_RECOGNISED, run.stderr)
+                self.assertEqual(pathlib.Path(path).read_bytes(), data)
+
     def test_the_language_may_be_guessed(self):
         text = fixture_text("ru.txt")
         run = zuva("-L", "auto", "--to-utf8", self.write("russian", text.encode("koi8_r")))
