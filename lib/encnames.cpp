@@ -2,9 +2,9 @@
 // and natural surfaces; and the surface catalogue with the parsing and
 // printing of encoding names such as "KOI8-R/CRLF".
 //
-// Each alias is written once, beside the charset it names.  The sorted
-// ALIAS_LIST and INDEX_LIST that the lookup bisects, and the positions of
-// the style names in CHARSET_INFO, are computed from it at compile time.
+// Everything here is derived from the charset records (charsets.h) at
+// compile time: the sorted ALIAS_LIST and INDEX_LIST that the lookup
+// bisects, and CHARSET_INFO with the positions of the style names.
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,250 +21,21 @@ struct Alias {
   int32_t charset;
 };
 
-// The aliases of every charset, grouped by identifier.
-constexpr Alias ALIASES_BY_CHARSET[] = {
-    // 0
-    {"367", 0},
-    {"7bit", 0},
-    {"ANSI_X3.4-1968", 0},
-    {"ANSI_X3.4-1986", 0},
-    {"ASCII", 0},
-    {"ascii", 0},
-    {"CP367", 0},
-    {"csASCII", 0},
-    {"CSPC367", 0},
-    {"IBM367", 0},
-    {"ISO_646.irv:1991", 0},
-    {"ISO-646-US", 0},
-    {"iso-ir-6", 0},
-    {"us", 0},
-    {"US-ASCII", 0},
-    // 1
-    {"8859-2", 1},
-    {"912", 1},
-    {"CP912", 1},
-    {"csISOLatin2", 1},
-    {"csLatin2", 1},
-    {"IBM912", 1},
-    {"il2", 1},
-    {"ISO-8859-2", 1},
-    {"ISO_8859-2:1987", 1},
-    {"iso-ir-101", 1},
-    {"ISOLatin2", 1},
-    {"l2", 1},
-    {"Latin2", 1},
-    // 2
-    {"8859-4", 2},
-    {"csLatin4", 2},
-    {"ISO-8859-4", 2},
-    {"ISO_8859-4:1988", 2},
-    {"iso-ir-110", 2},
-    {"ISOLatin4", 2},
-    {"l4", 2},
-    {"Latin4", 2},
-    // 3
-    {"8859-5", 3},
-    {"csISOLatinCyrillic", 3},
-    {"csLatin5", 3},
-    {"Cyrillic", 3},
-    {"ISO-8859-5", 3},
-    {"ISO_8859-5:1988", 3},
-    {"iso-ir-144", 3},
-    {"ISOLatin5", 3},
-    // 4
-    {"csLatin7", 4},
-    {"ISO-8859-13", 4},
-    {"ISO8859-13", 4},
-    {"ISO_8859-13", 4},
-    {"ISO_8859-13:1998", 4},
-    {"iso-baltic", 4},
-    {"iso-ir-179a", 4},
-    {"l7", 4},
-    {"Latin7", 4},
-    // 5
-    {"csLatin10", 5},
-    {"ISO-8859-16", 5},
-    {"ISO_8859-16", 5},
-    {"ISO_8859-16:2000", 5},
-    {"ISO-IR-226", 5},
-    {"l10", 5},
-    {"latin10", 5},
-    // 6
-    {"1125", 6},
-    {"CP1125", 6},
-    {"MS-1125", 6},
-    {"Win-1125", 6},
-    {"Windows-1125", 6},
-    {"windows-1125", 6},
-    // 7
-    {"1250", 7},
-    {"CP1250", 7},
-    {"MS-1250", 7},
-    {"ms-ee", 7},
-    {"Win-1250", 7},
-    {"Windows-1250", 7},
-    {"windows-1250", 7},
-    // 8
-    {"1251", 8},
-    {"CP1251", 8},
-    {"MS-1251", 8},
-    {"ms-cyrl", 8},
-    {"Win-1251", 8},
-    {"Windows-1251", 8},
-    {"windows-1251", 8},
-    // 9
-    {"1257", 9},
-    {"CP1257", 9},
-    {"MS-1257", 9},
-    {"ms-balt", 9},
-    {"Win-1257", 9},
-    {"WinBaltRim", 9},
-    {"Windows-1257", 9},
-    {"windows-1257", 9},
-    // 10
-    {"852", 10},
-    {"CP852", 10},
-    {"csIBM852", 10},
-    {"csPC852", 10},
-    {"IBM852", 10},
-    {"pc2", 10},
-    {"PC852", 10},
-    {"pcl2", 10},
-    {"pclatin2", 10},
-    {"pl2", 10},
-    // 11
-    {"855", 11},
-    {"CP855", 11},
-    {"csIBM855", 11},
-    {"csPC855", 11},
-    {"IBM855", 11},
-    {"PC855", 11},
-    // 12
-    {"775", 12},
-    {"CP775", 12},
-    {"csIBM775", 12},
-    {"csPC775", 12},
-    {"IBM775", 12},
-    {"PC775", 12},
-    // 13
-    {"866", 13},
-    {"CP866", 13},
-    {"csIBM866", 13},
-    {"csPC866", 13},
-    {"IBM866", 13},
-    {"PC866", 13},
-    // 14
-    {"baltic", 14},
-    {"ISO-IR-179", 14},
-    {"iso-ir-179", 14},
-    // 15
-    {"895", 15},
-    {"CP895", 15},
-    {"csPC895", 15},
-    {"kam", 15},
-    {"Kamenicky", 15},
-    {"KEYBCS2", 15},
-    {"PC895", 15},
-    // 16
-    {"macce", 16},
-    {"macee", 16},
-    {"macintosh_ce", 16},
-    {"macintoshce", 16},
-    {"macintoshee", 16},
-    // 17
-    {"maccyr", 17},
-    {"mac_cyrillic", 17},
-    {"maccyrillic", 17},
-    {"macintoshcyr", 17},
-    {"macintoshcyrillic", 17},
-    // 18
-    {"ECMA-113", 18},
-    {"ECMA-113:1986", 18},
-    {"ECMA-cyrillic", 18},
-    {"ecma-cyrillic", 18},
-    {"iso-ir-111", 18},
-    // 19
-    {"koi8", 19},
-    {"koi8cs", 19},
-    {"KOI-8_CS2", 19},
-    {"KOI-8_CS_2", 19},
-    {"KOI8-CS2", 19},
-    {"koi8cz", 19},
-    {"T602", 19},
-    // 20
-    {"csKOI8R", 20},
-    {"KOI8-R", 20},
-    // 21
-    {"KOI8-U", 21},
-    // 22
-    {"KOI8-UNI", 22},
-    // 23
-    {"LaTeX", 23},
-    {"latex", 23},
-    {"ltex", 23},
-    {"TeX", 23},
-    {"tex", 23},
-    // 24
-    {"BMP", 24},
-    {"csUCS2", 24},
-    {"csUnicode", 24},
-    {"csUnicode11", 24},
-    {"ISO-10646-UCS-2", 24},
-    {"rune", 24},
-    {"u2", 24},
-    {"UCS-2", 24},
-    {"UNICODE-1-1", 24},
-    // 25
-    {"10646", 25},
-    {"csUCS4", 25},
-    {"ISO-10646", 25},
-    {"ISO-10646-UCS-4", 25},
-    {"u4", 25},
-    {"UCS", 25},
-    {"UCS-4", 25},
-    // 26
-    {"csUnicode11UTF7", 26},
-    {"csUTF7", 26},
-    {"ISO-10646-UTF7", 26},
-    {"TF-7", 26},
-    {"u7", 26},
-    {"UNICODE-1-1-UTF-7", 26},
-    {"UTF-7", 26},
-    // 27
-    {"csUTF8", 27},
-    {"FSS_UTF", 27},
-    {"ISO-10646-UTF8", 27},
-    {"TF-8", 27},
-    {"u8", 27},
-    {"UTF-2", 27},
-    {"UTF-8", 27},
-    {"utf8", 27},
-    {"UTF-FSS", 27},
-    // 28
-    {"CORK", 28},
-    {"Cork", 28},
-    {"T1", 28},
-    // 29
-    {"CP936", 29},
-    {"GB18030", 29},
-    {"GB2312", 29},
-    {"GB2312.1980-0", 29},
-    {"GB_2312-80", 29},
-    {"GBK", 29},
-    {"ISO-IR-58", 29},
-    // 30
-    {"BIG-5", 30},
-    {"BIG5", 30},
-    {"Big5", 30},
-    {"BIG-FIVE", 30},
-    {"BIGFIVE", 30},
-    {"CN-BIG5", 30},
-    {"CP950", 30},
-    // 31
-    {"HZ", 31},
-    {"HZ-GB-2312", 31},
-};
-static_assert(std::size(ALIASES_BY_CHARSET) == NUMBER_OF_ALIASES);
+// Every alias of every charset, from the records: the distinct style
+// names of each, then its other aliases.
+constexpr std::array<Alias, NUMBER_OF_ALIASES> aliases_by_charset() {
+  std::array<Alias, NUMBER_OF_ALIASES> aliases{};
+  size_t next = 0;
+  for (size_t id = 0; id < std::size(CHARSET_RECORDS); id++) {
+    const CharsetRecord &record = CHARSET_RECORDS[id];
+    const auto charset = static_cast<int32_t>(id);
+    const std::array<const char *, 5> styles = style_names(record);
+    for (size_t i = 0; i < styles.size(); i++)
+      if (is_new_style_name(styles, i)) aliases[next++] = {styles[i], charset};
+    for (const char *alias : record.aliases) aliases[next++] = {alias, charset};
+  }
+  return aliases;
+}
 
 // Plain byte order, as strcmp orders names.
 constexpr int byte_compare(const char *x, const char *y) {
@@ -283,8 +54,7 @@ constexpr bool alias_less(const Alias &a, const Alias &b) {
 }
 
 constexpr std::array<Alias, NUMBER_OF_ALIASES> sorted_aliases() {
-  std::array<Alias, NUMBER_OF_ALIASES> sorted{};
-  std::copy(std::begin(ALIASES_BY_CHARSET), std::end(ALIASES_BY_CHARSET), sorted.begin());
+  std::array<Alias, NUMBER_OF_ALIASES> sorted = aliases_by_charset();
   std::sort(sorted.begin(), sorted.end(), alias_less);
   return sorted;
 }
@@ -322,7 +92,7 @@ constexpr int32_t NO_NAME = -1;
 
 // Position in ALIAS_LIST of the alias spelled exactly `name`; a name that is
 // no alias of `charset` fails the build.
-consteval int32_t name_of(int32_t charset, const char *name) {
+constexpr int32_t name_of(int32_t charset, const char *name) {
   for (size_t i = 0; i < SORTED_ALIASES.size(); i++)
     if (byte_compare(SORTED_ALIASES[i].name, name) == 0) {
       if (SORTED_ALIASES[i].charset != charset) throw "style name belongs to another charset";
@@ -338,99 +108,26 @@ constexpr std::array<T, NUMBER_OF_ALIASES> project(F field) {
   return out;
 }
 
-constexpr uint32_t FLAGS_ASCII = ZUVA_CHARSET_7BIT | ZUVA_CHARSET_FIXED;
-constexpr uint32_t FLAGS_REGULAR = ZUVA_CHARSET_8BIT | ZUVA_CHARSET_FIXED | ZUVA_CHARSET_REGULAR;
-constexpr uint32_t FLAGS_7BIT_VARIABLE = ZUVA_CHARSET_7BIT | ZUVA_CHARSET_VARIABLE | ZUVA_CHARSET_MULTIBYTE;
-constexpr uint32_t FLAGS_8BIT_VARIABLE = ZUVA_CHARSET_8BIT | ZUVA_CHARSET_VARIABLE | ZUVA_CHARSET_MULTIBYTE;
-constexpr uint32_t FLAGS_UCS2 =
-    ZUVA_CHARSET_16BIT | ZUVA_CHARSET_FIXED | ZUVA_CHARSET_BINARY | ZUVA_CHARSET_MULTIBYTE;
-constexpr uint32_t FLAGS_UCS4 =
-    ZUVA_CHARSET_32BIT | ZUVA_CHARSET_FIXED | ZUVA_CHARSET_BINARY | ZUVA_CHARSET_MULTIBYTE;
-
-constexpr uint32_t LF = ZUVA_SURFACE_EOL_LF;
-constexpr uint32_t CRLF = ZUVA_SURFACE_EOL_CRLF;
-constexpr uint32_t CR = ZUVA_SURFACE_EOL_CR;
-
-struct Row {
-  int32_t id;
-  ZuvaCharsetInfo info;
-};
-
-// clang-format off
-constexpr Row CHARSET_ROWS[] = {
-  {0, {name_of(0, "ASCII"), name_of(0, "ANSI_X3.4-1968"), name_of(0, "ascii"), name_of(0, "ASCII"), name_of(0, "US-ASCII"),
-       "7bit ASCII characters", FLAGS_ASCII, LF}},
-  {1, {name_of(1, "ISO-8859-2"), name_of(1, "ISO_8859-2:1987"), name_of(1, "il2"), name_of(1, "ISO-8859-2"), name_of(1, "ISO-8859-2"),
-       "ISO 8859-2 standard; ISO Latin 2", FLAGS_REGULAR, LF}},
-  {2, {name_of(2, "ISO-8859-4"), name_of(2, "ISO_8859-4:1988"), NO_NAME, name_of(2, "ISO-8859-4"), name_of(2, "ISO-8859-4"),
-       "ISO 8859-4 standard; Latin 4", FLAGS_REGULAR, LF}},
-  {3, {name_of(3, "ISO-8859-5"), name_of(3, "ISO_8859-5:1988"), NO_NAME, name_of(3, "ISO-8859-5"), name_of(3, "ISO-8859-5"),
-       "ISO 8859-5 standard; ISO Cyrillic", FLAGS_REGULAR, LF}},
-  {4, {name_of(4, "ISO-8859-13"), name_of(4, "ISO_8859-13:1998"), NO_NAME, NO_NAME, name_of(4, "ISO-8859-13"),
-       "ISO 8859-13 standard; ISO Baltic; Latin 7", FLAGS_REGULAR, LF}},
-  {5, {name_of(5, "ISO-8859-16"), name_of(5, "ISO_8859-16:2000"), NO_NAME, NO_NAME, name_of(5, "ISO-8859-16"),
-       "ISO 8859-16 standard", FLAGS_REGULAR, LF}},
-  {6, {name_of(6, "CP1125"), name_of(6, "CP1125"), NO_NAME, name_of(6, "CP1125"), name_of(6, "windows-1125"),
-       "MS-Windows code page 1125", FLAGS_REGULAR, CRLF}},
-  {7, {name_of(7, "CP1250"), name_of(7, "CP1250"), name_of(7, "1250"), name_of(7, "CP1250"), name_of(7, "windows-1250"),
-       "MS-Windows code page 1250", FLAGS_REGULAR, CRLF}},
-  {8, {name_of(8, "CP1251"), name_of(8, "CP1251"), NO_NAME, name_of(8, "CP1251"), name_of(8, "windows-1251"),
-       "MS-Windows code page 1251", FLAGS_REGULAR, CRLF}},
-  {9, {name_of(9, "CP1257"), name_of(9, "CP1257"), NO_NAME, name_of(9, "CP1257"), name_of(9, "windows-1257"),
-       "MS-Windows code page 1257; WinBaltRim", FLAGS_REGULAR, CRLF}},
-  {10, {name_of(10, "IBM852"), name_of(10, "IBM852"), name_of(10, "pc2"), name_of(10, "IBM852"), name_of(10, "IBM852"),
-        "IBM/MS code page 852; PC (DOS) Latin 2", FLAGS_REGULAR, CRLF}},
-  {11, {name_of(11, "IBM855"), name_of(11, "IBM855"), NO_NAME, name_of(11, "IBM855"), name_of(11, "IBM855"),
-        "IBM/MS code page 855", FLAGS_REGULAR, CRLF}},
-  {12, {name_of(12, "IBM775"), name_of(12, "IBM775"), NO_NAME, NO_NAME, name_of(12, "IBM775"),
-        "IBM/MS code page 775", FLAGS_REGULAR, CRLF}},
-  {13, {name_of(13, "IBM866"), name_of(13, "IBM866"), NO_NAME, name_of(13, "IBM866"), name_of(13, "IBM866"),
-        "IBM/MS code page 866", FLAGS_REGULAR, CRLF}},
-  {14, {name_of(14, "baltic"), name_of(14, "iso-ir-179"), NO_NAME, NO_NAME, NO_NAME,
-        "ISO-IR-179; Baltic", FLAGS_REGULAR, LF}},
-  {15, {name_of(15, "KEYBCS2"), name_of(15, "KEYBCS2"), name_of(15, "kam"), name_of(15, "CP895"), NO_NAME,
-        "Kamenicky encoding; KEYBCS2", FLAGS_REGULAR, CRLF}},
-  {16, {name_of(16, "macce"), name_of(16, "macintosh_ce"), name_of(16, "macce"), NO_NAME, NO_NAME,
-        "Macintosh Central European", FLAGS_REGULAR, CR}},
-  {17, {name_of(17, "maccyr"), name_of(17, "mac_cyrillic"), NO_NAME, NO_NAME, NO_NAME,
-        "Macintosh Cyrillic", FLAGS_REGULAR, CR}},
-  {18, {name_of(18, "ECMA-113"), name_of(18, "ECMA-113:1986"), NO_NAME, NO_NAME, name_of(18, "ECMA-cyrillic"),
-        "ECMA Cyrillic; ECMA-113", FLAGS_REGULAR, LF}},
-  {19, {name_of(19, "KOI-8_CS_2"), name_of(19, "KOI-8_CS_2"), name_of(19, "koi8"), NO_NAME, name_of(19, "KOI8-CS2"),
-        "KOI8-CS2 code (`T602')", FLAGS_REGULAR, CRLF}},
-  {20, {name_of(20, "KOI8-R"), name_of(20, "KOI8-R"), NO_NAME, name_of(20, "KOI8-R"), name_of(20, "KOI8-R"),
-        "KOI8-R Cyrillic", FLAGS_REGULAR, CRLF}},
-  {21, {name_of(21, "KOI8-U"), name_of(21, "KOI8-U"), NO_NAME, NO_NAME, name_of(21, "KOI8-U"),
-        "KOI8-U Cyrillic", FLAGS_REGULAR, CRLF}},
-  {22, {name_of(22, "KOI8-UNI"), name_of(22, "KOI8-UNI"), NO_NAME, NO_NAME, NO_NAME,
-        "KOI8-Unified Cyrillic", FLAGS_REGULAR, CRLF}},
-  {23, {name_of(23, "TeX"), name_of(23, "LaTeX"), name_of(23, "tex"), NO_NAME, NO_NAME,
-        "(La)TeX control sequences", FLAGS_7BIT_VARIABLE, LF}},
-  {24, {name_of(24, "UCS-2"), name_of(24, "ISO-10646-UCS-2"), NO_NAME, name_of(24, "UCS-2"), name_of(24, "ISO-10646-UCS-2"),
-        "Universal character set 2 bytes; UCS-2; BMP", FLAGS_UCS2, 0}},
-  {25, {name_of(25, "UCS-4"), name_of(25, "ISO-10646-UCS-4"), NO_NAME, NO_NAME, name_of(25, "ISO-10646-UCS-4"),
-        "Universal character set 4 bytes; UCS-4; ISO-10646", FLAGS_UCS4, 0}},
-  {26, {name_of(26, "UTF-7"), name_of(26, "UNICODE-1-1-UTF-7"), NO_NAME, NO_NAME, name_of(26, "UNICODE-1-1-UTF-7"),
-        "Universal transformation format 7 bits; UTF-7", FLAGS_7BIT_VARIABLE, CRLF}},
-  {27, {name_of(27, "UTF-8"), name_of(27, "UTF-8"), name_of(27, "utf8"), name_of(27, "UTF-8"), name_of(27, "UTF-8"),
-        "Universal transformation format 8 bits; UTF-8", FLAGS_8BIT_VARIABLE, LF}},
-  {28, {name_of(28, "CORK"), name_of(28, "CORK"), NO_NAME, NO_NAME, NO_NAME,
-        "Cork encoding; T1", FLAGS_REGULAR, 0}},
-  {29, {name_of(29, "GBK"), name_of(29, "GB_2312-80"), NO_NAME, NO_NAME, name_of(29, "GB2312"),
-        "Simplified Chinese National Standard; GB2312", FLAGS_8BIT_VARIABLE, LF}},
-  {30, {name_of(30, "BIG5"), name_of(30, "Big5"), NO_NAME, name_of(30, "BIG5"), name_of(30, "BIG5"),
-        "Traditional Chinese Industrial Standard; Big5", FLAGS_8BIT_VARIABLE, LF}},
-  {31, {name_of(31, "HZ"), name_of(31, "HZ"), NO_NAME, NO_NAME, name_of(31, "HZ-GB-2312"),
-        "HZ encoded GB2312", FLAGS_7BIT_VARIABLE, LF}},
-};
-// clang-format on
-static_assert(std::size(CHARSET_ROWS) == NUMBER_OF_CHARSETS);
+// A style name, as its position in ALIAS_LIST; null as NO_NAME.
+constexpr int32_t style_name(int32_t charset, const char *name) {
+  return name == nullptr ? NO_NAME : name_of(charset, name);
+}
 
 constexpr std::array<ZuvaCharsetInfo, NUMBER_OF_CHARSETS> charset_table() {
   std::array<ZuvaCharsetInfo, NUMBER_OF_CHARSETS> table{};
-  for (size_t i = 0; i < std::size(CHARSET_ROWS); i++) {
-    if (CHARSET_ROWS[i].id != static_cast<int32_t>(i)) throw "rows out of order";
-    table[i] = CHARSET_ROWS[i].info;
+  for (size_t id = 0; id < std::size(CHARSET_RECORDS); id++) {
+    const CharsetRecord &record = CHARSET_RECORDS[id];
+    const auto charset = static_cast<int32_t>(id);
+    if (record.zuva == nullptr || record.rfc1345 == nullptr)
+      throw "a charset without its own or RFC 1345 name";
+    table[id] = {style_name(charset, record.zuva),
+                 style_name(charset, record.rfc1345),
+                 style_name(charset, record.cstocs),
+                 style_name(charset, record.iconv),
+                 style_name(charset, record.mime),
+                 record.human,
+                 record.flags,
+                 record.natural_surface};
   }
   return table;
 }

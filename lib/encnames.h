@@ -8,39 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "charsets.h"
 #include "zuva_private.h"
-
-// Three-way comparison of two charset or surface names by their ASCII
-// letters and digits alone, case ignored.  Null sorts before everything.
-// Only the sign of the result is meaningful.
-constexpr int squeeze_compare(const char *x, const char *y) {
-  if (x == nullptr || y == nullptr) return (x == nullptr ? 0 : 1) - (y == nullptr ? 0 : 1);
-  for (;;) {
-    while (*x != '\0' && !zuva_isalnum(static_cast<unsigned char>(*x))) x++;
-    while (*y != '\0' && !zuva_isalnum(static_cast<unsigned char>(*y))) y++;
-    int cx = static_cast<unsigned char>(*x);
-    int cy = static_cast<unsigned char>(*y);
-    if (zuva_isupper(static_cast<unsigned char>(cx))) cx += 32;
-    if (zuva_isupper(static_cast<unsigned char>(cy))) cy += 32;
-    if (cx != cy) return cx - cy;
-    if (cx == 0) return 0;
-    x++;
-    y++;
-  }
-}
-
-// Whether `name` may name a charset: every byte a name character, and at
-// least one a letter or digit.  Every alias is one; other names are not
-// looked up.
-constexpr bool is_acceptable_name(const char *name) {
-  bool has_alnum = false;
-  for (const char *p = name; *p != '\0'; p++) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (!zuva_isnamechar(c)) return false;
-    has_alnum = has_alnum || zuva_isalnum(c);
-  }
-  return has_alnum;
-}
 
 // The identifier of charset `name`, looked up on its first use and kept in
 // `cache`, which holds ZUVA_CS_UNKNOWN until then.  Analysers on different
@@ -66,8 +35,6 @@ struct ZuvaSurfaceInfo {
   ZuvaSurface bit;
 };
 
-inline constexpr int32_t NUMBER_OF_CHARSETS = 32;
-inline constexpr int32_t NUMBER_OF_ALIASES = 208;
 inline constexpr size_t NUMBER_OF_SURFACES = 10;
 
 // ALIAS_LIST is sorted under squeeze_compare (ties in byte order);

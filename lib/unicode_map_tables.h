@@ -6,20 +6,12 @@
 #include <array>
 #include <cstdint>
 
+#include "charsets.h"
 #include "unicodemap.h"
 
 // The generated maps: unicode_map_<name> tables, UNICODE_MAP (23 rows)
 // and UNICODE_LETTERS (the code points of the maps that are letters).
 #include "generated/unicode_maps.h"
-
-// Whether two names are the same to the letter, usable at compile time.
-constexpr bool same_name(const char *a, const char *b) {
-  while (*a != '\0' && *a == *b) {
-    a++;
-    b++;
-  }
-  return *a == *b;
-}
 
 // The UNICODE_MAP row named exactly `name` (as the language tables name
 // their charsets), for compile-time derivations: in a constant expression,
