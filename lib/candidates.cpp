@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 
+#include "charsets.h"
 #include "generated/calibration.h"
 #include "langguess.h"
 #include "likelihood.h"
@@ -94,17 +95,11 @@ struct CandidateList {
   }
 };
 
-int32_t charset_named(const char *name) {
-  const int32_t charset = zuva_name_to_charset(name);
-  zuva_assert(charset != ZUVA_CS_UNKNOWN);
-  return charset;
-}
-
 struct KnownCharsets {
-  int32_t ascii = charset_named("ascii");
-  int32_t utf8 = charset_named("utf-8");
-  int32_t ucs2 = charset_named("ucs-2");
-  int32_t ucs4 = charset_named("ucs-4");
+  int32_t ascii = CS_ASCII;
+  int32_t utf8 = CS_UTF8;
+  int32_t ucs2 = CS_UCS2;
+  int32_t ucs4 = CS_UCS4;
 };
 
 const KnownCharsets &known_charsets() {

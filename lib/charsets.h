@@ -460,6 +460,14 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
 
 inline constexpr int32_t NUMBER_OF_CHARSETS = static_cast<int32_t>(std::size(CHARSET_RECORDS));
 
+constexpr bool maps_go_with_code_pages() {
+  for (const CharsetRecord &record : CHARSET_RECORDS)
+    if ((record.map != nullptr) != (record.converter == Converter::CODE_PAGE)) return false;
+  return true;
+}
+static_assert(maps_go_with_code_pages(),
+              "a charset converts through a map exactly when its record names one");
+
 // The names of a charset in the styles of ZuvaCharsetInfo's order.
 constexpr std::array<const char *, 5> style_names(const CharsetRecord &record) {
   return {record.zuva, record.rfc1345, record.cstocs, record.iconv, record.mime};
@@ -505,6 +513,14 @@ constexpr int32_t charset_named(const char *name) {
       if (squeeze_compare(alias, name) == 0) return static_cast<int32_t>(id);
   }
   throw "no charset of that name";
+}
+
+// The identifier of each charset of `names`, as charset_named finds it.
+template <size_t N>
+constexpr std::array<int32_t, N> charsets_named(const std::array<const char *, N> &names) {
+  std::array<int32_t, N> ids{};
+  for (size_t k = 0; k < N; k++) ids[k] = charset_named(names[k]);
+  return ids;
 }
 
 // The identifier of the charset whose own name is exactly `name`.

@@ -6,12 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
+#include "charsets.h"
 #include "convert.h"
 #include "convert_tables.h"
 #include "convert_unicode.h"
-#include "encnames.h"
 #include "guess.h"
 
 namespace {
@@ -34,86 +33,52 @@ constexpr const char *UNKNOWN_CONVERT_ERROR = "Unknown conversion error";
 
 // ---- the decoder of each charset ----
 
-enum class Decoder { NONE, ASCII, CODE_PAGE, TEX, UCS2, UCS4, UTF7, UTF8, GBK, BIG5, HZ };
+// Whether `charset` is one of the catalogue's, each of which converts by
+// the converter of its record.
+bool is_catalogued(int32_t charset) { return charset >= 0 && charset < NUMBER_OF_CHARSETS; }
 
-struct NamedDecoder {
-  const char *charset;
-  Decoder decoder;
-};
-
-// The charsets without a Unicode map; those with one are code pages.
-constexpr NamedDecoder MULTIBYTE_DECODERS[] = {
-    {"ascii", Decoder::ASCII}, {"TeX", Decoder::TEX},    {"ucs-2", Decoder::UCS2},
-    {"ucs-4", Decoder::UCS4},  {"utf-7", Decoder::UTF7}, {"utf-8", Decoder::UTF8},
-    {"gbk", Decoder::GBK},     {"big5", Decoder::BIG5},  {"hz", Decoder::HZ},
-};
-
-// Indexed by charset identifier; filled once, then only read.
-std::array<Decoder, NUMBER_OF_CHARSETS> decoders;
-std::once_flag decoders_resolved;
-
-void resolve_decoders() {
-  for (int32_t charset = 0; charset < NUMBER_OF_CHARSETS; charset++)
-    decoders[static_cast<size_t>(charset)] =
-        find_charset_map(charset) != nullptr ? Decoder::CODE_PAGE : Decoder::NONE;
-  for (const NamedDecoder &named : MULTIBYTE_DECODERS) {
-    const int32_t charset = zuva_name_to_charset(named.charset);
-    zuva_assert(charset != ZUVA_CS_UNKNOWN);
-    decoders[static_cast<size_t>(charset)] = named.decoder;
-  }
-  // Every charset of the catalogue converts.
-  for (const Decoder decoder : decoders) zuva_assert(decoder != Decoder::NONE);
-}
-
-Decoder decoder_of(int32_t charset) {
-  if (charset < 0 || charset >= NUMBER_OF_CHARSETS) return Decoder::NONE;
-  std::call_once(decoders_resolved, resolve_decoders);
-  return decoders[static_cast<size_t>(charset)];
-}
+Converter converter_of(int32_t charset) { return CHARSET_RECORDS[static_cast<size_t>(charset)].converter; }
 
 // Line-end bits only describe the text.  A byte order belongs to the
 // fixed-width forms alone, and the ones that UCS-2 has are its two and the
 // chunks of both.
-bool surface_fits(Decoder decoder, ZuvaSurface surface) {
+bool surface_fits(Converter converter, ZuvaSurface surface) {
   constexpr ZuvaSurface UNDOABLE = ZUVA_SURFACE_MASK_EOL | ZUVA_SURFACE_MASK_PERM | ZUVA_SURFACE_QP;
   if ((surface & ~UNDOABLE) != 0) return false;
   const ZuvaSurface order = surface & ZUVA_SURFACE_MASK_PERM;
-  switch (decoder) {
-    case Decoder::UCS2:
+  switch (converter) {
+    case Converter::UCS2:
       return order == 0 || order == ZUVA_SURFACE_PERM_21 || order == ZUVA_SURFACE_PERM_MIX;
-    case Decoder::UCS4:
+    case Converter::UCS4:
       return (order & ZUVA_SURFACE_PERM_MIX) == 0;
     default:
       return order == 0;
   }
 }
 
-void run_decoder(Decoder decoder, int32_t charset, Conversion &c) {
-  switch (decoder) {
-    case Decoder::ASCII:
+void run_decoder(Converter converter, int32_t charset, Conversion &c) {
+  switch (converter) {
+    case Converter::ASCII:
       return convert_ascii(c);
-    case Decoder::CODE_PAGE:
+    case Converter::CODE_PAGE:
       return convert_code_page(c, *find_charset_map(charset));
-    case Decoder::TEX:
+    case Converter::TEX:
       return convert_tex(c);
-    case Decoder::UCS2:
+    case Converter::UCS2:
       return convert_ucs2(c);
-    case Decoder::UCS4:
+    case Converter::UCS4:
       return convert_ucs4(c);
-    case Decoder::UTF7:
+    case Converter::UTF7:
       return convert_utf7(c);
-    case Decoder::UTF8:
+    case Converter::UTF8:
       return convert_utf8(c);
-    case Decoder::GBK:
+    case Converter::GBK:
       return convert_gbk(c);
-    case Decoder::BIG5:
+    case Converter::BIG5:
       return convert_big5(c);
-    case Decoder::HZ:
+    case Converter::HZ:
       return convert_hz(c);
-    case Decoder::NONE:
-      break;
   }
-  zuva_assert(decoder != Decoder::NONE);
 }
 
 // ---- after the decoder ----
@@ -187,9 +152,9 @@ ZuvaConvertError convert_with_limit(int32_t charset, ZuvaSurface surface, const 
   *out = nullptr;
   *out_size = 0;
   if ((flags & ~ALL_CONVERT_FLAGS) != 0) return fail(ZUVA_CONVERT_EFLAGS, 0, error_offset);
-  const Decoder decoder = decoder_of(charset);
-  if (decoder == Decoder::NONE) return fail(ZUVA_CONVERT_ECHARSET, 0, error_offset);
-  if (!surface_fits(decoder, surface)) return fail(ZUVA_CONVERT_ESURFACE, 0, error_offset);
+  if (!is_catalogued(charset)) return fail(ZUVA_CONVERT_ECHARSET, 0, error_offset);
+  const Converter converter = converter_of(charset);
+  if (!surface_fits(converter, surface)) return fail(ZUVA_CONVERT_ESURFACE, 0, error_offset);
 
   DecoderInput input = {buffer, size, nullptr};
   if ((surface & ZUVA_SURFACE_QP) != 0) {
@@ -201,7 +166,7 @@ ZuvaConvertError convert_with_limit(int32_t charset, ZuvaSurface surface, const 
   }
 
   Conversion c(input.bytes, input.size, surface, flags, limit);
-  run_decoder(decoder, charset, c);
+  run_decoder(converter, charset, c);
   if (c.stopped) return fail(c.error, source_offset(input, buffer, size, c.error_at), error_offset);
 
   unsigned char *text = c.output.begin();

@@ -354,13 +354,3 @@ ZUVA_API ZuvaEncoding zuva_parse_encoding_name(const char *name) {
 }
 
 }  // extern "C"
-
-int32_t cached_charset(std::atomic<int32_t> &cache, const char *name) {
-  int32_t charset = cache.load(std::memory_order_relaxed);
-  if (charset == ZUVA_CS_UNKNOWN) {
-    charset = zuva_name_to_charset(name);
-    zuva_assert(charset != ZUVA_CS_UNKNOWN);
-    cache.store(charset, std::memory_order_relaxed);
-  }
-  return charset;
-}

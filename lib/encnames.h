@@ -1,22 +1,14 @@
-// The charset catalogue's tables and its name comparison (module
-// encnames), for the modules and tests that look into them.
+// The charset catalogue's tables (module encnames), derived from the charset
+// records of charsets.h, for the modules and tests that look into them.
 #ifndef ZUVA_ENCNAMES_H
 #define ZUVA_ENCNAMES_H
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include "charsets.h"
 #include "zuva_private.h"
-
-// The identifier of charset `name`, looked up on its first use and kept in
-// `cache`, which holds ZUVA_CS_UNKNOWN until then.  Analysers on different
-// threads may fill one cache at the same time; they all store the same
-// identifier, so a reader sees either the empty value or that identifier.
-// The name must be one of the catalogue's.
-int32_t cached_charset(std::atomic<int32_t> &cache, const char *name);
 
 struct ZuvaCharsetInfo {
   int32_t zuva;     // ALIAS_LIST position of the library's own name

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <span>
 
+#include "charsets.h"
 #include "filters.h"
 #include "statistics.h"
 #include "unicode_map_tables.h"
@@ -254,28 +255,19 @@ static_assert(every_row_blanks_only_box_drawing());
 
 using RowIdentifiers = std::array<int32_t, std::size(BOXDRAW)>;
 
-RowIdentifiers resolve_row_identifiers() {
+constexpr RowIdentifiers derive_row_identifiers() {
   RowIdentifiers charset_id{};
-  for (size_t i = 0; i < charset_id.size(); i++) {
-    charset_id[i] = zuva_name_to_charset(BOXDRAW[i].csname);
-    zuva_assert(charset_id[i] != ZUVA_CS_UNKNOWN);
-  }
+  for (size_t i = 0; i < charset_id.size(); i++) charset_id[i] = charset_named(BOXDRAW[i].csname);
   return charset_id;
 }
 
-// The identifiers of the BOXDRAW rows, resolved on the first use for the
-// life of the process; the language guarantees that concurrent first
-// callers wait for one initialisation.
-const RowIdentifiers &row_identifiers() {
-  static const RowIdentifiers charset_id = resolve_row_identifiers();
-  return charset_id;
-}
+// The identifiers of the BOXDRAW rows, from the charset records.
+constexpr RowIdentifiers ROW_IDENTIFIERS = derive_row_identifiers();
 
 // The row of charset `charset`, or null.
 const ZuvaBoxDraw *boxdraw_row(int32_t charset) {
-  const RowIdentifiers &charset_id = row_identifiers();
-  for (size_t i = 0; i < charset_id.size(); i++)
-    if (charset_id[i] == charset) return &BOXDRAW[i];
+  for (size_t i = 0; i < ROW_IDENTIFIERS.size(); i++)
+    if (ROW_IDENTIFIERS[i] == charset) return &BOXDRAW[i];
   return nullptr;
 }
 

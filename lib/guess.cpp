@@ -3,14 +3,13 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
 #include <optional>
 
-#include "encnames.h"
+#include "charsets.h"
 #include "filters.h"
 #include "guess.h"
 #include "lang.h"
@@ -209,20 +208,6 @@ static_assert(HEXDIGITS['0'] == 1 && HEXDIGITS['F'] == 16 && HEXDIGITS['f'] == 0
 // many text bytes, which survives whole.
 constexpr unsigned TEXT_RUN = 5;
 constexpr unsigned char BLANK = 0x20;
-
-// The identifier of "ascii", shared by every analyser; every filler
-// stores the same value.
-std::atomic<int32_t> ascii_cache{ZUVA_CS_UNKNOWN};
-
-int32_t ascii_charset() { return cached_charset(ascii_cache, "ascii"); }
-
-std::atomic<int32_t> utf7_cache{ZUVA_CS_UNKNOWN};
-
-int32_t utf7_charset() { return cached_charset(utf7_cache, "utf-7"); }
-
-std::atomic<int32_t> utf8_cache{ZUVA_CS_UNKNOWN};
-
-int32_t utf8_charset() { return cached_charset(utf8_cache, "utf-8"); }
 
 bool is_seven_bit(const ZuvaAnalyserState *analyser) { return analyser->bin == 0 && analyser->up == 0; }
 
@@ -609,7 +594,7 @@ ZuvaErrno analyse_eight_bit(ZuvaAnalyserState *analyser) {
   if (removed > 0) {
     apply_count_changes(analyser, changes);
     if (analyser->up == 0) {
-      analyser->result.charset = ascii_charset();
+      analyser->result.charset = CS_ASCII;
       analyser->result.surface |= ZUVA_SURFACE_EOL_BIN;
       return ZUVA_EOK;
     }
@@ -640,7 +625,7 @@ ZuvaErrno analyse_counted(ZuvaAnalyserState *analyser, bool units_tried) {
       if (!refined && interpreted) try_quoted_printable(analyser);
     }
     if (is_seven_bit(analyser)) {
-      analyser->result.charset = ascii_charset();
+      analyser->result.charset = CS_ASCII;
       analyser->result.surface |= zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts);
       return ZUVA_EOK;
     }
@@ -753,7 +738,6 @@ ZuvaEncoding analyse(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_
   analyser->size2 = 0;
   analyser->buffer = buffer;
   analyser->size = size;
-  ascii_charset();
   const ZuvaErrno outcome = analyse_sample(analyser);
 
   release_sample(analyser);
@@ -840,15 +824,13 @@ bool has_eight_bit_bytes(const uint32_t *counts) {
 
 // UTF-7 that the tests of no language took for plain text.
 bool may_be_utf7(const ZuvaAnalyserState *analysed) {
-  return analysed->result.charset == ascii_charset() &&
-         analysed->counts[static_cast<unsigned char>('+')] != 0;
+  return analysed->result.charset == CS_ASCII && analysed->counts[static_cast<unsigned char>('+')] != 0;
 }
 
 // HZ text is plain 7-bit text to a language without the HZ charset: its
 // "~{" shifts are tried as Chinese.
 bool may_be_hz(const ZuvaAnalyserState *analysed) {
-  return analysed->result.charset == ascii_charset() &&
-         analysed->counts[static_cast<unsigned char>('~')] != 0;
+  return analysed->result.charset == CS_ASCII && analysed->counts[static_cast<unsigned char>('~')] != 0;
 }
 
 struct Detection {
@@ -873,8 +855,7 @@ bool is_charset_of(const ZuvaAnalyserState *analysed, int32_t charset) {
 // or a failure, and "__" for the multibyte encodings, which every
 // language writes alike.
 Detection detection_of(const ZuvaAnalyserState *answering) {
-  if (answering->gerrno != ZUVA_EOK || answering->result.charset == ascii_charset())
-    return {answering, nullptr};
+  if (answering->gerrno != ZUVA_EOK || answering->result.charset == CS_ASCII) return {answering, nullptr};
   const int32_t charset = answering->result.charset;
   if (is_charset_of(answering, charset) || zuva_charset_has_ucs2_map(charset) != 0)
     return {answering, answering->lang->name};
@@ -972,7 +953,7 @@ const ZuvaAnalyserState *detect_uncounted_units(const ZuvaAnalyserState *analyse
 }
 
 bool is_utf7_answer(const ZuvaAnalyserState *analysed) {
-  return analysed->gerrno == ZUVA_EOK && analysed->result.charset == utf7_charset();
+  return analysed->gerrno == ZUVA_EOK && analysed->result.charset == CS_UTF7;
 }
 
 // A 7-bit sample that reads as plain ASCII to an analyser of no language
@@ -1047,7 +1028,7 @@ Detection detect(const ZuvaAnalyserState *analyser, const unsigned char *buffer,
   if (utf8.clean && utf8.leads > 0) {
     const ZuvaAnalyserState *multibyte_only =
         analyse_as(analyser, analyser->languages[analyser->nlanguages - 1], buffer, size);
-    if (multibyte_only->gerrno == ZUVA_EOK && multibyte_only->result.charset == utf8_charset())
+    if (multibyte_only->gerrno == ZUVA_EOK && multibyte_only->result.charset == CS_UTF8)
       return detection_of(multibyte_only);
   }
   if (const ZuvaAnalyserState *units = detect_uncounted_units(analyser, buffer, size))
@@ -1072,8 +1053,7 @@ Detection detect(const ZuvaAnalyserState *analyser, const unsigned char *buffer,
   if (may_be_hz(multibyte_only)) {
     const ZuvaAnalyserState *chinese =
         analyse_as(analyser, analyser_of_language(analyser, &ZUVA_LANGUAGE_ZH), buffer, size);
-    if (chinese->gerrno == ZUVA_EOK && chinese->result.charset != ascii_charset())
-      return detection_of(chinese);
+    if (chinese->gerrno == ZUVA_EOK && chinese->result.charset != CS_ASCII) return detection_of(chinese);
   }
   if (may_be_utf7(multibyte_only)) {
     if (const ZuvaAnalyserState *analysed = analyse_as_utf7(analyser, buffer, size))

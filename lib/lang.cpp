@@ -66,11 +66,13 @@ int32_t *language_charsets_ids(const ZuvaLanguageInfo *lang) {
   zuva_assert(lang != NULL);
   if (lang->ncharsets == 0) return nullptr;
 
-  // A language with caches resolves its names once for the process.
+  // The library's languages carry their identifiers, derived while it
+  // compiles; only a record made at run time (the tests make some) names
+  // its charsets alone.
   int32_t *charsets = zuva_new_array<int32_t>(lang->ncharsets);
   for (uint32_t i = 0; i < lang->ncharsets; i++) {
-    charsets[i] = lang->charset_ids != nullptr ? cached_charset(lang->charset_ids[i].id, lang->csnames[i])
-                                               : zuva_name_to_charset(lang->csnames[i]);
+    charsets[i] =
+        lang->charset_ids != nullptr ? lang->charset_ids[i] : zuva_name_to_charset(lang->csnames[i]);
     zuva_assert(charsets[i] != ZUVA_CS_UNKNOWN);
   }
   return charsets;

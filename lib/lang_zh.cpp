@@ -13,6 +13,7 @@
 #include <iterator>
 #include <utility>
 
+#include "charsets.h"
 #include "lang_zh.h"
 #include "vector.h"
 #include "zuva_private.h"
@@ -39,6 +40,7 @@ constexpr const char *CHARSET_NAMES[] = {"gbk", "big5", "hz"};
 
 // The module's per-charset tables have one entry per name above.
 constexpr uint32_t NCHARSETS = static_cast<uint32_t>(std::size(CHARSET_NAMES));
+constexpr std::array<int32_t, NCHARSETS> CHARSET_IDS = charsets_named(std::to_array(CHARSET_NAMES));
 
 // The rating of a charset that the sample holds an invalid pair for.
 constexpr double IMPOSSIBLE_RATING = -1.0;
@@ -526,4 +528,5 @@ const ZuvaLanguageInfo ZUVA_LANGUAGE_ZH = {
     .eolhook = nullptr,
     .lcuchook = nullptr,
     .ratinghook = lang_zh::calc_rating,
+    .charset_ids = lang_zh::CHARSET_IDS.data(),
 };

@@ -11,6 +11,7 @@
 #include <limits>
 #include <numeric>
 
+#include "charsets.h"
 #include "lang.h"
 #include "multibyte.h"
 #include "unicode_map_tables.h"
@@ -21,8 +22,8 @@ namespace {
 // Charsets that few files of any language are written in today: the Mac
 // code pages, the TeX font encoding, the Czech and Slovak DOS and KOI8
 // variants, ISO-IR-179, ECMA-113 and KOI8-Unified.
-constexpr const char *RARE_CHARSETS[] = {"macce",   "maccyr", "cork",    "koi8cs2",
-                                         "keybcs2", "baltic", "ecma113", "koi8uni"};
+constexpr int32_t RARE_CHARSETS[] = {CS_MACCE,   CS_MACCYR, CS_CORK,    CS_KOI8_CS2,
+                                     CS_KEYBCS2, CS_BALTIC, CS_ECMA113, CS_KOI8_UNI};
 // How much less often than another charset of the language text is found
 // in a rare one.
 constexpr double RARE_CHARSET_PRIOR = 0.3;
@@ -46,7 +47,7 @@ constexpr double BEYOND_LONGEST_WORD_CHANCE = 0.01;
 // letter, in its first charset.
 bool writes_cyrillic(const ZuvaLanguageInfo *lang) {
   constexpr uint16_t CYRILLIC_FIRST = 0x0400, CYRILLIC_LAST = 0x04FF;
-  const ZuvaUnicodeMap *umap = find_charset_map(zuva_name_to_charset(lang->csnames[0]));
+  const ZuvaUnicodeMap *umap = find_charset_map(lang->charset_ids[0]);
   zuva_assert(umap != NULL);
   unsigned likeliest = FIRST_NON_ASCII_BYTE;
   for (unsigned b = FIRST_NON_ASCII_BYTE; b < 256; b++)
@@ -56,8 +57,8 @@ bool writes_cyrillic(const ZuvaLanguageInfo *lang) {
 }
 
 double charset_log_prior(int32_t charset) {
-  for (const char *name : RARE_CHARSETS)
-    if (zuva_name_to_charset(name) == charset) return std::log(RARE_CHARSET_PRIOR);
+  for (const int32_t rare : RARE_CHARSETS)
+    if (rare == charset) return std::log(RARE_CHARSET_PRIOR);
   return 0.0;
 }
 
@@ -78,8 +79,7 @@ LanguageModel make_language_model(const ZuvaLanguageInfo *lang) {
   zuva_assert(lang->ncharsets <= MAX_LANGUAGE_CHARSETS);
   language.ncharsets = lang->ncharsets;
   for (uint32_t c = 0; c < lang->ncharsets; c++) {
-    language.charsets[c] = zuva_name_to_charset(lang->csnames[c]);
-    zuva_assert(language.charsets[c] != ZUVA_CS_UNKNOWN);
+    language.charsets[c] = lang->charset_ids[c];
     language.models[c] = charset_model(lang, c, language.charsets[c]);
     language.log_priors[c] = charset_log_prior(language.charsets[c]);
   }

@@ -36,6 +36,7 @@
 #include <span>
 #include <utility>
 
+#include "charsets.h"
 #include "pair.h"
 #include "unicode_map_tables.h"
 #include "unicodemap.h"
@@ -819,7 +820,7 @@ class BuiltLanguage {
 
  public:
   static constexpr std::array<const char *, CHARSETS> csnames = derive_charset_names<CHARSETS>(RECORD);
-  static inline constinit std::array<ZuvaCharsetIdCache, CHARSETS> charset_ids{};
+  static constexpr std::array<int32_t, CHARSETS> charset_ids = charsets_named(csnames);
   static constexpr std::array<WeightTable, CHARSETS> weight_tables =
       gather_weight_tables(std::make_index_sequence<CHARSETS>());
   static constexpr std::array<const uint16_t *, CHARSETS> weights = table_pointers(weight_tables);
@@ -848,7 +849,7 @@ class BuiltLanguage {
 
   static constexpr auto refined_alphabet = derive_sorted_alphabet<ALPHABET>(RECORD);
   static constexpr auto refined_charsets = derive_refined_charsets<REFINED_CHARSETS>(RECORD);
-  static inline constinit std::array<ZuvaCharsetIdCache, REFINED_CHARSETS> refined_ids{};
+  static constexpr std::array<int32_t, REFINED_CHARSETS> refined_ids = charsets_named(refined_charsets);
   static inline constinit ZuvaRefinedReadingsCache refined_readings{};
   static constexpr ZuvaRefinedLanguage refined = {refined_alphabet, refined_charsets, refined_ids.data(),
                                                   &refined_readings};

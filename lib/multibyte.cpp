@@ -10,14 +10,13 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
-#include "encnames.h"
+#include "charsets.h"
 #include "multibyte.h"
 #include "statistics.h"
 #include "vector.h"
@@ -26,13 +25,6 @@
 namespace {
 
 using ByteTable = std::array<uint8_t, 256>;
-
-// ------------------------------------------------------------------
-// Charset identifier caches
-// ------------------------------------------------------------------
-
-// Each test keeps the identifier of its charset in a process-wide cache of
-// its own (cached_charset), empty until its first call.
 
 // ------------------------------------------------------------------
 // Shared helpers
@@ -1809,11 +1801,6 @@ HzScan scan_hz(const unsigned char *buffer, uint32_t size, size_t p) {
 
 namespace {
 
-// The identifier of UTF-8 that the strict test keeps.
-std::atomic<int32_t> strict_utf8_cache{ZUVA_CS_UNKNOWN};
-
-int32_t strict_utf8_charset() { return cached_charset(strict_utf8_cache, "utf-8"); }
-
 // The rest of the strict test on a structurally valid range with `leads`
 // lead bytes: the last sequence may be cut off only under a strictness of
 // 0, and the sequences must reach the significance minimum.  In a valid
@@ -1834,7 +1821,7 @@ bool has_utf8_mark(const ZuvaAnalyserState *analyser, const Utf8Range &range) {
 int32_t is_valid_utf8(ZuvaAnalyserState *analyser) {
   if (!holds_sample(analyser)) return 0;
   if (analyser->counts[0xFE] != 0 || analyser->counts[0xFF] != 0) return 0;
-  const int32_t utf8 = strict_utf8_charset();
+  const int32_t utf8 = CS_UTF8;
   const Utf8Range range = utf8_scan_range(analyser);
   if (!utf8_structure_valid(range.begin, sample_end(analyser))) return 0;
   // The lead byte of a byte-order mark lies before the range.
@@ -1850,7 +1837,7 @@ int32_t recognise_uncounted_utf8(ZuvaAnalyserState *analyser, LoopKind loop) {
   // In a clean range every 8-bit byte is a lead byte or follows one; the
   // bytes of a mark are 8-bit and none of them binary.
   if (!survey.clean || (survey.leads == 0 && !has_utf8_mark(analyser, range))) return 0;
-  const int32_t utf8 = strict_utf8_charset();
+  const int32_t utf8 = CS_UTF8;
   if (!strict_utf8_accepts(analyser, range, survey.leads)) return 0;
   // A mark is a character too, before the range.
   static_assert(UTF8_MARK[0] >= FIRST_CHARACTER_LEAD && UTF8_MARK[0] <= LAST_CHARACTER_LEAD);
@@ -1885,8 +1872,7 @@ int32_t looks_like_utf8(ZuvaAnalyserState *analyser) {
 int32_t looks_like_utf8_with(ZuvaAnalyserState *analyser, uint64_t continuations,
                              const uint32_t *line_counts) {
   if (!holds_sample(analyser)) return 0;
-  static std::atomic<int32_t> utf8_cache{ZUVA_CS_UNKNOWN};
-  const int32_t utf8 = cached_charset(utf8_cache, "utf-8");
+  const int32_t utf8 = CS_UTF8;
 
   const double tolerance = utf8_tolerance(analyser);
   const Utf8Range range = utf8_scan_range(analyser);
@@ -1928,8 +1914,7 @@ bool tolerant_utf8_fails_unread(const ZuvaAnalyserState *analyser, const ByteCla
 int32_t is_valid_utf7(ZuvaAnalyserState *analyser) {
   if (!holds_sample(analyser)) return 0;
   if (analyser->counts[UTF7_SHIFT_IN] < analyser->options.significant) return 0;
-  static std::atomic<int32_t> utf7_cache{ZUVA_CS_UNKNOWN};
-  const int32_t utf7 = cached_charset(utf7_cache, "utf-7");
+  const int32_t utf7 = CS_UTF7;
 
   const Utf7Scan scan = scan_utf7(analyser->buffer, sample_end(analyser));
   if (!scan.valid) return 0;
@@ -1948,8 +1933,7 @@ int32_t ucs2_test(ZuvaAnalyserState *analyser, uint64_t low_bytes) {
   const uint32_t bonus = mark_bonus(size, UCS2_MARK_DIVISOR);
   const auto low = static_cast<double>(low_bytes);
   if (level > (2.0 * low + bonus) / size) return 0;
-  static std::atomic<int32_t> ucs2_cache{ZUVA_CS_UNKNOWN};
-  const int32_t ucs2 = cached_charset(ucs2_cache, "ucs-2");
+  const int32_t ucs2 = CS_UCS2;
 
   const Ucs2Walk walk = walk_ucs2(analyser->buffer, size, bonus, fastest_loop());
   if (level > static_cast<double>(walk.plausible) / size) return 0;
@@ -1969,8 +1953,7 @@ int32_t ucs4_test(ZuvaAnalyserState *analyser, uint64_t low_bytes) {
   const double level = acceptance_level(analyser);
   const auto low = static_cast<double>(low_bytes);
   if (level > (low * 4 / 3) / size) return 0;
-  static std::atomic<int32_t> ucs4_cache{ZUVA_CS_UNKNOWN};
-  const int32_t ucs4 = cached_charset(ucs4_cache, "ucs-4");
+  const int32_t ucs4 = CS_UCS4;
 
   const Ucs4Verdict verdict =
       evaluate_ucs4_orders(analyser->buffer, size, analyser->options.significant, fastest_loop());
@@ -2024,8 +2007,7 @@ UnitsOutcome recognise_uncounted_units(ZuvaAnalyserState *analyser, LoopKind loo
 int32_t looks_like_TeX(ZuvaAnalyserState *analyser) {
   if (!holds_sample(analyser)) return 0;
   if (analyser->counts[BACKSLASH] < analyser->options.significant) return 0;
-  static std::atomic<int32_t> TeX_cache{ZUVA_CS_UNKNOWN};
-  const int32_t TeX = cached_charset(TeX_cache, "TeX");
+  const int32_t TeX = CS_TEX;
 
   if (count_tex_accents(analyser->buffer, analyser->size) < analyser->options.significant) return 0;
   return recognise(analyser, TeX, zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts));
@@ -2033,8 +2015,7 @@ int32_t looks_like_TeX(ZuvaAnalyserState *analyser) {
 
 int32_t looks_like_hz(ZuvaAnalyserState *analyser) {
   if (!holds_sample(analyser)) return 0;
-  static std::atomic<int32_t> hz_cache{ZUVA_CS_UNKNOWN};
-  const int32_t hz = cached_charset(hz_cache, "hz");
+  const int32_t hz = CS_HZ;
   // Only a language written in HZ can have HZ text.
   if (!language_has_charset(analyser, hz)) return 0;
   const uint32_t *counts = analyser->counts;

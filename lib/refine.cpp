@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "encnames.h"
+#include "charsets.h"
 #include "multibyte.h"
 #include "refine.h"
 #include "unicode_map_tables.h"
@@ -160,10 +160,6 @@ bool is_ascii_text(uint32_t code_point) {
   return code_point < 0x80 && (zuva_isprint(static_cast<unsigned char>(code_point)) ||
                                zuva_isspace(static_cast<unsigned char>(code_point)));
 }
-
-std::atomic<int32_t> ucs2_id{ZUVA_CS_UNKNOWN};
-std::atomic<int32_t> ucs4_id{ZUVA_CS_UNKNOWN};
-std::atomic<int32_t> utf7_id{ZUVA_CS_UNKNOWN};
 
 // ------------------------------------------------------------------
 // UTF-16 and UTF-32
@@ -316,8 +312,7 @@ ZuvaSurface unit_line_ends(const ZuvaAnalyserState *analyser, const UnitOrder &o
 }
 
 bool recognise_units(ZuvaAnalyserState *analyser, const UnitOrder &order) {
-  analyser->result.charset =
-      order.width == 2 ? cached_charset(ucs2_id, "ucs-2") : cached_charset(ucs4_id, "ucs-4");
+  analyser->result.charset = order.width == 2 ? CS_UCS2 : CS_UCS4;
   analyser->result.surface |= order.surface | unit_line_ends(analyser, order);
   return true;
 }
@@ -512,7 +507,7 @@ bool refine_utf7(ZuvaAnalyserState *analyser) {
     if (p < end && BASE64[*p] != 0) p = read_shifted_run(language, p, end, reading);
   }
   if (!reading.valid || reading.characters == 0) return false;
-  analyser->result.charset = cached_charset(utf7_id, "utf-7");
+  analyser->result.charset = CS_UTF7;
   analyser->result.surface |= zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts);
   return true;
 }
@@ -702,7 +697,7 @@ struct CharsetReadings {
 CharsetReadings charset_readings(const ZuvaAnalyserState *analyser, const LetterWeights &weights, size_t k) {
   const RefinedLanguage &language = *refined_language(analyser->lang);
   CharsetReadings readings;
-  readings.charset = cached_charset(language.ids[k].id, language.charsets[k]);
+  readings.charset = language.ids[k];
   readings.umap = find_charset_map(readings.charset);
   zuva_assert(readings.umap != NULL);
   for (unsigned b = 0; b < 256; b++)

@@ -9,8 +9,9 @@
 #include "charsets.h"
 #include "unicodemap.h"
 
-// The generated maps: unicode_map_<name> tables, UNICODE_MAP (23 rows)
-// and UNICODE_LETTERS (the code points of the maps that are letters).
+// The generated maps: unicode_map_<name> tables, UNICODE_MAP (a row for
+// each charset record that names a map, in their order) and
+// UNICODE_LETTERS (the code points of the maps that are letters).
 #include "generated/unicode_maps.h"
 
 // The UNICODE_MAP row named exactly `name` (as the language tables name

@@ -1,45 +1,55 @@
-// The Unicode maps of the 23 ordinary 8-bit charsets (the tables are
-// generated, see tools/gen_unicode_maps.py) and the questions asked of
-// them: has a charset a map, what is its full map, and do two charsets
-// agree on the bytes of a sample.
+// The Unicode maps of the ordinary 8-bit charsets, one for each charset
+// record that names a map (the tables are generated, see
+// tools/gen_unicode_maps.py), and the questions asked of them: has a
+// charset a map, what is its full map, and do two charsets agree on the
+// bytes of a sample.
 
-#include <mutex>
+#include <array>
+#include <cstddef>
 
+#include "charsets.h"
 #include "unicode_map_tables.h"
 #include "unicodemap.h"
 #include "zuva_private.h"
 
 namespace {
 
-constexpr size_t NUMBER_OF_MAPS = UNICODE_MAP.size();
-
-static_assert(NUMBER_OF_MAPS == 23);
 static_assert(map_code_point(unicode_map_named("koi8r"), 0xC1) == 0x0430);
 static_assert(map_code_point(unicode_map_named("cp1250"), 0x80) == UNMAPPED);
 static_assert(map_code_point(unicode_map_named("iso88592"), 0x80) == 0x0080);
 static_assert(map_code_point(unicode_map_named("cork"), 0x00) == 0x0060);
 
-// The identifier of each UNICODE_MAP row, resolved once on first use and
-// only read afterwards; the once flag says whether it has been filled.
-int32_t charset_id[NUMBER_OF_MAPS];
-std::once_flag charset_id_initialized;
+// The map of each charset, the row that its record names; null for a
+// charset without one.
+using CharsetMaps = std::array<const ZuvaUnicodeMap *, NUMBER_OF_CHARSETS>;
 
-void resolve_charset_ids() {
-  for (size_t i = 0; i < NUMBER_OF_MAPS; i++) {
-    charset_id[i] = zuva_name_to_charset(UNICODE_MAP[i].name);
-    zuva_assert(charset_id[i] != ZUVA_CS_UNKNOWN);
-  }
+constexpr CharsetMaps derive_charset_maps() {
+  CharsetMaps maps{};
+  for (size_t id = 0; id < maps.size(); id++)
+    if (CHARSET_RECORDS[id].map != nullptr) maps[id] = &unicode_map_named(CHARSET_RECORDS[id].map);
+  return maps;
 }
+
+constexpr CharsetMaps CHARSET_MAPS = derive_charset_maps();
+
+// The generator writes the rows in the order of the records that name
+// them, one row for each: no map is left without its charset.
+constexpr bool rows_follow_the_records() {
+  size_t row = 0;
+  for (const ZuvaUnicodeMap *umap : CHARSET_MAPS) {
+    if (umap == nullptr) continue;
+    if (row >= UNICODE_MAP.size() || umap != &UNICODE_MAP[row]) return false;
+    row++;
+  }
+  return row == UNICODE_MAP.size();
+}
+static_assert(rows_follow_the_records(), "rerun tools/gen_unicode_maps.py after changing the records' maps");
 
 }  // namespace
 
 const ZuvaUnicodeMap *find_charset_map(int32_t charset) {
-  if (charset < 0) return nullptr;
-  std::call_once(charset_id_initialized, resolve_charset_ids);
-  for (size_t i = 0; i < NUMBER_OF_MAPS; i++) {
-    if (charset_id[i] == charset) return &UNICODE_MAP[i];
-  }
-  return nullptr;
+  if (charset < 0 || charset >= NUMBER_OF_CHARSETS) return nullptr;
+  return CHARSET_MAPS[static_cast<size_t>(charset)];
 }
 
 int32_t zuva_charset_has_ucs2_map(int32_t charset) { return find_charset_map(charset) != nullptr ? 1 : 0; }

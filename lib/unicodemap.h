@@ -12,7 +12,7 @@
 // code point b, byte b >= tstart for map[b - tstart].  0xFFFF marks a byte
 // that stands for no character.
 struct ZuvaUnicodeMap {
-  const char *name;  // resolved with zuva_name_to_charset
+  const char *name;  // as the charset records name their maps
   uint32_t tstart;
   const uint16_t *map;
 };

@@ -116,11 +116,6 @@ constexpr bool zuva_istext(unsigned char c) { return zuva_ctype_test(c, ZUVA_CTY
 // A hook procedure of a language; the analysis ignores its result.
 typedef int32_t (*ZuvaHookProc)(ZuvaAnalyserState *analyser);
 
-// The identifier of a charset name, resolved on first use.
-struct ZuvaCharsetIdCache {
-  std::atomic<int32_t> id{ZUVA_CS_UNKNOWN};
-};
-
 // What the refined decisions work out of a language's record on its
 // first use (module refine): made once, kept for the process.
 struct ZuvaRefinedReadings;
@@ -133,7 +128,7 @@ struct ZuvaRefinedLanguage {
   std::span<const char16_t> alphabet;  // every letter beyond ASCII, sorted
   // The charsets to consider, the most common in real files first.
   std::span<const char *const> charsets;
-  ZuvaCharsetIdCache *ids;             // one per charset, writable
+  const int32_t *ids;                  // the identifier of each charset
   ZuvaRefinedReadingsCache *readings;  // writable
 };
 
@@ -157,9 +152,9 @@ struct ZuvaLanguageInfo {
   // pair_index(first, second) (module pair), made while the library
   // compiles; null elsewhere.
   const uint8_t *pair_masks = nullptr;
-  // Null, or one cache per charset of csnames for its identifier, which
-  // every analyser of the language resolves once for all.
-  ZuvaCharsetIdCache *charset_ids = nullptr;
+  // The identifier of each charset of csnames; null only in a record made
+  // at run time, whose charsets are looked up by name.
+  const int32_t *charset_ids = nullptr;
 };
 
 // The letter classes of one charset for the pair analysis, by byte value.
