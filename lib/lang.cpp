@@ -2,6 +2,7 @@
 // language's charset names once per analyser, and answers the questions
 // callers ask about languages.  The registry itself is constant.
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -24,11 +25,14 @@ constexpr ZuvaLanguageInfo language_without_charsets(const char *code, const cha
 // encodings but has no 8-bit charset to rate.
 constexpr ZuvaLanguageInfo ZUVA_LANGUAGE___ = language_without_charsets("__", "none");
 
-constexpr std::array<const ZuvaLanguageInfo *, NUMBER_OF_LANGUAGES> LANGUAGE_LIST = {
-    &ZUVA_LANGUAGE_BE, &ZUVA_LANGUAGE_BG, &ZUVA_LANGUAGE_CS, &ZUVA_LANGUAGE_ET, &ZUVA_LANGUAGE_HR,
-    &ZUVA_LANGUAGE_HU, &ZUVA_LANGUAGE_LT, &ZUVA_LANGUAGE_LV, &ZUVA_LANGUAGE_PL, &ZUVA_LANGUAGE_RU,
-    &ZUVA_LANGUAGE_SK, &ZUVA_LANGUAGE_SL, &ZUVA_LANGUAGE_UK, &ZUVA_LANGUAGE_ZH, &ZUVA_LANGUAGE___,
-};
+constexpr std::array<const ZuvaLanguageInfo *, NUMBER_OF_LANGUAGES> make_language_list() {
+  std::array<const ZuvaLanguageInfo *, NUMBER_OF_LANGUAGES> list{};
+  std::copy(RATED_LANGUAGES.begin(), RATED_LANGUAGES.end(), list.begin());
+  list.back() = &ZUVA_LANGUAGE___;
+  return list;
+}
+
+constexpr std::array<const ZuvaLanguageInfo *, NUMBER_OF_LANGUAGES> LANGUAGE_LIST = make_language_list();
 
 }  // namespace
 

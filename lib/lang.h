@@ -2,14 +2,35 @@
 #ifndef ZUVA_LANG_H
 #define ZUVA_LANG_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "zuva_private.h"
 
-// Number of languages in LANGUAGE_LIST, the pseudo-language "__" last.
-inline constexpr size_t NUMBER_OF_LANGUAGES = 15;
+// The languages with charsets to rate, in the registry's order: a new
+// language joins the list here.
+inline constexpr auto RATED_LANGUAGES = std::to_array<const ZuvaLanguageInfo *>({
+    &ZUVA_LANGUAGE_BE,
+    &ZUVA_LANGUAGE_BG,
+    &ZUVA_LANGUAGE_CS,
+    &ZUVA_LANGUAGE_ET,
+    &ZUVA_LANGUAGE_HR,
+    &ZUVA_LANGUAGE_HU,
+    &ZUVA_LANGUAGE_LT,
+    &ZUVA_LANGUAGE_LV,
+    &ZUVA_LANGUAGE_PL,
+    &ZUVA_LANGUAGE_RU,
+    &ZUVA_LANGUAGE_SK,
+    &ZUVA_LANGUAGE_SL,
+    &ZUVA_LANGUAGE_UK,
+    &ZUVA_LANGUAGE_ZH,
+});
+
+// Number of languages in the registry: the rated ones, then the
+// pseudo-language "__".
+inline constexpr size_t NUMBER_OF_LANGUAGES = RATED_LANGUAGES.size() + 1;
 
 // The identifiers of lang's charsets (zuva_malloc'ed), or null if it has
 // none.

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <span>
 
+#include "lang.h"
 #include "likelihood.h"
 #include "zuva_private.h"
 
 // Room for the charsets of the language that has the most.
 inline constexpr uint32_t MAX_LANGUAGE_CHARSETS = 8;
-// The registered languages that have 8-bit charsets: all but "__".
-inline constexpr uint32_t NUMBER_OF_RATED_LANGUAGES = 14;
+// The registered languages that have charsets to rate: all but "__".
+inline constexpr auto NUMBER_OF_RATED_LANGUAGES = static_cast<uint32_t>(RATED_LANGUAGES.size());
 
 // The models of one language: one per charset for a language with weight
 // tables; one for the whole language otherwise (Chinese, whose charsets

@@ -16,8 +16,7 @@
 //      exported ZUVA_LANGUAGE_XX and the module's LANGUAGE_MODULE_XX (see
 //      lib/lang_sl.cpp for the smallest one, lib/lang_ru.cpp for one with
 //      letter pairs); its LANGUAGE_MODULE_XX declared below.
-//   2. lib/lang.cpp: ZUVA_LANGUAGE_XX in LANGUAGE_LIST (and
-//      NUMBER_OF_LANGUAGES in lang.h one higher).
+//   2. lib/lang.h: ZUVA_LANGUAGE_XX in RATED_LANGUAGES.
 //   3. include/zuva_lowlevel.h: ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_XX.
 // The module joins the languages' layer in the README's Architecture
 // table, and the language its rows in the tests that pin and check every
