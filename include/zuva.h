@@ -381,20 +381,25 @@ typedef struct ZuvaCandidate {
  * (zuva_get_language_charsets(); a charset that only the refined
  * decisions consider comes after those).
  *
- * Calibration, on the development corpus of real text (bench/accuracy):
- * of the answers given with a confidence of 0.9 or more, at least 97 %
- * are right, and the share of right answers rises with the confidence.
- * The confidence of an 8-bit charset comes from how much more likely the
- * sample's 8-bit bytes are under the letter statistics of that charset
- * than under the others; that of a multibyte encoding from how many of
- * its characters the sample holds.  The answer's is then calibrated, for
- * each way of deciding (classic, refined, "auto"): it is the share of
- * right answers, on that corpus, among the answers whose chance was like
- * its own.  The runners-up keep their chances in the room that it leaves,
- * all scaled alike: by that room over the room the answer's uncalibrated
- * chance left, or less where that would put one above the answer (a weak
- * answer whose runner-up had most of the chance), so that none exceeds
- * it. */
+ * Calibration, on the development corpus of real text (bench/accuracy),
+ * which also holds text in languages that the library does not know: of
+ * the answers given with a confidence of 0.9 or more, at least 97 % are
+ * right, over the library's languages and the others alike, and the
+ * share of right answers rises with the confidence.  The confidence of an
+ * 8-bit charset comes from how much more likely the sample's 8-bit bytes
+ * are under the letter statistics of that charset than under the others;
+ * that of a multibyte encoding from how many of its characters the sample
+ * holds.  The answer's is then calibrated, for each way of deciding
+ * (classic, refined, "auto") and, for an 8-bit answer, by how typical of
+ * its language in that charset the sample's letters are (too few to
+ * tell, atypical, doubtful, typical): it is the share of right answers,
+ * on that corpus, among the answers of the same band whose chance was
+ * like its own.  Text in a language without statistics, read as one that
+ * has them, is atypical, and its answer weak.  The runners-up keep their
+ * chances in the room that the answer leaves, all scaled alike: by that
+ * room over the room the answer's uncalibrated chance left, or less where
+ * that would put one above the answer (a weak answer whose runner-up had
+ * most of the chance), so that none exceeds it. */
 ZUVA_API uint32_t zuva_get_candidates(const ZuvaAnalyserState *analyser, ZuvaCandidate *out, uint32_t max);
 
 /* The language that the last analysis of an "auto" analyser decided on

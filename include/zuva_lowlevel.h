@@ -184,6 +184,36 @@ ZUVA_API uint32_t zuva_filter_boxdraw(ZuvaAnalyserState *analyser, unsigned char
  * charset set, 0 when it cannot decide. */
 ZUVA_API int32_t zuva_pair_analyse(ZuvaAnalyserState *analyser);
 
+/* ------------------------------------------------------------------ */
+/* What the confidence is calibrated from                              */
+/* ------------------------------------------------------------------ */
+
+/* The evidence behind the confidence of the last answer, as the
+ * calibration (tools/gen_calibration.py) measures it. */
+typedef struct ZuvaAnswerEvidence {
+  /* The uncalibrated chance that the byte models (or a multibyte test)
+   * give the answer. */
+  double chance;
+  /* How typical the sample's 8-bit letters are of the answer's language in
+   * its charset: standard deviations of their log-likelihood from what
+   * real text of as many letters gets, below zero where less likely;
+   * 0 for the answer of a multibyte test. */
+  double typicality;
+  /* The 8-bit bytes (for Chinese, the pairs) that it was read from. */
+  uint64_t letters;
+  /* The band of the two that the calibration keeps apart: 0 too few
+   * letters to tell, 1 atypical, 2 doubtful, 3 typical (every answer of a
+   * multibyte test). */
+  int32_t band;
+  /* 1 for an answer that the byte models rate, 0 for one of a multibyte
+   * test. */
+  int32_t rated;
+} ZuvaAnswerEvidence;
+
+/* Fills `out` and returns 1 when the last analysis of `analyser` answered;
+ * returns 0 otherwise. */
+ZUVA_API int32_t zuva_get_answer_evidence(const ZuvaAnalyserState *analyser, ZuvaAnswerEvidence *out);
+
 #ifdef __cplusplus
 }
 #endif

@@ -16,6 +16,7 @@
 
 #include "charsets.h"
 #include "generated/calibration.h"
+#include "lang_zh.h"
 #include "langguess.h"
 #include "likelihood.h"
 #include "multibyte.h"
@@ -51,6 +52,20 @@ constexpr double FILTERED_ASCII_CONFIDENCE = 0.5;
 // The Chinese rating drops a charset at the first pair that it cannot
 // encode; a charset that is left alone is right as a rule.
 constexpr double SOLE_CHINESE_CHARSET_CONFIDENCE = 0.95;
+// An escape byte starts the shifts of the ISO-2022 encodings, which the
+// catalogue lacks: 7-bit text that holds one is doubtful ASCII.
+constexpr unsigned char ESCAPE_BYTE = 0x1B;
+
+// How typical the sample's letters are of the answer (see
+// letter_typicality), in bands that the calibration keeps apart.  Fewer
+// 8-bit bytes (Chinese: pairs) than FEW_LETTERS read alike as text of
+// many languages: too few to tell.  Real text of the answer's language
+// falls below DOUBTFUL_TYPICALITY about once in ten samples and below
+// ATYPICAL_TYPICALITY about once in twenty; text of another language
+// read as it, mostly far below.
+constexpr uint64_t FEW_LETTERS = 8;
+constexpr double ATYPICAL_TYPICALITY = -3.0;
+constexpr double DOUBTFUL_TYPICALITY = -1.5;
 
 constexpr uint32_t MAX_RATED = NUMBER_OF_RATED_LANGUAGES * MAX_LANGUAGE_CHARSETS + 1;
 
@@ -149,6 +164,7 @@ double multibyte_confidence(const ZuvaAnalyserState *analyser) {
     bool escapes = false;
     for (const char *c = ESCAPE_STARTS; *c != '\0'; c++)
       escapes = escapes || counts[static_cast<unsigned char>(*c)] != 0;
+    escapes = escapes || counts[ESCAPE_BYTE] != 0;
     return escapes ? ASCII_WITH_ESCAPES_CONFIDENCE : ASCII_CONFIDENCE;
   }
   return SEVEN_BIT_ENCODING_CONFIDENCE;
@@ -260,6 +276,74 @@ void list_rated(RatedList &rated, const ZuvaAnalyserState *source, const Present
   }
 }
 
+// How typical the sample's 8-bit bytes are of text that `model`
+// describes: the sample's log-likelihood under it against what such text
+// of as many 8-bit bytes would get, in standard deviations (below zero:
+// less likely than such text).  The chance that the models give one
+// charset against another says nothing of this: text in a language of no
+// model still fits one of them best.
+double letter_typicality(const ByteModel &model, const uint32_t *counts) {
+  double total = 0.0, mean = 0.0, square = 0.0;
+  uint64_t bytes = 0;
+  for (unsigned i = 0; i < UPPER_BYTE_VALUES; i++) {
+    const double chance = std::exp(model[i]);
+    total += chance;
+    mean += chance * model[i];
+    square += chance * model[i] * model[i];
+    bytes += counts[FIRST_NON_ASCII_BYTE + i];
+  }
+  mean /= total;
+  const double variance = square / total - mean * mean;
+  if (bytes == 0 || variance <= 0.0) return 0.0;
+  const auto n = static_cast<double>(bytes);
+  return (log_likelihood(model, counts) - n * mean) / std::sqrt(n * variance);
+}
+
+// The model of the answer in its language.
+ByteModel answer_model(const ZuvaAnalyserState *source) {
+  const LanguageModel *own = models_of(source->lang);
+  const int32_t answer = source->result.charset;
+  for (uint32_t c = 0; c < own->ncharsets; c++)
+    if (own->charsets[c] == answer) return own->models[c];
+  return mapped_charset_model(source->lang, source->charsets[0], answer);
+}
+
+// How typical of Chinese the sample's pairs are: its rating in the
+// answer's charset against what Chinese text of as many pairs gets, in
+// standard deviations.  Japanese and Korean read as GBK or Big5 hold few
+// of the common Chinese characters.
+double chinese_typicality(const ZuvaAnalyserState *source) {
+  uint32_t index = 0;
+  while (index < source->ncharsets && source->charsets[index] != source->result.charset) index++;
+  if (index >= std::size(source->pair_scores) || source->rated_pairs == 0) return 0.0;
+  static const lang_zh::PairScoreSpread spread = lang_zh::pair_score_spread();
+  const auto pairs = static_cast<double>(source->rated_pairs);
+  return (source->pair_scores[index] - pairs * spread.mean) / std::sqrt(pairs * spread.variance);
+}
+
+TypicalityBand band_of(double typicality, uint64_t letters) {
+  if (letters < FEW_LETTERS) return TypicalityBand::FEW;
+  if (typicality < ATYPICAL_TYPICALITY) return TypicalityBand::ATYPICAL;
+  if (typicality < DOUBTFUL_TYPICALITY) return TypicalityBand::DOUBTFUL;
+  return TypicalityBand::TYPICAL;
+}
+
+// How typical of the answer the letters of a rated answer are: of its
+// language in its charset, or of Chinese.
+AnswerEvidence rated_evidence(const ZuvaAnalyserState *source, double chance) {
+  AnswerEvidence evidence{chance, 0.0, 0, TypicalityBand::TYPICAL};
+  if (source->lang->weights != nullptr) {
+    evidence.letters =
+        count_range(source->counts, FIRST_NON_ASCII_BYTE, FIRST_NON_ASCII_BYTE + UPPER_BYTE_VALUES - 1);
+    evidence.typicality = letter_typicality(answer_model(source), source->counts);
+  } else {
+    evidence.letters = source->rated_pairs;
+    evidence.typicality = chinese_typicality(source);
+  }
+  evidence.band = band_of(evidence.typicality, evidence.letters);
+  return evidence;
+}
+
 // The candidates of a language with weight tables, or with "auto" of
 // every language, from the sample's 8-bit bytes.
 void letter_candidates(const ZuvaAnalyserState *analyser, const ZuvaAnalyserState *source, bool answered,
@@ -360,18 +444,33 @@ void calibrate_list(CandidateList &list, std::span<const CalibrationKnot> knots,
   }
 }
 
-CandidateList make_candidates(const ZuvaAnalyserState *analyser, const ZuvaAnalyserState *source) {
+// The candidates with their uncalibrated chances, and what the answer's
+// confidence is calibrated from.
+struct UncalibratedCandidates {
   CandidateList list;
+  bool answered = false;
+  bool rated = false;
+  AnswerEvidence evidence{};
+};
+
+UncalibratedCandidates uncalibrated_candidates(const ZuvaAnalyserState *analyser,
+                                               const ZuvaAnalyserState *source) {
+  UncalibratedCandidates made;
+  CandidateList &list = made.list;
   const bool answered = source->last_analysis.outcome == ZUVA_EOK;
-  if (answered && source->result.charset == ZUVA_CS_UNKNOWN) return list;
+  made.answered = answered;
+  if (answered && source->result.charset == ZUVA_CS_UNKNOWN) return made;
   if (answered && !is_eight_bit_answer(source, source->result.charset)) {
     const char *language = analyser->languages != nullptr ? "__" : source->lang->name;
-    list.add({source->result.charset, source->result.surface, multibyte_confidence(source), language});
+    const double chance = multibyte_confidence(source);
+    list.add({source->result.charset, source->result.surface, chance, language});
     list.sharing = 1;
-    calibrate_list(list, calibration_map(analyser, false), answered);
-    return list;
+    // A multibyte test reads the sample whatever its language.
+    made.evidence = {chance, 0.0, 0, TypicalityBand::TYPICAL};
+    return made;
   }
-  if (!answered && !failed_after_rating(source)) return list;
+  if (!answered && !failed_after_rating(source)) return made;
+  made.rated = true;
   const ZuvaSurface surface = answered ? source->result.surface : source->closest_surface;
   if (source->lang->weights != nullptr) {
     letter_candidates(analyser, source, answered, surface, list);
@@ -380,8 +479,19 @@ CandidateList make_candidates(const ZuvaAnalyserState *analyser, const ZuvaAnaly
         analyser->languages != nullptr ? chinese_share(source->counts, analyser->eight_bit_layout) : 1.0;
     chinese_candidates(source, answered, surface, scale, list);
   }
-  calibrate_list(list, calibration_map(analyser, true), answered);
-  return list;
+  if (answered && list.size > 0) made.evidence = rated_evidence(source, list.entries[0].confidence);
+  return made;
+}
+
+CandidateList make_candidates(const ZuvaAnalyserState *analyser, const ZuvaAnalyserState *source) {
+  UncalibratedCandidates made = uncalibrated_candidates(analyser, source);
+  if (made.answered && made.list.size > 0)
+    calibrate_list(made.list, calibration_map(analyser, made.rated, made.evidence.band), made.answered);
+  return made.list;
+}
+
+const ZuvaAnalyserState *answering_analysis(const ZuvaAnalyserState *analyser) {
+  return analyser->languages != nullptr ? analyser->answering : analyser;
 }
 
 double log_odds(double chance) {
@@ -414,13 +524,20 @@ double calibrate(double raw, std::span<const CalibrationKnot> knots) {
   return 1.0 / (1.0 + std::exp(-y));
 }
 
-std::span<const CalibrationKnot> calibration_map(const ZuvaAnalyserState *analyser, bool rated) {
-  using Map = std::span<const CalibrationKnot>;
-  if (analyser->languages != nullptr)
-    return rated ? Map(CALIBRATION_AUTO_RATED) : Map(CALIBRATION_AUTO_MULTIBYTE);
-  if (analyser->last_analysis.options.refined != 0)
-    return rated ? Map(CALIBRATION_REFINED_RATED) : Map(CALIBRATION_REFINED_MULTIBYTE);
-  return rated ? Map(CALIBRATION_CLASSIC_RATED) : Map(CALIBRATION_CLASSIC_MULTIBYTE);
+// The generated maps stand in the order of the bands.
+static_assert(static_cast<size_t>(TypicalityBand::FEW) == CALIBRATION_BAND_FEW);
+static_assert(static_cast<size_t>(TypicalityBand::ATYPICAL) == CALIBRATION_BAND_ATYPICAL);
+static_assert(static_cast<size_t>(TypicalityBand::DOUBTFUL) == CALIBRATION_BAND_DOUBTFUL);
+static_assert(static_cast<size_t>(TypicalityBand::TYPICAL) == CALIBRATION_BAND_TYPICAL);
+
+std::span<const CalibrationKnot> calibration_map(const ZuvaAnalyserState *analyser, bool rated,
+                                                 TypicalityBand band) {
+  const size_t mode =
+      analyser->languages != nullptr
+          ? CALIBRATION_AUTO
+          : (analyser->last_analysis.options.refined != 0 ? CALIBRATION_REFINED : CALIBRATION_CLASSIC);
+  const size_t kind = rated ? CALIBRATION_RATED : CALIBRATION_MULTIBYTE;
+  return CALIBRATION_MAPS[mode][kind][static_cast<size_t>(band)];
 }
 
 extern "C" {
@@ -428,11 +545,26 @@ extern "C" {
 ZUVA_API uint32_t zuva_get_candidates(const ZuvaAnalyserState *analyser, ZuvaCandidate *out, uint32_t max) {
   zuva_assert(analyser != NULL);
   zuva_assert(out != NULL || max == 0);
-  const ZuvaAnalyserState *source = analyser->languages != nullptr ? analyser->answering : analyser;
+  const ZuvaAnalyserState *source = answering_analysis(analyser);
   if (source == nullptr) return 0;
   const CandidateList list = make_candidates(analyser, source);
   std::copy_n(list.entries.data(), std::min(max, list.size), out);
   return list.size;
+}
+
+ZUVA_API int32_t zuva_get_answer_evidence(const ZuvaAnalyserState *analyser, ZuvaAnswerEvidence *out) {
+  zuva_assert(analyser != NULL);
+  zuva_assert(out != NULL);
+  const ZuvaAnalyserState *source = answering_analysis(analyser);
+  if (source == nullptr) return 0;
+  const UncalibratedCandidates made = uncalibrated_candidates(analyser, source);
+  if (!made.answered || made.list.size == 0) return 0;
+  out->chance = made.evidence.chance;
+  out->typicality = made.evidence.typicality;
+  out->letters = made.evidence.letters;
+  out->band = static_cast<int32_t>(made.evidence.band);
+  out->rated = made.rated ? 1 : 0;
+  return 1;
 }
 
 ZUVA_API const char *zuva_get_detected_language(const ZuvaAnalyserState *analyser) {

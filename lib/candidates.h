@@ -25,9 +25,28 @@ struct CalibrationKnot {
 // interpolated in log-odds, beyond the first and the last nearly level.
 double calibrate(double raw, std::span<const CalibrationKnot> knots);
 
+// How typical of the answer the sample's letters are: too few to tell,
+// far from, somewhat below or as typical as real text of the answer.  An
+// answer of a multibyte test is TYPICAL: the test reads any language.
+enum class TypicalityBand { FEW = 0, ATYPICAL = 1, DOUBTFUL = 2, TYPICAL = 3 };
+
+// What the answer's confidence is calibrated from: the chance that the
+// byte models or its test give it; how typical its letters are (standard
+// deviations of the log-likelihood from that of real text of the answer,
+// below zero where less likely) and how many 8-bit bytes (Chinese: pairs)
+// that was read from; the band of both.
+struct AnswerEvidence {
+  double chance;
+  double typicality;
+  uint64_t letters;
+  TypicalityBand band;
+};
+
 // The map of the way of deciding (classic, refined, "auto") of the
 // analyser's last analysis, for answers that the byte models rate
-// (`rated`) or a multibyte test gives.
-std::span<const CalibrationKnot> calibration_map(const ZuvaAnalyserState *analyser, bool rated);
+// (`rated`) or a multibyte test gives, in the band of the answer's
+// typicality.
+std::span<const CalibrationKnot> calibration_map(const ZuvaAnalyserState *analyser, bool rated,
+                                                 TypicalityBand band);
 
 #endif  // ZUVA_CANDIDATES_H

@@ -71,6 +71,8 @@ ZUVA_API void zuva_guess_init(ZuvaAnalyserState *analyser) {
   analyser->up = 0;
   analyser->sample_counted = true;
   analyser->uncounted_utf8_characters = 0;
+  analyser->rated_pairs = 0;
+  analyser->pair_scores[0] = analyser->pair_scores[1] = 0.0;
   analyser->pair_counts = nullptr;
   analyser->pairs_counted = false;
   if (analyser->ncharsets == 0) {

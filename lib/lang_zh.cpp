@@ -341,6 +341,7 @@ static_assert(PAIR_TABLE.listing[0].gbk_freq == 0.0 && PAIR_TABLE.listing[0].big
 struct Scores {
   double gbk = 0.0;
   double big5 = 0.0;
+  uint64_t pairs = 0;
   uint16_t accepted = GBK_ACCEPTS | BIG5_ACCEPTS;
   bool any_pair = false;
 };
@@ -414,6 +415,7 @@ Bits lead_bytes(Bits eight_bit, Bits continued) {
 
 void rate_pairs_at(const unsigned char *block, Bits leads, Scores &scores) {
   if (leads != 0) scores.any_pair = true;
+  scores.pairs += static_cast<uint64_t>(std::popcount(leads));
   for (; leads != 0; leads &= leads - 1)
     rate_pair(block + static_cast<uint32_t>(std::countr_zero(leads)), scores);
 }
@@ -492,11 +494,27 @@ int32_t calc_rating_with(ZuvaAnalyserState *analyser, LoopKind loop) {
     std::fill_n(ratings, NCHARSETS, 0.0);
     return 1;
   }
+  analyser->rated_pairs = scores.pairs;
+  analyser->pair_scores[GBK] = scores.gbk;
+  analyser->pair_scores[BIG5] = scores.big5;
   ratings[GBK] = (scores.accepted & GBK_ACCEPTS) != 0 ? scores.gbk : IMPOSSIBLE_RATING;
   ratings[BIG5] = (scores.accepted & BIG5_ACCEPTS) != 0 ? scores.big5 : IMPOSSIBLE_RATING;
   // HZ, being 7-bit, refuses every pair.
   ratings[HZ] = scores.any_pair ? IMPOSSIBLE_RATING : 0.0;
   return 1;
+}
+
+PairScoreSpread pair_score_spread() {
+  // The score of a pair is the frequency of its character if listed, 0
+  // if not; in Chinese text the character of frequency f comes with
+  // chance f.
+  double mean = 0.0;
+  double square = 0.0;
+  for (const zh_weight &entry : GBK_WORDLIST) {
+    mean += entry.freq * entry.freq;
+    square += entry.freq * entry.freq * entry.freq;
+  }
+  return {mean, square - mean * mean};
 }
 
 // When the second best charset holds an invalid pair, the best one is the

@@ -38,6 +38,15 @@ int32_t is_hz(const unsigned char *pair);
 const zh_weight *in_gbk(const unsigned char *pair);
 const zh_weight *in_big5(const unsigned char *pair);
 
+// The mean and the variance of the score that one pair of Chinese text
+// adds to its charset's rating: how far a sample's rating is from that of
+// Chinese text tells how much the sample looks like Chinese.
+struct PairScoreSpread {
+  double mean;
+  double variance;
+};
+PairScoreSpread pair_score_spread();
+
 // The language's rating hook and its hook (always 1; 1 when it changed
 // the ratings).
 int32_t calc_rating(ZuvaAnalyserState *analyser);

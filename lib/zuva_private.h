@@ -270,6 +270,11 @@ struct ZuvaAnalyserState {
   // Where the 8-bit bytes of the last sample stood, for the candidates
   // (all zero unless it was taken for 8-bit text).
   ZuvaEightBitLayout eight_bit_layout;
+  // What the Chinese rating read of the last sample, for the candidates:
+  // its pairs of 8-bit bytes and the summed frequencies that GBK and Big5
+  // gave them before the hook (zero for the other languages).
+  uint64_t rated_pairs;
+  double pair_scores[2];
   ZuvaAnalyserOptions options;
   ZuvaAnalysisRecord last_analysis;
 };

@@ -179,35 +179,55 @@ Analyser analysed_in_way(const char *lang, bool refined) {
   return analyser;
 }
 
+constexpr TypicalityBand BANDS[] = {TypicalityBand::FEW, TypicalityBand::ATYPICAL, TypicalityBand::DOUBTFUL,
+                                    TypicalityBand::TYPICAL};
+
 // Every map rises strictly from nearly 0 to nearly 1 over the whole range
-// of confidences, so that it keeps the order of the answers and can be
-// undone by its generator.
+// of confidences, so that it keeps the order of the answers.
 TEST(Calibration, EveryMapRisesStrictly) {
   const CalibrationCase cases[] = {{"cs", false, true}, {"cs", false, false}, {"cs", true, true},
                                    {"cs", true, false}, {"auto", true, true}, {"auto", true, false}};
   for (const CalibrationCase &c : cases) {
     Analyser analyser = analysed_in_way(c.lang, c.refined);
-    const std::span<const CalibrationKnot> knots = calibration_map(analyser.get(), c.rated);
-    double previous = 0.0;
-    for (int step = -3000; step <= 3000; step++) {
-      const double raw = 1.0 / (1.0 + std::exp(-step / 100.0));
-      const double confidence = calibrate(raw, knots);
-      ASSERT_GT(confidence, previous) << c.lang << " " << c.refined << " " << c.rated << " at " << raw;
-      ASSERT_LT(confidence, 1.0);
-      previous = confidence;
+    for (const TypicalityBand band : BANDS) {
+      const std::span<const CalibrationKnot> knots = calibration_map(analyser.get(), c.rated, band);
+      double previous = 0.0;
+      for (int step = -3000; step <= 3000; step++) {
+        const double raw = 1.0 / (1.0 + std::exp(-step / 100.0));
+        const double confidence = calibrate(raw, knots);
+        ASSERT_GT(confidence, previous)
+            << c.lang << " " << c.refined << " " << c.rated << " " << static_cast<int>(band) << " at " << raw;
+        ASSERT_LT(confidence, 1.0);
+        previous = confidence;
+      }
     }
   }
 }
 
-TEST(Calibration, EachWayOfDecidingHasItsMap) {
+// Each way of deciding has its maps, and the rated answers one for each
+// band of typicality; a multibyte answer, whose test reads any language,
+// has the same map in every band.
+TEST(Calibration, EachWayOfDecidingAndBandHasItsMap) {
   Analyser classic = analysed_in_way("cs", false);
   Analyser refined = analysed_in_way("cs", true);
   Analyser automatic = analysed_in_way("auto", true);
+  const TypicalityBand typical = TypicalityBand::TYPICAL;
   for (const bool rated : {true, false}) {
-    EXPECT_NE(calibration_map(classic.get(), rated).data(), calibration_map(refined.get(), rated).data());
-    EXPECT_NE(calibration_map(refined.get(), rated).data(), calibration_map(automatic.get(), rated).data());
+    EXPECT_NE(calibration_map(classic.get(), rated, typical).data(),
+              calibration_map(refined.get(), rated, typical).data());
+    EXPECT_NE(calibration_map(refined.get(), rated, typical).data(),
+              calibration_map(automatic.get(), rated, typical).data());
   }
-  EXPECT_NE(calibration_map(classic.get(), true).data(), calibration_map(classic.get(), false).data());
+  EXPECT_NE(calibration_map(classic.get(), true, typical).data(),
+            calibration_map(classic.get(), false, typical).data());
+  for (const TypicalityBand band : BANDS) {
+    if (band != typical) {
+      EXPECT_NE(calibration_map(automatic.get(), true, band).data(),
+                calibration_map(automatic.get(), true, typical).data());
+    }
+    EXPECT_EQ(calibration_map(automatic.get(), false, band).data(),
+              calibration_map(automatic.get(), false, typical).data());
+  }
 }
 
 // The runners-up of an answer keep their chances in the room that the
@@ -715,6 +735,116 @@ TEST(Auto, IsAnAnalyserOfNoListedLanguage) {
   EXPECT_EQ(n, 0u);
   Analyser given = make_analyser("ru");
   EXPECT_EQ(zuva_get_detected_language(given.get()), nullptr);
+}
+
+// ---- weak answers ----
+
+// The bytes of an encoded fixture (tests/fixtures/encoded): text in the
+// charset it is written in, most of it in languages the library does not
+// know.
+Bytes read_encoded_fixture(const std::string &name) {
+  std::ifstream in(std::string(ZUVA_SOURCE_DIR) + "/tests/fixtures/encoded/" + name + ".txt",
+                   std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Below this an answer is weak; the development corpus has answers at or
+// above it right at least 97 % of the time, over every kind of text.
+constexpr double SURE_CONFIDENCE = 0.9;
+
+struct WeakCase {
+  const char *name;
+  const char *fixture;
+};
+
+void PrintTo(const WeakCase &c, std::ostream *os) { *os << c.name; }
+
+// Text in a language that no model describes is often read as one that a
+// model does: French in windows-1252 as Slovak in windows-1250, Hebrew as
+// Bulgarian, Korean in EUC-KR as Chinese in GBK.  Whatever "auto" answers
+// for it, it does not answer with confidence.
+const WeakCase WEAK_CASES[] = {
+    {"FrenchCp1252", "fr.cp1252"},     {"GreekCp1253", "el.cp1253"},         {"HebrewCp1255", "he.cp1255"},
+    {"ThaiTis620", "th.tis_620"},      {"JapaneseShiftJis", "ja.shift_jis"}, {"KoreanEucKr", "ko.euc_kr"},
+    {"TurkishLatin5", "tr.iso8859_9"},
+};
+
+class UnknownLanguage : public testing::TestWithParam<WeakCase> {};
+
+TEST_P(UnknownLanguage, IsRefusedOrWeak) {
+  const Bytes sample = read_encoded_fixture(GetParam().fixture);
+  ASSERT_FALSE(sample.empty());
+  Analyser analyser = make_refined_analyser("auto");
+  if (analyse(analyser.get(), sample).charset == ZUVA_CS_UNKNOWN) return;
+  const std::vector<ZuvaCandidate> list = candidates_of(analyser.get());
+  ASSERT_FALSE(list.empty());
+  EXPECT_LT(list[0].confidence, SURE_CONFIDENCE) << zuva_charset_name(list[0].charset, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnknownLanguage, testing::ValuesIn(WEAK_CASES),
+                         [](const testing::TestParamInfo<WeakCase> &param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+// What the confidence is calibrated from tells such text from text of the
+// library's languages: the letters of the fixtures, read in the charset
+// that "auto" answers, are far from what that language's text shows.
+struct EvidenceCase {
+  const char *name;
+  const char *lang;     // of a fixture in tests/fixtures/text, or null
+  const char *charset;  // its encoding, or the encoded fixture's name
+  size_t characters;    // of the fixture's start taken, 0 for all
+  TypicalityBand band;
+  int32_t rated;
+};
+
+void PrintTo(const EvidenceCase &c, std::ostream *os) { *os << c.name; }
+
+const EvidenceCase EVIDENCE_CASES[] = {
+    {"RussianKoi8r", "ru", "koi8r", 0, TypicalityBand::TYPICAL, 1},
+    {"CzechLatin2", "cs", "iso88592", 0, TypicalityBand::TYPICAL, 1},
+    {"ChineseGbk", nullptr, "zh.gbk", 0, TypicalityBand::TYPICAL, 1},
+    {"FewLetters", "cs", "iso88592", 40, TypicalityBand::FEW, 1},
+    {"Utf8", "ru", "utf-8", 0, TypicalityBand::TYPICAL, 0},
+    {"Greek", nullptr, "el.cp1253", 0, TypicalityBand::ATYPICAL, 1},
+    {"Hebrew", nullptr, "he.cp1255", 0, TypicalityBand::ATYPICAL, 1},
+    {"KoreanAsChinese", nullptr, "ko.euc_kr", 0, TypicalityBand::ATYPICAL, 1},
+};
+
+Bytes evidence_sample(const EvidenceCase &c) {
+  if (c.lang == nullptr) return read_encoded_fixture(c.charset);
+  std::u32string text = zuva_test::decode_utf8(zuva_test::read_fixture(c.lang));
+  if (c.characters != 0) text.resize(c.characters);
+  if (std::string(c.charset) == "utf-8") return zuva_test::encode_utf8(text);
+  return *zuva_test::encode_code_page(text, charset_id(c.charset));
+}
+
+class AnswerEvidence : public testing::TestWithParam<EvidenceCase> {};
+
+TEST_P(AnswerEvidence, TellsHowTypicalTheLettersAre) {
+  const EvidenceCase &c = GetParam();
+  Analyser analyser = make_refined_analyser("auto");
+  ASSERT_NE(analyse(analyser.get(), evidence_sample(c)).charset, ZUVA_CS_UNKNOWN);
+  ZuvaAnswerEvidence evidence{};
+  ASSERT_EQ(zuva_get_answer_evidence(analyser.get(), &evidence), 1);
+  EXPECT_EQ(evidence.band, static_cast<int32_t>(c.band))
+      << evidence.typicality << " over " << evidence.letters;
+  EXPECT_EQ(evidence.rated, c.rated);
+  EXPECT_GT(evidence.chance, 0.0);
+  EXPECT_LE(evidence.chance, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnswerEvidence, testing::ValuesIn(EVIDENCE_CASES),
+                         [](const testing::TestParamInfo<EvidenceCase> &param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+TEST(AnswerEvidence, NoneAfterARefusal) {
+  Analyser analyser = make_refined_analyser("auto");
+  ZuvaAnswerEvidence evidence{};
+  EXPECT_EQ(zuva_get_answer_evidence(analyser.get(), &evidence), 0);
+  ASSERT_EQ(analyse(analyser.get(), std::string("\x01\x02\x03")).charset, ZUVA_CS_UNKNOWN);
+  EXPECT_EQ(zuva_get_answer_evidence(analyser.get(), &evidence), 0);
 }
 
 }  // namespace

@@ -7,9 +7,10 @@ Standard library only.  Two steps, as the other generators:
   gen_calibration.py --from-corpus [--build DIR] [--corpus DIR] [--data FILE]
       Analyses the samples of bench/accuracy (cut from the development
       corpus that tools/build_corpus.py writes) in each way of deciding,
-      and writes tools/data/calibration.tsv: for each way of deciding and
-      kind of answer, groups of answers by their uncalibrated confidence,
-      with how many answers each holds and how many of them are right.
+      and writes tools/data/calibration.tsv: for each way of deciding, kind
+      of answer and band of typicality, groups of answers by their
+      uncalibrated confidence, with how many answers each holds and how
+      many of them are right.
       Needs the built library (DIR, default build/default) and the corpus;
       run by hand when the library's decisions or models change.
 
@@ -18,23 +19,26 @@ Standard library only.  Two steps, as the other generators:
       lib/generated/calibration.h.  The library build never runs this; a
       test reruns it and compares the output with the committed header.
 
-The maps.  Answers of one way of deciding (classic, refined, "auto") and
-kind (an 8-bit charset rated by the byte models, or a multibyte encoding
-recognised by its test) are sorted by the log-odds of their uncalibrated
-confidence and cut into groups whose share of right answers rises from one
+The maps.  Answers of one way of deciding (classic, refined, "auto"), kind
+(an 8-bit charset rated by the byte models, or a multibyte encoding
+recognised by its test) and band of typicality (how typical of the
+answer's language in its charset the sample's letters are: too few to
+tell, atypical, doubtful or typical; a multibyte answer is typical, its
+test reading any language) are sorted by the log-odds of their
+uncalibrated confidence and cut into groups whose share of right answers rises from one
 to the next (pooling adjacent violators), each group at least MIN_GROUP
 answers.  Every answer of a group gets about the group's share right, with
 half an answer added to either side (so that no share is 0 or 1): the map
 rises by FLAT_SLOPE across a group, from its share at the group's lowest
 log-odds, to the next group's share in a straight line between groups,
-and by FLAT_SLOPE beyond the first and the last, so that it rises strictly
-and can be undone.  The map is for the answer;
+and by FLAT_SLOPE beyond the first and the last, so that it rises
+strictly.  The map is for the answer;
 the runners-up keep their uncalibrated chances, in the room that the
 answer leaves.
 
-The library reports calibrated confidences; the first step undoes the
-committed map on them to find the uncalibrated ones, so that rerunning it
-on the same library and corpus gives the same groups.
+The first step reads the uncalibrated confidence and the band of each
+answer through zuva_get_answer_evidence, so that rerunning it on the same
+library and corpus gives the same groups whatever the committed maps.
 """
 
 import argparse
@@ -52,6 +56,11 @@ HEADER = REPO / "lib" / "generated" / "calibration.h"
 
 MODES = ("classic", "refined", "auto")
 KINDS = ("rated", "multibyte")
+# In the order of the library's TypicalityBand; a multibyte answer is
+# always typical.
+BANDS = ("few", "atypical", "doubtful", "typical")
+KIND_BANDS = {"rated": BANDS, "multibyte": ("typical",)}
+TABLES = [(mode, kind, band) for mode in MODES for kind in KINDS for band in KIND_BANDS[kind]]
 # Fewer answers than this make a share too uncertain to stand alone.
 MIN_GROUP = 200
 # The uncalibrated log-odds are taken between these bounds.
@@ -69,8 +78,7 @@ def log_odds(p):
 
 
 def group_log_odds(answers, right):
-    """Rounded as the header writes it, so that the first step undoes the
-    very map that the library applies."""
+    """Rounded as the header writes it."""
     return round(math.log((right + 0.5) / (answers - right + 0.5)), 9)
 
 
@@ -99,18 +107,6 @@ def apply_map(knots, x):
     raise AssertionError("unreachable")
 
 
-def undo_map(knots, y):
-    """The uncalibrated log-odds whose calibrated log-odds is y."""
-    if y <= knots[0][1]:
-        return knots[0][0] + (y - knots[0][1]) / FLAT_SLOPE
-    if y >= knots[-1][1]:
-        return knots[-1][0] + (y - knots[-1][1]) / FLAT_SLOPE
-    for (x0, y0), (x1, y1) in zip(knots, knots[1:]):
-        if y <= y1:
-            return x0 + (x1 - x0) * (y - y0) / (y1 - y0)
-    raise AssertionError("unreachable")
-
-
 # ---- the data file ----
 
 
@@ -119,53 +115,78 @@ def read_data(path):
     for line in pathlib.Path(path).read_text().splitlines():
         if not line or line.startswith("#"):
             continue
-        mode, kind, low, high, answers, right = line.split("\t")
-        tables[(mode, kind)].append((float(low), float(high), int(answers), int(right)))
+        mode, kind, band, low, high, answers, right = line.split("\t")
+        tables[(mode, kind, band)].append((float(low), float(high), int(answers), int(right)))
     check(tables)
     return tables
 
 
 def check(tables):
-    for mode in MODES:
-        for kind in KINDS:
-            groups = tables.get((mode, kind))
-            if not groups:
-                sys.exit(f"calibration data: no groups for {mode} {kind}")
-            for low, high, answers, right in groups:
-                if not (0 <= right <= answers and answers > 0 and -LOG_ODDS_LIMIT <= low <= high <= LOG_ODDS_LIMIT):
-                    sys.exit(f"calibration data: bad group {mode} {kind} {low} {high} {answers} {right}")
-            knots = knots_of(groups)
-            for (x0, y0), (x1, y1) in zip(knots, knots[1:]):
-                if not (x1 > x0 and y1 > y0):
-                    sys.exit(f"calibration data: {mode} {kind} does not rise at {x0:.4f}")
+    unknown = set(tables) - set(TABLES)
+    if unknown:
+        sys.exit(f"calibration data: no such table {' '.join(sorted(unknown)[0])}")
+    for table in TABLES:
+        name = " ".join(table)
+        groups = tables.get(table)
+        if not groups:
+            sys.exit(f"calibration data: no groups for {name}")
+        for low, high, answers, right in groups:
+            if not (0 <= right <= answers and answers > 0 and -LOG_ODDS_LIMIT <= low <= high <= LOG_ODDS_LIMIT):
+                sys.exit(f"calibration data: bad group {name} {low} {high} {answers} {right}")
+        knots = knots_of(groups)
+        for (x0, y0), (x1, y1) in zip(knots, knots[1:]):
+            if not (x1 > x0 and y1 > y0):
+                sys.exit(f"calibration data: {name} does not rise at {x0:.4f}")
 
 
 def write_data(path, tables, source):
-    lines = ["# The confidence of answers on the development corpus, by way of deciding and",
-             "# kind of answer: groups by uncalibrated log-odds (the lowest and the",
-             "# highest of each), with the answers of each group and the right ones.",
-             "# Written by",
+    lines = ["# The confidence of answers on the development corpus, by way of deciding,",
+             "# kind of answer and band of typicality: groups by uncalibrated log-odds",
+             "# (the lowest and the highest of each), with the answers of each group and",
+             "# the right ones.  Written by",
              "# tools/gen_calibration.py --from-corpus; " + source,
-             "# mode\tkind\tlowest\thighest\tanswers\tright"]
-    for mode in MODES:
-        for kind in KINDS:
-            for low, high, answers, right in tables[(mode, kind)]:
-                lines.append(f"{mode}\t{kind}\t{low:.6f}\t{high:.6f}\t{answers}\t{right}")
+             "# mode\tkind\tband\tlowest\thighest\tanswers\tright"]
+    for mode, kind, band in TABLES:
+        for low, high, answers, right in tables[(mode, kind, band)]:
+            lines.append(f"{mode}\t{kind}\t{band}\t{low:.6f}\t{high:.6f}\t{answers}\t{right}")
     pathlib.Path(path).write_text("\n".join(lines) + "\n")
 
 
 # ---- the header ----
 
-TABLE_NAMES = {(mode, kind): f"CALIBRATION_{mode.upper()}_{kind.upper()}" for mode in MODES for kind in KINDS}
+TABLE_NAMES = {table: "CALIBRATION_" + "_".join(part.upper() for part in table) for table in TABLES}
+
+
+def maps_text():
+    """The maps by way of deciding, kind and band: a multibyte answer's map
+    stands in every band."""
+    out = [f"inline constexpr size_t CALIBRATION_{name.upper()} = {i};" for i, name in enumerate(MODES)]
+    out += [f"inline constexpr size_t CALIBRATION_{name.upper()} = {i};" for i, name in enumerate(KINDS)]
+    out += [f"inline constexpr size_t CALIBRATION_BAND_{name.upper()} = {i};" for i, name in enumerate(BANDS)]
+    out.append("")
+    out.append("// By way of deciding, kind of answer and band of typicality.")
+    out.append(f"inline constexpr std::span<const CalibrationKnot> CALIBRATION_MAPS[{len(MODES)}][{len(KINDS)}]"
+               f"[{len(BANDS)}] = {{")
+    for mode in MODES:
+        out.append("    {")
+        for kind in KINDS:
+            names = [TABLE_NAMES[(mode, kind, band if band in KIND_BANDS[kind] else KIND_BANDS[kind][-1])]
+                     for band in BANDS]
+            out.append("        {" + ", ".join(names) + "},")
+        out.append("    },")
+    out.append("};")
+    out.append("")
+    return out
 
 
 def header_text(tables):
     out = ["// Generated by tools/gen_calibration.py from tools/data/calibration.tsv:",
            "// do not edit; rerun the generator.",
            "//",
-           "// The calibration of the confidence, by way of deciding and kind of",
-           "// answer: knots of uncalibrated log-odds and the log-odds of the share",
-           "// of such answers that was right on the development corpus.",
+           "// The calibration of the confidence, by way of deciding, kind of answer",
+           "// and band of typicality: knots of uncalibrated log-odds and the",
+           "// log-odds of the share of such answers that was right on the",
+           "// development corpus.",
            "//",
            "// Included by candidates.cpp after CalibrationKnot is defined.",
            "",
@@ -175,18 +196,18 @@ def header_text(tables):
            f"inline constexpr double CALIBRATION_LOG_ODDS_LIMIT = {LOG_ODDS_LIMIT!r};",
            f"inline constexpr double CALIBRATION_FLAT_SLOPE = {FLAT_SLOPE!r};",
            ""]
-    for mode in MODES:
-        for kind in KINDS:
-            groups = tables[(mode, kind)]
-            knots = knots_of(groups)
-            out.append(f"inline constexpr CalibrationKnot {TABLE_NAMES[(mode, kind)]}[{len(knots)}] = {{")
-            for low, high, answers, right in groups:
-                y = group_log_odds(answers, right)
-                out.append(f"    {{{low:.6f}, {y:.9f}}},  // {right} of {answers} right")
-                if high > low:
-                    out.append(f"    {{{high:.6f}, {y + FLAT_SLOPE * (high - low):.9f}}},")
-            out.append("};")
-            out.append("")
+    for table in TABLES:
+        groups = tables[table]
+        knots = knots_of(groups)
+        out.append(f"inline constexpr CalibrationKnot {TABLE_NAMES[table]}[{len(knots)}] = {{")
+        for low, high, answers, right in groups:
+            y = group_log_odds(answers, right)
+            out.append(f"    {{{low:.6f}, {y:.9f}}},  // {right} of {answers} right")
+            if high > low:
+                out.append(f"    {{{high:.6f}, {y + FLAT_SLOPE * (high - low):.9f}}},")
+        out.append("};")
+        out.append("")
+    out += maps_text()
     out.append("#endif  // ZUVA_GENERATED_CALIBRATION_H")
     return "\n".join(out) + "\n"
 
@@ -206,17 +227,15 @@ def load_accuracy():
     return module
 
 
-def answer_kind(library, charset):
-    """As the library tells them: an 8-bit charset with a map or a Chinese
-    two-byte charset is rated, anything else is recognised by its test."""
-    if library.ucs2_map(charset) is not None:
-        return "rated"
-    return "rated" if library.name(charset).upper() in ("GBK", "BIG5") else "multibyte"
+class AnswerEvidence(ctypes.Structure):
+    _fields_ = [("chance", ctypes.c_double), ("typicality", ctypes.c_double), ("letters", ctypes.c_uint64),
+                ("band", ctypes.c_int32), ("rated", ctypes.c_int32)]
 
 
-def measure(build, corpus, current):
+def measure(build, corpus):
     accuracy = load_accuracy()
     library = accuracy.Library(build)
+    library.lib.zuva_get_answer_evidence.argtypes = [ctypes.c_void_p, ctypes.POINTER(AnswerEvidence)]
     zuva = accuracy.Zuva(library)
     samples = list(accuracy.all_samples(library, corpus, accuracy.DEFAULT_SAMPLES))
     points = collections.defaultdict(list)
@@ -224,14 +243,13 @@ def measure(build, corpus, current):
         for mode in MODES:
             lang, refined = ("auto", True) if mode == "auto" else (sample.given, mode == "refined")
             outcome, confidence, _ = zuva.analyse(lang, refined, sample)
-            if confidence is None:
+            evidence = AnswerEvidence()
+            if confidence is None or not library.lib.zuva_get_answer_evidence(library.analyser(lang, refined),
+                                                                              ctypes.byref(evidence)):
                 continue
-            analyser = library.analyser(lang, refined)
-            first = accuracy.Candidate()
-            library.lib.zuva_get_candidates(analyser, ctypes.byref(first), 1)
-            kind = answer_kind(library, first.charset)
-            raw = undo_map(current[(mode, kind)], log_odds(confidence)) if current else log_odds(confidence)
-            points[(mode, kind)].append((max(-LOG_ODDS_LIMIT, min(LOG_ODDS_LIMIT, raw)), outcome == "correct"))
+            kind = KINDS[0] if evidence.rated else KINDS[1]
+            raw = max(-LOG_ODDS_LIMIT, min(LOG_ODDS_LIMIT, log_odds(evidence.chance)))
+            points[(mode, kind, BANDS[evidence.band])].append((raw, outcome == "correct"))
     return len(samples), points
 
 
@@ -287,10 +305,8 @@ def main():
     args = parser.parse_args()
     if args.from_corpus:
         corpus = args.corpus or str(pathlib.Path(args.build) / "corpus")
-        current = {key: knots_of(groups) for key, groups in read_data(args.data).items()} \
-            if pathlib.Path(args.data).exists() else None
-        count, points = measure(args.build, corpus, current)
-        tables = {key: rising_groups(points[key]) for key in ((m, k) for m in MODES for k in KINDS)}
+        count, points = measure(args.build, corpus)
+        tables = {table: rising_groups(points[table]) for table in TABLES}
         check(tables)
         write_data(args.data, tables, f"{count:,} samples")
         print(f"{args.data}: {sum(len(g) for g in tables.values())} groups from {count:,} samples")

@@ -162,6 +162,8 @@ class TestCandidatesAndGuessedLanguage(ToolTest):
     def candidates_of_line(self, line):
         head, _, listed = line.partition("; candidates: ")
         self.assertTrue(listed, line)
+        # A weak answer says so before its candidates.
+        head = re.sub(r"; weak answer \(confidence [0-9.]+\)$", "", head)
         return head, [self.CANDIDATE.match(part).groups() for part in listed.split(", ")]
 
     def test_the_text_line_ends_in_the_ranked_candidates(self):
