@@ -56,7 +56,8 @@ STREAM_READ_LIMIT: int = _zuva.STREAM_LIMIT
 #: without a writer would keep them waiting for ever.
 READ_TIMEOUT: float = 10.0
 
-#: The confidence below which ``decode`` refuses an answer by default.
+#: The confidence below which ``decode`` refuses an answer by default, the
+#: command's default: below it an answer is more likely wrong than right.
 MIN_CONFIDENCE: float = 0.5
 
 _STYLES: Dict[str, int] = dict(_zuva.NAME_STYLES)
