@@ -402,6 +402,15 @@ typedef struct ZuvaCandidate {
  * most of the chance), so that none exceeds it. */
 ZUVA_API uint32_t zuva_get_candidates(const ZuvaAnalyserState *analyser, ZuvaCandidate *out, uint32_t max);
 
+/* The confidence below which an answer is weak: over all the development
+ * text, the library's languages and the others, an answer below it is
+ * more likely wrong than right.  The zuva command and the Python package
+ * convert by a weak answer only when told to; every candidate of a failed
+ * analysis is below it.  A caller for whom a wrong conversion costs more
+ * than a refusal takes a higher limit (0.8: 99 % of the answers at or
+ * above it are right, and 8 % of the right ones are below it). */
+#define ZUVA_WEAK_CONFIDENCE 0.5
+
 /* The language that the last analysis of an "auto" analyser decided on
  * (constant text): a language code for 8-bit text; "__" for text in a
  * multibyte encoding, whose language the analysis does not tell; null

@@ -11,6 +11,7 @@
 // The most confidence that a candidate of a failed analysis has: below
 // one half, and still below it when rounded to three decimals.
 inline constexpr double FAILED_CEILING = 0.499;
+static_assert(FAILED_CEILING < ZUVA_WEAK_CONFIDENCE, "every candidate of a failed analysis is weak");
 
 // A knot of a calibration map: the log-odds of an uncalibrated confidence,
 // and the log-odds of the share of such answers that was right on the

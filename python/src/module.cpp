@@ -905,6 +905,7 @@ PYBIND11_MODULE(_zuva, m) {
   m.attr("AUTO_LANGUAGE") = AUTO_LANGUAGE;
   m.attr("NAME_STYLES") = name_styles();
   m.attr("CS_UNKNOWN") = ZUVA_CS_UNKNOWN;
+  m.attr("WEAK_CONFIDENCE") = ZUVA_WEAK_CONFIDENCE;
   m.attr("EOK") = static_cast<int32_t>(ZUVA_EOK);
   m.attr("SURFACE_UNKNOWN") = static_cast<uint32_t>(ZUVA_SURFACE_UNKNOWN);
 

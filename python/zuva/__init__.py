@@ -58,7 +58,7 @@ READ_TIMEOUT: float = 10.0
 
 #: The confidence below which ``decode`` refuses an answer by default, the
 #: command's default: below it an answer is more likely wrong than right.
-MIN_CONFIDENCE: float = 0.5
+MIN_CONFIDENCE: float = _zuva.WEAK_CONFIDENCE
 
 _STYLES: Dict[str, int] = dict(_zuva.NAME_STYLES)
 

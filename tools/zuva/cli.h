@@ -215,13 +215,13 @@ std::string language_codes_text();
 
 enum class OutputFormat { HUMAN, NAME, JSON };
 
-// The confidence below which an answer is weak: its text line says so, and
-// --to-utf8 and --in-place do not convert by it unless forced.  Below it
-// an answer is more likely wrong than right, over all development text
-// (bench/accuracy, languages the library does not know included); a higher
-// limit would hold back short real text that converts right, such as a
-// line of quoted-printable Slovak with six accented letters (0.58).
-inline constexpr double DEFAULT_MIN_CONFIDENCE = 0.5;
+// The confidence below which an answer is weak by default: its text line
+// says so, and --to-utf8 and --in-place do not convert by it unless
+// forced.  The library's limit, below which an answer is more likely wrong
+// than right; a higher one would hold back short real text that converts
+// right, such as a line of quoted-printable Slovak with six accented
+// letters (0.58).
+inline constexpr double DEFAULT_MIN_CONFIDENCE = ZUVA_WEAK_CONFIDENCE;
 
 // The confidence of `result`, the answer of the last analysis; nothing
 // when there is no answer.
