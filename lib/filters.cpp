@@ -32,7 +32,9 @@ constexpr double SHORTFALL_PENALTY = 0.5;
 // are read and written atomically.
 static_assert(std::atomic_ref<uint32_t>::required_alignment <= alignof(uint32_t));
 
-// The index of charset `name` in the analyser's language.
+// The index of charset `name` in the analyser's language.  A hook record
+// names its charset (its layout is public, and callers of the engines
+// write their own), so its first use looks the name up.
 uint32_t charset_index(const ZuvaAnalyserState *analyser, const char *name) {
   const int32_t id = zuva_name_to_charset(name);
   zuva_assert(id != ZUVA_CS_UNKNOWN);

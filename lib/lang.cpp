@@ -1,5 +1,5 @@
-// The language registry: binds an analyser to its language, resolves the
-// language's charset names once per analyser, and answers the questions
+// The language registry: binds an analyser to its language and the
+// identifiers of the language's charsets, and answers the questions
 // callers ask about languages.  The registry itself is constant.
 
 #include <algorithm>

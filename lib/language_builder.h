@@ -7,9 +7,10 @@
 // read: its alphabet and its charsets in their order of prevalence.  BuiltLanguage derives from
 // the record, while the library compiles, every table of ZuvaLanguageInfo
 // and the hook records and procedures, each charset's bytes found through
-// its Unicode map.  The statistics are thus written once, no table can
-// drift from another, and a letter that a charset cannot encode stops the
-// build instead of vanishing silently.
+// its Unicode map and its identifier through the charset records.  The
+// statistics are thus written once, no table can drift from another, and
+// a letter that a charset cannot encode stops the build instead of
+// vanishing silently.
 //
 // Adding a language:
 //   1. lib/lang_xx.cpp: the record, BuiltLanguage of it, and from that the
