@@ -899,7 +899,7 @@ class TestHelpAndVersion(ToolTest):
         run = zuva("--help")
         self.assertEqual(run.status, EXIT_RECOGNISED)
         self.assertEqual(zuva("-h").stdout, run.stdout)
-        manual = (pathlib.Path(ARGS.source_dir) / "tools" / "zuva.1").read_text().replace("\\-", "-")
+        manual = (pathlib.Path(ARGS.source_dir) / "cli" / "zuva.1").read_text().replace("\\-", "-")
         options = re.findall(r"--[a-z0-9-]+", run.stdout)
         self.assertIn("--double-utf8", options)
         for option in options:
@@ -911,7 +911,7 @@ class TestHelpAndVersion(ToolTest):
     def test_the_manual_page_gives_the_defaults_of_the_help(self):
         # The help takes them from the library and the tool's limits.
         help_text = " ".join(zuva("--help").stdout.split())
-        manual = " ".join((pathlib.Path(ARGS.source_dir) / "tools" / "zuva.1").read_text().split())
+        manual = " ".join((pathlib.Path(ARGS.source_dir) / "cli" / "zuva.1").read_text().split())
         significant = re.search(r"--significant=N minimum number of significant characters \((\d+)\)", help_text)
         threshold = re.search(r"--threshold=X .*? at least 1 \(([0-9.]+)\)", help_text)
         stream = re.search(r"and (\d+)M of a pipe", help_text)
