@@ -58,10 +58,6 @@ constexpr bool is_printable_or_space(unsigned char c) {
   return zuva_ctype_test(c, ZUVA_CTYPE_PRINT | ZUVA_CTYPE_SPACE);
 }
 
-// Byte values 0x00..0x04: the high bytes of the UCS-2 units of U+0000 to
-// U+04FF, where nearly all text of the supported languages lies.
-constexpr unsigned HIGHEST_PLAUSIBLE_HIGH_BYTE = 0x04;
-
 // Is the 16-bit value high, low a plausible character: below U+0500 and,
 // below U+0100, printable ASCII or white space?  The unit of either test
 // (a UCS-2 unit, the low half of a UCS-4 one) is plausible by this.
@@ -181,8 +177,7 @@ constexpr unsigned LANE_BITS = 8;
 // Lane k of a word holds the byte at p[k] (load_little_endian): later
 // bytes are in higher lanes.
 constexpr unsigned LANES = WORD_BYTES;
-// Lead bytes announce up to this many continuation bytes.
-constexpr unsigned LONGEST_ANNOUNCEMENT = LONGEST_SEQUENCE - 1;
+static_assert(LONGEST_ANNOUNCEMENT == LONGEST_SEQUENCE - 1);
 
 // The lanes of the bytes before `from`, down to `context`, in the highest
 // lanes of a word (the byte just before `from` in lane 7); missing bytes
@@ -254,141 +249,35 @@ bool utf8_structure_valid_portable(const unsigned char *context, const unsigned 
   return (wrong & present) == 0;
 }
 
-#if ZUVA_HAVE_SSE2
-
 namespace {
 
-constexpr ptrdiff_t VECTOR_BYTES = sizeof(__m128i);
-
-// Sixteen positions at a time.  The lead bytes that may require a
-// position to be a continuation byte are read with unaligned loads one to
-// five bytes before it; a saturating subtraction leaves a nonzero lane
-// exactly where the byte announces that many continuation bytes.  A
-// continuation byte where none is required, or a missing one where one
-// is, makes the lane's two masks equal.  `p` has five bytes before it.
-//
-// The helpers of the vector loops are inlined into them, which builds
-// their constants once per loop.
-__attribute__((always_inline)) inline __m128i structure_faults_sse2(const unsigned char *p, __m128i bytes) {
-  // Nonzero where the byte k + 1 before announces k + 1 continuations or
-  // more: the bytes from 0xC0, 0xE0, 0xF0, 0xF8, 0xFC on.
-  const __m128i required =
-      _mm_or_si128(_mm_or_si128(_mm_subs_epu8(load_vector(p - 1), splat(0xBF)),
-                                _mm_subs_epu8(load_vector(p - 2), splat(0xDF))),
-                   _mm_or_si128(_mm_or_si128(_mm_subs_epu8(load_vector(p - 3), splat(0xEF)),
-                                             _mm_subs_epu8(load_vector(p - 4), splat(0xF7))),
-                                _mm_subs_epu8(load_vector(p - LONGEST_ANNOUNCEMENT), splat(0xFB))));
-  const __m128i free_lanes = _mm_cmpeq_epi8(required, _mm_setzero_si128());
-  const __m128i continuations = _mm_cmpeq_epi8(_mm_and_si128(bytes, splat(0xC0)), splat(0x80));
-  const __m128i never_valid = _mm_cmpeq_epi8(_mm_max_epu8(bytes, splat(0xFE)), bytes);
-  return _mm_or_si128(_mm_cmpeq_epi8(continuations, free_lanes), never_valid);
-}
-
-// Sixteen bytes of ASCII with five more before them: no structure to check.
-__attribute__((always_inline)) inline bool ascii_after_ascii_sse2(const unsigned char *p, __m128i bytes) {
-  return _mm_movemask_epi8(_mm_or_si128(bytes, load_vector(p - LONGEST_ANNOUNCEMENT))) == 0;
+// The vector forms read the first vector and the bytes after the last
+// whole one with the portable form: the first vector's look-back would
+// reach before the range.
+template <typename Lanes>
+bool utf8_structure_valid_with(const unsigned char *begin, const unsigned char *end) {
+  if constexpr (IS_PORTABLE<Lanes>) {
+    return utf8_structure_valid_portable(begin, begin, end);
+  } else {
+    constexpr ptrdiff_t BYTES = Lanes::BYTES;
+    if (end - begin < 2 * BYTES) return utf8_structure_valid_portable(begin, begin, end);
+    if (!utf8_structure_valid_portable(begin, begin, begin + BYTES)) return false;
+    const unsigned char *p = begin + BYTES;
+    const unsigned char *stop = p + (end - p) / BYTES * BYTES;
+    if (!VectorLoops<Lanes>::utf8_structure_valid(p, stop)) return false;
+    return utf8_structure_valid_portable(begin, stop, end);
+  }
 }
 
 }  // namespace
 
-bool utf8_structure_valid_sse2(const unsigned char *begin, const unsigned char *end) {
-  if (end - begin < 2 * VECTOR_BYTES) return utf8_structure_valid_portable(begin, begin, end);
-  // The first vector's look-back would reach before the range.
-  if (!utf8_structure_valid_portable(begin, begin, begin + VECTOR_BYTES)) return false;
-  const unsigned char *p = begin + VECTOR_BYTES;
-  for (; end - p >= VECTOR_BYTES; p += VECTOR_BYTES) {
-    const __m128i bytes = load_vector(p);
-    if (ascii_after_ascii_sse2(p, bytes)) continue;
-    if (_mm_movemask_epi8(structure_faults_sse2(p, bytes)) != 0) return false;
-  }
-  return utf8_structure_valid_portable(begin, p, end);
+bool utf8_structure_valid(const unsigned char *begin, const unsigned char *end, LoopKind loop) {
+  return with_vector_width(
+      loop, [&](auto lanes) { return utf8_structure_valid_with<decltype(lanes)>(begin, end); });
 }
-
-#endif  // ZUVA_HAVE_SSE2
-
-#if ZUVA_HAVE_AVX2
-
-namespace {
-
-constexpr ptrdiff_t WIDE_VECTOR_BYTES = sizeof(__m256i);
-
-// The SSE2 loop's test on 32 positions at a time, for processors that
-// have AVX2.
-__attribute__((target("avx2"), always_inline)) inline __m256i structure_faults_avx2(const unsigned char *p,
-                                                                                    __m256i bytes) {
-  const __m256i required = _mm256_or_si256(
-      _mm256_or_si256(_mm256_subs_epu8(load_wide(p - 1), splat_wide(0xBF)),
-                      _mm256_subs_epu8(load_wide(p - 2), splat_wide(0xDF))),
-      _mm256_or_si256(_mm256_or_si256(_mm256_subs_epu8(load_wide(p - 3), splat_wide(0xEF)),
-                                      _mm256_subs_epu8(load_wide(p - 4), splat_wide(0xF7))),
-                      _mm256_subs_epu8(load_wide(p - LONGEST_ANNOUNCEMENT), splat_wide(0xFB))));
-  const __m256i free_lanes = _mm256_cmpeq_epi8(required, _mm256_setzero_si256());
-  const __m256i continuations =
-      _mm256_cmpeq_epi8(_mm256_and_si256(bytes, splat_wide(0xC0)), splat_wide(0x80));
-  const __m256i never_valid = _mm256_cmpeq_epi8(_mm256_max_epu8(bytes, splat_wide(0xFE)), bytes);
-  return _mm256_or_si256(_mm256_cmpeq_epi8(continuations, free_lanes), never_valid);
-}
-
-// The test of sequences of at most four bytes, whose lead bytes are below
-// 0xF8, in fewer operations: a nonzero lane where such a sequence is
-// broken, and wherever the 37 bytes from p - 5 on hold a byte above
-// LAST_CHARACTER_LEAD (the lead of a longer sequence or of one beyond
-// U+10FFFF, or a byte that is never valid), for which the whole test
-// decides and the lead bytes of characters are told from the others.
-__attribute__((target("avx2"), always_inline)) inline __m256i short_sequence_faults_avx2(
-    const unsigned char *p, __m256i bytes) {
-  const __m256i required =
-      _mm256_or_si256(_mm256_or_si256(_mm256_subs_epu8(load_wide(p - 1), splat_wide(0xBF)),
-                                      _mm256_subs_epu8(load_wide(p - 2), splat_wide(0xDF))),
-                      _mm256_subs_epu8(load_wide(p - 3), splat_wide(0xEF)));
-  const __m256i free_lanes = _mm256_cmpeq_epi8(required, _mm256_setzero_si256());
-  // As signed bytes the continuation bytes are the ones below 0xC0.
-  const __m256i continuations = _mm256_cmpgt_epi8(splat_wide(0xC0), bytes);
-  const __m256i window_max = _mm256_max_epu8(bytes, load_wide(p - LONGEST_ANNOUNCEMENT));
-  const __m256i beyond_characters = _mm256_subs_epu8(window_max, splat_wide(LAST_CHARACTER_LEAD));
-  return _mm256_or_si256(_mm256_cmpeq_epi8(continuations, free_lanes), beyond_characters);
-}
-
-__attribute__((target("avx2"), always_inline)) inline __m256i at_least_avx2(__m256i bytes, unsigned char c) {
-  return _mm256_cmpeq_epi8(_mm256_max_epu8(bytes, splat_wide(c)), bytes);
-}
-
-__attribute__((target("avx2"), always_inline)) inline bool ascii_after_ascii_avx2(const unsigned char *p,
-                                                                                  __m256i bytes) {
-  return _mm256_movemask_epi8(_mm256_or_si256(bytes, load_wide(p - LONGEST_ANNOUNCEMENT))) == 0;
-}
-
-}  // namespace
-
-__attribute__((target("avx2"))) bool utf8_structure_valid_avx2(const unsigned char *begin,
-                                                               const unsigned char *end) {
-  if (end - begin < 2 * WIDE_VECTOR_BYTES) return utf8_structure_valid_portable(begin, begin, end);
-  // The first vector's look-back would reach before the range.
-  if (!utf8_structure_valid_portable(begin, begin, begin + WIDE_VECTOR_BYTES)) return false;
-  const unsigned char *p = begin + WIDE_VECTOR_BYTES;
-  for (; end - p >= WIDE_VECTOR_BYTES; p += WIDE_VECTOR_BYTES) {
-    const __m256i bytes = load_wide(p);
-    if (ascii_after_ascii_avx2(p, bytes)) continue;
-    if (_mm256_movemask_epi8(structure_faults_avx2(p, bytes)) != 0) return false;
-  }
-  return utf8_structure_valid_portable(begin, p, end);
-}
-
-#endif  // ZUVA_HAVE_AVX2
 
 bool utf8_structure_valid(const unsigned char *begin, const unsigned char *end) {
-  switch (loop_for_step(fastest_loop(), LoopKind::AVX2)) {
-#if ZUVA_HAVE_AVX2
-    case LoopKind::AVX2:
-      return utf8_structure_valid_avx2(begin, end);
-#endif
-#if ZUVA_HAVE_SSE2
-    case LoopKind::SSE2:
-      return utf8_structure_valid_sse2(begin, end);
-#endif
-    default:
-      return utf8_structure_valid_portable(begin, begin, end);
-  }
+  return utf8_structure_valid(begin, end, fastest_loop());
 }
 
 // ------------------------------------------------------------------
@@ -402,11 +291,6 @@ bool utf8_structure_valid(const unsigned char *begin, const unsigned char *end) 
 // recognise the sample: a binary byte or a break in the structure.
 
 namespace {
-
-constexpr unsigned char TAB = 0x09;
-constexpr unsigned char FORM_FEED = 0x0C;
-constexpr unsigned char LAST_CONTROL = 0x1F;
-constexpr unsigned char DEL = 0x7F;
 
 // The binary class as the loops test it: a control character other than
 // the white space of text (tab, LF, form feed, CR), or DEL.
@@ -428,9 +312,8 @@ Word binary_lanes(Word word) {
   return (bytes_at_most(word, LAST_CONTROL) & ~text_controls) | lanes_equal_to(word, DEL);
 }
 
-// Bytes from 0xC0 up, two leading ones or more: in a structurally valid
-// range, the lead bytes.
-constexpr unsigned char FIRST_LEAD = 0xC0;
+// In a structurally valid range, the lead bytes are those from FIRST_LEAD
+// up.
 Word lead_lanes(Word word) { return word & (word << 1) & LANE_HIGH_BITS; }
 
 // The lead bytes from FIRST_CHARACTER_LEAD to LAST_CHARACTER_LEAD: not the
@@ -486,208 +369,34 @@ bool survey_portable(const unsigned char *context, const unsigned char *from, co
   return survey_word(load_little_endian(p, n), LANE_HIGH_BITS >> (LANE_BITS * (LANES - n)), state, survey);
 }
 
-// The vector loops count in byte lanes, which a run of at most this many
-// vectors cannot overflow.
-constexpr size_t VECTORS_PER_RUN = 255;
-
-// Where the run of whole vectors of `width` bytes that starts at `p` ends:
-// as far towards `end` as VECTORS_PER_RUN of them reach.
-inline const unsigned char *end_of_run(const unsigned char *p, const unsigned char *end, size_t width) {
-  return p + std::min(static_cast<size_t>(end - p) / width, VECTORS_PER_RUN) * width;
+template <typename Lanes>
+bool survey_with(const unsigned char *begin, const unsigned char *end, Utf8Survey &survey) {
+  if constexpr (IS_PORTABLE<Lanes>) {
+    return survey_portable(begin, begin, end, survey);
+  } else {
+    constexpr ptrdiff_t BYTES = Lanes::BYTES;
+    if (end - begin < 2 * BYTES) return survey_portable(begin, begin, end, survey);
+    // The first vector's look-back would reach before the range.
+    if (!survey_portable(begin, begin, begin + BYTES, survey)) return false;
+    const unsigned char *p = begin + BYTES;
+    const unsigned char *stop = p + (end - p) / BYTES * BYTES;
+    Utf8VectorCounts counts;
+    const bool clean = VectorLoops<Lanes>::survey_utf8(p, stop, counts);
+    survey.cr += counts.cr;
+    survey.lf += counts.lf;
+    survey.leads += counts.leads;
+    survey.characters += counts.characters;
+    if (counts.lf_alone) survey.every_lf_after_cr = false;
+    return clean && survey_portable(begin, stop, end, survey);
+  }
 }
 
 }  // namespace
-
-#if ZUVA_HAVE_SSE2
-
-namespace {
-
-__attribute__((always_inline)) inline __m128i binary_lanes_sse2(__m128i bytes, __m128i cr, __m128i lf) {
-  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, splat(LAST_CONTROL)), bytes);
-  const __m128i text_controls =
-      _mm_or_si128(_mm_or_si128(cr, lf),
-                   _mm_or_si128(_mm_cmpeq_epi8(bytes, splat(TAB)), _mm_cmpeq_epi8(bytes, splat(FORM_FEED))));
-  return _mm_or_si128(_mm_andnot_si128(text_controls, control), _mm_cmpeq_epi8(bytes, splat(DEL)));
-}
-
-__attribute__((always_inline)) inline __m128i at_least_sse2(__m128i bytes, unsigned char c) {
-  return _mm_cmpeq_epi8(_mm_max_epu8(bytes, splat(c)), bytes);
-}
-
-// The sum of the byte lanes of `counters`.
-uint64_t sum_of_lanes_sse2(__m128i counters) {
-  const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
-  return static_cast<uint64_t>(_mm_cvtsi128_si64(sums)) +
-         static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-}
-
-// The vectors from `p` to `stop`, at most VECTORS_PER_RUN of them, with
-// five bytes of the range before `p`.
-bool survey_run_sse2(const unsigned char *p, const unsigned char *stop, Utf8Survey &survey) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i cr_count = zero;
-  __m128i lf_count = zero;
-  __m128i lead_count = zero;
-  __m128i character_count = zero;
-  __m128i lf_alone = zero;
-  for (; p < stop; p += VECTOR_BYTES) {
-    const __m128i bytes = load_vector(p);
-    const __m128i cr = _mm_cmpeq_epi8(bytes, splat(CR));
-    const __m128i lf = _mm_cmpeq_epi8(bytes, splat(LF));
-    if (_mm_movemask_epi8(binary_lanes_sse2(bytes, cr, lf)) != 0) return false;
-    lf_alone = _mm_or_si128(lf_alone, _mm_andnot_si128(_mm_cmpeq_epi8(load_vector(p - 1), splat(CR)), lf));
-    cr_count = _mm_sub_epi8(cr_count, cr);
-    lf_count = _mm_sub_epi8(lf_count, lf);
-    if (ascii_after_ascii_sse2(p, bytes)) continue;
-    if (_mm_movemask_epi8(structure_faults_sse2(p, bytes)) != 0) return false;
-    lead_count = _mm_sub_epi8(lead_count, at_least_sse2(bytes, FIRST_LEAD));
-    const __m128i characters = _mm_andnot_si128(at_least_sse2(bytes, LAST_CHARACTER_LEAD + 1),
-                                                at_least_sse2(bytes, FIRST_CHARACTER_LEAD));
-    character_count = _mm_sub_epi8(character_count, characters);
-  }
-  survey.cr += sum_of_lanes_sse2(cr_count);
-  survey.lf += sum_of_lanes_sse2(lf_count);
-  survey.leads += sum_of_lanes_sse2(lead_count);
-  survey.characters += sum_of_lanes_sse2(character_count);
-  if (_mm_movemask_epi8(lf_alone) != 0) survey.every_lf_after_cr = false;
-  return true;
-}
-
-bool survey_sse2(const unsigned char *begin, const unsigned char *end, Utf8Survey &survey) {
-  if (end - begin < 2 * VECTOR_BYTES) return survey_portable(begin, begin, end, survey);
-  // The first vector's look-back would reach before the range.
-  if (!survey_portable(begin, begin, begin + VECTOR_BYTES, survey)) return false;
-  const unsigned char *p = begin + VECTOR_BYTES;
-  while (end - p >= VECTOR_BYTES) {
-    const unsigned char *stop = end_of_run(p, end, VECTOR_BYTES);
-    if (!survey_run_sse2(p, stop, survey)) return false;
-    p = stop;
-  }
-  return survey_portable(begin, p, end, survey);
-}
-
-}  // namespace
-
-#endif  // ZUVA_HAVE_SSE2
-
-#if ZUVA_HAVE_AVX2
-
-namespace {
-
-// The binary class by a lookup of each nibble, as a byte shuffle does it:
-// the table of the low nibble has bit h set where the byte of high nibble
-// h and that low nibble is binary, the table of the high nibble bit h at
-// h, so that their entries share a bit exactly for the binary bytes.  A
-// byte from 0x80 up finds 0 in both (the shuffle gives 0 for an index with
-// its top bit set, and the high nibbles 8 to 15 have no bit).
-using NibbleTable = std::array<uint8_t, 16>;
-constexpr NibbleTable BINARY_BY_LOW_NIBBLE = [] {
-  NibbleTable table{};
-  for (unsigned low = 0; low < 16; low++)
-    for (unsigned high = 0; high < 8; high++)
-      if (zuva_isbinary(static_cast<unsigned char>(high << 4 | low))) table[low] |= 1u << high;
-  return table;
-}();
-constexpr NibbleTable HIGH_NIBBLE_BITS = {1, 2, 4, 8, 16, 32, 64, 128};
-
-__attribute__((target("avx2"))) __m256i nibble_table_avx2(const NibbleTable &table) {
-  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(table.data())));
-}
-
-// Nonzero in the lanes of binary bytes.
-__attribute__((target("avx2"), always_inline)) inline __m256i binary_lanes_avx2(__m256i bytes) {
-  const __m256i by_low = _mm256_shuffle_epi8(nibble_table_avx2(BINARY_BY_LOW_NIBBLE), bytes);
-  const __m256i high_nibbles = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), splat_wide(0x0F));
-  return _mm256_and_si256(by_low, _mm256_shuffle_epi8(nibble_table_avx2(HIGH_NIBBLE_BITS), high_nibbles));
-}
-
-__attribute__((target("avx2"), always_inline)) inline bool any_lane_avx2(__m256i lanes) {
-  return _mm256_testz_si256(lanes, lanes) == 0;
-}
-
-__attribute__((target("avx2"))) uint64_t sum_of_lanes_avx2(__m256i counters) {
-  const __m256i sums = _mm256_sad_epu8(counters, _mm256_setzero_si256());
-  return static_cast<uint64_t>(_mm256_extract_epi64(sums, 0)) +
-         static_cast<uint64_t>(_mm256_extract_epi64(sums, 1)) +
-         static_cast<uint64_t>(_mm256_extract_epi64(sums, 2)) +
-         static_cast<uint64_t>(_mm256_extract_epi64(sums, 3));
-}
-
-// The SSE2 run on 32 bytes at a time.
-__attribute__((target("avx2"))) bool survey_run_avx2(const unsigned char *p, const unsigned char *stop,
-                                                     Utf8Survey &survey) {
-  const __m256i zero = _mm256_setzero_si256();
-  __m256i cr_count = zero;
-  __m256i lf_count = zero;
-  __m256i lead_count = zero;
-  __m256i character_count = zero;
-  __m256i lf_alone = zero;
-  for (; p < stop; p += WIDE_VECTOR_BYTES) {
-    const __m256i bytes = load_wide(p);
-    const __m256i cr = _mm256_cmpeq_epi8(bytes, splat_wide(CR));
-    const __m256i lf = _mm256_cmpeq_epi8(bytes, splat_wide(LF));
-    lf_alone = _mm256_or_si256(lf_alone,
-                               _mm256_andnot_si256(_mm256_cmpeq_epi8(load_wide(p - 1), splat_wide(CR)), lf));
-    cr_count = _mm256_sub_epi8(cr_count, cr);
-    lf_count = _mm256_sub_epi8(lf_count, lf);
-    if (ascii_after_ascii_avx2(p, bytes)) {
-      if (any_lane_avx2(binary_lanes_avx2(bytes))) return false;
-      continue;
-    }
-    lead_count = _mm256_sub_epi8(lead_count, at_least_avx2(bytes, FIRST_LEAD));
-    const __m256i from_first_character = at_least_avx2(bytes, FIRST_CHARACTER_LEAD);
-    const __m256i suspects = _mm256_or_si256(binary_lanes_avx2(bytes), short_sequence_faults_avx2(p, bytes));
-    if (!any_lane_avx2(suspects)) {
-      character_count = _mm256_sub_epi8(character_count, from_first_character);
-      continue;
-    }
-    if (any_lane_avx2(_mm256_or_si256(binary_lanes_avx2(bytes), structure_faults_avx2(p, bytes))))
-      return false;
-    const __m256i beyond_characters = at_least_avx2(bytes, LAST_CHARACTER_LEAD + 1);
-    character_count =
-        _mm256_sub_epi8(character_count, _mm256_andnot_si256(beyond_characters, from_first_character));
-  }
-  survey.cr += sum_of_lanes_avx2(cr_count);
-  survey.lf += sum_of_lanes_avx2(lf_count);
-  survey.leads += sum_of_lanes_avx2(lead_count);
-  survey.characters += sum_of_lanes_avx2(character_count);
-  if (any_lane_avx2(lf_alone)) survey.every_lf_after_cr = false;
-  return true;
-}
-
-__attribute__((target("avx2"))) bool survey_avx2(const unsigned char *begin, const unsigned char *end,
-                                                 Utf8Survey &survey) {
-  if (end - begin < 2 * WIDE_VECTOR_BYTES) return survey_portable(begin, begin, end, survey);
-  if (!survey_portable(begin, begin, begin + WIDE_VECTOR_BYTES, survey)) return false;
-  const unsigned char *p = begin + WIDE_VECTOR_BYTES;
-  while (end - p >= WIDE_VECTOR_BYTES) {
-    const unsigned char *stop = end_of_run(p, end, WIDE_VECTOR_BYTES);
-    if (!survey_run_avx2(p, stop, survey)) return false;
-    p = stop;
-  }
-  return survey_portable(begin, p, end, survey);
-}
-
-}  // namespace
-
-#endif  // ZUVA_HAVE_AVX2
 
 Utf8Survey survey_utf8(const unsigned char *begin, const unsigned char *end, LoopKind loop) {
   Utf8Survey survey;
-  switch (loop_for_step(loop, LoopKind::AVX2)) {
-#if ZUVA_HAVE_AVX2
-    case LoopKind::AVX2:
-      survey.clean = survey_avx2(begin, end, survey);
-      break;
-#endif
-#if ZUVA_HAVE_SSE2
-    case LoopKind::SSE2:
-      survey.clean = survey_sse2(begin, end, survey);
-      break;
-#endif
-    default:
-      survey.clean = survey_portable(begin, begin, end, survey);
-  }
+  survey.clean =
+      with_vector_width(loop, [&](auto lanes) { return survey_with<decltype(lanes)>(begin, end, survey); });
   return survey;
 }
 
@@ -703,8 +412,6 @@ Utf8Survey survey_utf8(const unsigned char *begin, const unsigned char *end, Loo
 
 namespace {
 
-constexpr unsigned char FIRST_LONG_LEAD = 0xE0;
-constexpr unsigned char FIRST_NEVER_LEAD = 0xFE;
 static_assert(UTF8_CONTINUATIONS[FIRST_LONG_LEAD - 1] == 1 && UTF8_CONTINUATIONS[FIRST_LONG_LEAD] == 2);
 static_assert(UTF8_CONTINUATIONS[FIRST_NEVER_LEAD - 1] == 5 &&
               UTF8_CONTINUATIONS[FIRST_NEVER_LEAD] == NOT_A_LEAD);
@@ -773,153 +480,31 @@ void survey_classes_portable(const unsigned char *p, const unsigned char *end, B
   survey_classes_word<CLASSES>(load_little_endian(p, n), LANE_HIGH_BITS >> (LANE_BITS * (LANES - n)), survey);
 }
 
-}  // namespace
-
-#if ZUVA_HAVE_SSE2
-
-namespace {
-
-// At most VECTORS_PER_RUN vectors from `p` to `stop`, counted in byte lanes.
-template <ByteClasses CLASSES>
-void survey_classes_run_sse2(const unsigned char *p, const unsigned char *stop, ByteClassSurvey &survey) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i binary = zero;
-  __m128i low = zero;
-  __m128i cr_count = zero;
-  __m128i lf_count = zero;
-  __m128i eight_bit = zero;
-  __m128i from_lead = zero;
-  __m128i from_long_lead = zero;
-  __m128i from_never_lead = zero;
-  for (; p < stop; p += VECTOR_BYTES) {
-    const __m128i bytes = load_vector(p);
-    const __m128i cr = _mm_cmpeq_epi8(bytes, splat(CR));
-    const __m128i lf = _mm_cmpeq_epi8(bytes, splat(LF));
-    if constexpr (counts(CLASSES, BYTE_CLASS_BINARY))
-      binary = _mm_or_si128(binary, binary_lanes_sse2(bytes, cr, lf));
-    if constexpr (counts(CLASSES, BYTE_CLASS_LOW))
-      low = _mm_sub_epi8(low, _mm_cmpeq_epi8(_mm_min_epu8(bytes, splat(HIGHEST_PLAUSIBLE_HIGH_BYTE)), bytes));
-    if constexpr (counts(CLASSES, BYTE_CLASS_LINE_ENDS)) {
-      cr_count = _mm_sub_epi8(cr_count, cr);
-      lf_count = _mm_sub_epi8(lf_count, lf);
-    }
-    if constexpr (counts(CLASSES, BYTE_CLASS_EIGHT_BIT))
-      eight_bit = _mm_sub_epi8(eight_bit, _mm_cmplt_epi8(bytes, zero));
-    if constexpr (counts(CLASSES, BYTE_CLASS_UTF8)) {
-      from_lead = _mm_sub_epi8(from_lead, at_least_sse2(bytes, FIRST_LEAD));
-      from_long_lead = _mm_sub_epi8(from_long_lead, at_least_sse2(bytes, FIRST_LONG_LEAD));
-      from_never_lead = _mm_sub_epi8(from_never_lead, at_least_sse2(bytes, FIRST_NEVER_LEAD));
-    }
-  }
-  survey.binary = survey.binary || _mm_movemask_epi8(_mm_cmpeq_epi8(binary, zero)) != 0xFFFF;
-  survey.low += sum_of_lanes_sse2(low);
-  survey.cr += sum_of_lanes_sse2(cr_count);
-  survey.lf += sum_of_lanes_sse2(lf_count);
-  if constexpr (counts(CLASSES, BYTE_CLASS_UTF8))
-    add_threshold_counts({sum_of_lanes_sse2(eight_bit), sum_of_lanes_sse2(from_lead),
-                          sum_of_lanes_sse2(from_long_lead), sum_of_lanes_sse2(from_never_lead)},
-                         survey);
-  else
-    survey.eight_bit += sum_of_lanes_sse2(eight_bit);
-}
-
-template <ByteClasses CLASSES>
-void survey_classes_sse2(const unsigned char *p, const unsigned char *end, ByteClassSurvey &survey) {
-  while (end - p >= VECTOR_BYTES) {
-    const unsigned char *stop = end_of_run(p, end, VECTOR_BYTES);
-    survey_classes_run_sse2<CLASSES>(p, stop, survey);
+template <typename Lanes, ByteClasses CLASSES>
+void survey_classes_with(const unsigned char *p, const unsigned char *end, ByteClassSurvey &survey) {
+  if constexpr (!IS_PORTABLE<Lanes>) {
+    const unsigned char *stop = p + static_cast<size_t>(end - p) / Lanes::BYTES * Lanes::BYTES;
+    ByteClassVectorCounts counted;
+    VectorLoops<Lanes>::survey_byte_classes(p, stop, CLASSES, counted);
+    survey.binary = survey.binary || counted.binary;
+    survey.low += counted.low;
+    survey.cr += counted.cr;
+    survey.lf += counted.lf;
+    if constexpr (counts(CLASSES, BYTE_CLASS_UTF8))
+      add_threshold_counts(
+          {counted.eight_bit, counted.from_lead, counted.from_long_lead, counted.from_never_lead}, survey);
+    else
+      survey.eight_bit += counted.eight_bit;
     p = stop;
   }
   survey_classes_portable<CLASSES>(p, end, survey);
 }
-
-}  // namespace
-
-#endif  // ZUVA_HAVE_SSE2
-
-#if ZUVA_HAVE_AVX2
-
-namespace {
-
-// The SSE2 run on 32 bytes at a time.
-template <ByteClasses CLASSES>
-__attribute__((target("avx2"))) void survey_classes_run_avx2(const unsigned char *p,
-                                                             const unsigned char *stop,
-                                                             ByteClassSurvey &survey) {
-  const __m256i zero = _mm256_setzero_si256();
-  __m256i binary = zero;
-  __m256i low = zero;
-  __m256i cr_count = zero;
-  __m256i lf_count = zero;
-  __m256i eight_bit = zero;
-  __m256i from_lead = zero;
-  __m256i from_long_lead = zero;
-  __m256i from_never_lead = zero;
-  for (; p < stop; p += WIDE_VECTOR_BYTES) {
-    const __m256i bytes = load_wide(p);
-    if constexpr (counts(CLASSES, BYTE_CLASS_BINARY))
-      binary = _mm256_or_si256(binary, binary_lanes_avx2(bytes));
-    if constexpr (counts(CLASSES, BYTE_CLASS_LOW))
-      low = _mm256_sub_epi8(
-          low, _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, splat_wide(HIGHEST_PLAUSIBLE_HIGH_BYTE)), bytes));
-    if constexpr (counts(CLASSES, BYTE_CLASS_LINE_ENDS)) {
-      cr_count = _mm256_sub_epi8(cr_count, _mm256_cmpeq_epi8(bytes, splat_wide(CR)));
-      lf_count = _mm256_sub_epi8(lf_count, _mm256_cmpeq_epi8(bytes, splat_wide(LF)));
-    }
-    if constexpr (counts(CLASSES, BYTE_CLASS_EIGHT_BIT))
-      eight_bit = _mm256_sub_epi8(eight_bit, _mm256_cmpgt_epi8(zero, bytes));
-    if constexpr (counts(CLASSES, BYTE_CLASS_UTF8)) {
-      from_lead = _mm256_sub_epi8(from_lead, at_least_avx2(bytes, FIRST_LEAD));
-      from_long_lead = _mm256_sub_epi8(from_long_lead, at_least_avx2(bytes, FIRST_LONG_LEAD));
-      from_never_lead = _mm256_sub_epi8(from_never_lead, at_least_avx2(bytes, FIRST_NEVER_LEAD));
-    }
-  }
-  survey.binary = survey.binary || any_lane_avx2(binary);
-  survey.low += sum_of_lanes_avx2(low);
-  survey.cr += sum_of_lanes_avx2(cr_count);
-  survey.lf += sum_of_lanes_avx2(lf_count);
-  if constexpr (counts(CLASSES, BYTE_CLASS_UTF8))
-    add_threshold_counts({sum_of_lanes_avx2(eight_bit), sum_of_lanes_avx2(from_lead),
-                          sum_of_lanes_avx2(from_long_lead), sum_of_lanes_avx2(from_never_lead)},
-                         survey);
-  else
-    survey.eight_bit += sum_of_lanes_avx2(eight_bit);
-}
-
-template <ByteClasses CLASSES>
-__attribute__((target("avx2"))) void survey_classes_avx2(const unsigned char *p, const unsigned char *end,
-                                                         ByteClassSurvey &survey) {
-  while (end - p >= WIDE_VECTOR_BYTES) {
-    const unsigned char *stop = end_of_run(p, end, WIDE_VECTOR_BYTES);
-    survey_classes_run_avx2<CLASSES>(p, stop, survey);
-    p = stop;
-  }
-  survey_classes_portable<CLASSES>(p, end, survey);
-}
-
-}  // namespace
-
-#endif  // ZUVA_HAVE_AVX2
-
-namespace {
 
 template <ByteClasses CLASSES>
 ByteClassSurvey survey_classes(const unsigned char *begin, const unsigned char *end, LoopKind loop) {
   ByteClassSurvey survey;
-  switch (loop_for_step(loop, LoopKind::AVX2)) {
-#if ZUVA_HAVE_AVX2
-    case LoopKind::AVX2:
-      survey_classes_avx2<CLASSES>(begin, end, survey);
-      break;
-#endif
-#if ZUVA_HAVE_SSE2
-    case LoopKind::SSE2:
-      survey_classes_sse2<CLASSES>(begin, end, survey);
-      break;
-#endif
-    default:
-      survey_classes_portable<CLASSES>(begin, end, survey);
-  }
+  with_vector_width(loop,
+                    [&](auto lanes) { survey_classes_with<decltype(lanes), CLASSES>(begin, end, survey); });
   return survey;
 }
 
@@ -1195,14 +780,7 @@ Ucs2Stop walk_ucs2_in_order(const unsigned char *buffer, uint32_t size, uint32_t
 // unit; a vector that holds a mark of either order is walked pair by pair,
 // as a mark may switch the order.  The first pair, whose mark earns the
 // bonus, is always walked alone.  Lanes count in 16 bits, which a run of
-// at most this many vectors cannot overflow.
-constexpr size_t UCS2_VECTORS_PER_RUN = 4096;
-constexpr uint16_t MARK = 0xFEFF;
-constexpr uint16_t SWAPPED_MARK = 0xFFFE;
-constexpr uint16_t FIRST_PLAUSIBLE_ABOVE_ASCII = 0x0100;
-constexpr uint16_t LAST_PLAUSIBLE_UNIT = (HIGHEST_PLAUSIBLE_HIGH_BYTE << 8) | 0xFF;
-constexpr uint16_t FIRST_PRINTABLE = 0x20;
-constexpr uint16_t LAST_PRINTABLE = 0x7E;
+// at most UCS2_VECTORS_PER_RUN vectors cannot overflow.
 static_assert(is_plausible_value(0, FIRST_PRINTABLE) && is_plausible_value(0, LAST_PRINTABLE) &&
               !is_plausible_value(0, LAST_PRINTABLE + 1) && !is_plausible_value(0, FIRST_PRINTABLE - 1));
 
@@ -1221,197 +799,41 @@ Ucs2Stop walk_pairs(const unsigned char *buffer, uint32_t i, uint32_t bytes, uin
   return {i, false};
 }
 
-#if ZUVA_HAVE_SSE2
-
-// Units, high byte above, of the pairs at `p` in order ORDER.
-template <unsigned ORDER>
-__m128i load_units_sse2(const unsigned char *p) {
-  const __m128i pairs = load_vector(p);
-  if constexpr (ORDER == 1) return pairs;
-  return _mm_or_si128(_mm_slli_epi16(pairs, 8), _mm_srli_epi16(pairs, 8));
-}
-
-__m128i units_between_sse2(__m128i units, int first, int last) {
-  return _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(static_cast<int16_t>(first - 1))),
-                       _mm_cmplt_epi16(units, _mm_set1_epi16(static_cast<int16_t>(last + 1))));
-}
-
-__m128i unit_is_sse2(__m128i units, uint16_t unit) {
-  return _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<int16_t>(unit)));
-}
-
-// The signed comparisons hold for the units from 0x8000 up as well, which
-// lie below every bound.
-__m128i plausible_units_sse2(__m128i units) {
-  const __m128i white = _mm_or_si128(_mm_or_si128(unit_is_sse2(units, TAB), unit_is_sse2(units, LF)),
-                                     _mm_or_si128(unit_is_sse2(units, FORM_FEED), unit_is_sse2(units, CR)));
-  return _mm_or_si128(
-      _mm_or_si128(units_between_sse2(units, FIRST_PLAUSIBLE_ABOVE_ASCII, LAST_PLAUSIBLE_UNIT),
-                   units_between_sse2(units, FIRST_PRINTABLE, LAST_PRINTABLE)),
-      white);
-}
-
-uint64_t sum_of_units_sse2(__m128i counters) {
-  const __m128i sums = _mm_madd_epi16(counters, _mm_set1_epi16(1));
-  alignas(16) uint32_t lanes[4];
-  _mm_store_si128(reinterpret_cast<__m128i *>(lanes), sums);
-  return uint64_t{lanes[0]} + lanes[1] + lanes[2] + lanes[3];
-}
-
-struct UnitCounters128 {
-  __m128i plausible = _mm_setzero_si128();
-  __m128i cr = _mm_setzero_si128();
-  __m128i lf = _mm_setzero_si128();
-};
-
-void flush_units_sse2(UnitCounters128 &counters, Ucs2Walk &walk, Ucs2LineEnds &ends) {
-  walk.plausible += UCS2_PLAUSIBLE * sum_of_units_sse2(counters.plausible);
-  ends.cr_units += sum_of_units_sse2(counters.cr);
-  ends.lf_units += sum_of_units_sse2(counters.lf);
-  counters = UnitCounters128{};
-}
-
-template <unsigned ORDER>
-Ucs2Stop walk_ucs2_sse2(const unsigned char *buffer, uint32_t size, uint32_t i, uint32_t bonus,
+template <typename Lanes, unsigned ORDER>
+Ucs2Stop walk_ucs2_with(const unsigned char *buffer, uint32_t size, uint32_t i, uint32_t bonus,
                         Ucs2Walk &walk, Ucs2LineEnds &ends) {
-  constexpr uint32_t BYTES = sizeof(__m128i);
-  if (i == 0 && step_ucs2_pair<ORDER>(buffer, 0, bonus, walk, ends)) return {2, true};
-  if (i == 0) i = 2;
-  while (size - i >= BYTES) {
-    UnitCounters128 counters;
-    __m128i lf_alone = _mm_setzero_si128();
-    bool after_cr = follows_cr_unit<ORDER>(buffer, i);
-    const uint32_t stop =
-        i + static_cast<uint32_t>(std::min<size_t>((size - i) / BYTES, UCS2_VECTORS_PER_RUN)) * BYTES;
-    for (; i < stop; i += BYTES) {
-      const __m128i units = load_units_sse2<ORDER>(buffer + i);
-      if (_mm_movemask_epi8(_mm_or_si128(unit_is_sse2(units, MARK), unit_is_sse2(units, SWAPPED_MARK))) != 0)
-        break;
-      const __m128i cr = unit_is_sse2(units, CR);
-      const __m128i lf = unit_is_sse2(units, LF);
-      const __m128i before_cr = _mm_or_si128(_mm_slli_si128(cr, 2), _mm_cvtsi32_si128(after_cr ? 0xFFFF : 0));
-      lf_alone = _mm_or_si128(lf_alone, _mm_andnot_si128(before_cr, lf));
-      after_cr = (_mm_movemask_epi8(cr) >> (BYTES - 1)) != 0;
-      counters.plausible = _mm_sub_epi16(counters.plausible, plausible_units_sse2(units));
-      counters.cr = _mm_sub_epi16(counters.cr, cr);
-      counters.lf = _mm_sub_epi16(counters.lf, lf);
+  if constexpr (IS_PORTABLE<Lanes>) {
+    return walk_ucs2_in_order<ORDER>(buffer, size, i, bonus, walk, ends);
+  } else {
+    constexpr uint32_t BYTES = Lanes::BYTES;
+    if (i == 0 && step_ucs2_pair<ORDER>(buffer, 0, bonus, walk, ends)) return {2, true};
+    if (i == 0) i = 2;
+    while (size - i >= BYTES) {
+      const uint32_t stop =
+          i + static_cast<uint32_t>(std::min<size_t>((size - i) / BYTES, UCS2_VECTORS_PER_RUN)) * BYTES;
+      UnitVectorCounts counts;
+      i = VectorLoops<Lanes>::count_ucs2(buffer, i, stop, ORDER, follows_cr_unit<ORDER>(buffer, i), counts);
+      walk.plausible += UCS2_PLAUSIBLE * counts.plausible;
+      ends.cr_units += counts.cr;
+      ends.lf_units += counts.lf;
+      if (counts.lf_alone) ends.every_lf_after_cr = false;
+      if (i < stop) {
+        // The vector at i holds a mark.
+        const Ucs2Stop marked = walk_pairs<ORDER>(buffer, i, BYTES, bonus, walk, ends);
+        if (marked.switched) return marked;
+        i = marked.next;
+      }
     }
-    flush_units_sse2(counters, walk, ends);
-    if (_mm_movemask_epi8(lf_alone) != 0) ends.every_lf_after_cr = false;
-    if (i < stop) {
-      // The vector at i holds a mark.
-      const Ucs2Stop marked = walk_pairs<ORDER>(buffer, i, BYTES, bonus, walk, ends);
-      if (marked.switched) return marked;
-      i = marked.next;
-    }
+    return walk_pairs<ORDER>(buffer, i, size - i, bonus, walk, ends);
   }
-  return walk_pairs<ORDER>(buffer, i, size - i, bonus, walk, ends);
 }
-
-#endif  // ZUVA_HAVE_SSE2
-
-#if ZUVA_HAVE_AVX2
-
-template <unsigned ORDER>
-__attribute__((target("avx2"))) __m256i load_units_avx2(const unsigned char *p) {
-  const __m256i pairs = load_wide(p);
-  if constexpr (ORDER == 1) return pairs;
-  return _mm256_or_si256(_mm256_slli_epi16(pairs, 8), _mm256_srli_epi16(pairs, 8));
-}
-
-__attribute__((target("avx2"))) __m256i units_between_avx2(__m256i units, int first, int last) {
-  return _mm256_and_si256(_mm256_cmpgt_epi16(units, _mm256_set1_epi16(static_cast<int16_t>(first - 1))),
-                          _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<int16_t>(last + 1)), units));
-}
-
-__attribute__((target("avx2"))) __m256i unit_is_avx2(__m256i units, uint16_t unit) {
-  return _mm256_cmpeq_epi16(units, _mm256_set1_epi16(static_cast<int16_t>(unit)));
-}
-
-__attribute__((target("avx2"))) __m256i plausible_units_avx2(__m256i units) {
-  const __m256i white =
-      _mm256_or_si256(_mm256_or_si256(unit_is_avx2(units, TAB), unit_is_avx2(units, LF)),
-                      _mm256_or_si256(unit_is_avx2(units, FORM_FEED), unit_is_avx2(units, CR)));
-  return _mm256_or_si256(
-      _mm256_or_si256(units_between_avx2(units, FIRST_PLAUSIBLE_ABOVE_ASCII, LAST_PLAUSIBLE_UNIT),
-                      units_between_avx2(units, FIRST_PRINTABLE, LAST_PRINTABLE)),
-      white);
-}
-
-// Each unit's lane holds the lane before it, the first lane `first`.
-__attribute__((target("avx2"))) __m256i units_before_avx2(__m256i lanes, bool first) {
-  const __m256i low_half_up = _mm256_permute2x128_si256(lanes, lanes, 0x08);
-  const __m256i shifted = _mm256_alignr_epi8(lanes, low_half_up, 14);
-  return _mm256_or_si256(shifted,
-                         _mm256_setr_epi16(first ? -1 : 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
-}
-
-__attribute__((target("avx2"))) uint64_t sum_of_units_avx2(__m256i counters) {
-  const __m256i sums = _mm256_madd_epi16(counters, _mm256_set1_epi16(1));
-  alignas(32) uint32_t lanes[8];
-  _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), sums);
-  uint64_t total = 0;
-  for (const uint32_t lane : lanes) total += lane;
-  return total;
-}
-
-template <unsigned ORDER>
-__attribute__((target("avx2"))) Ucs2Stop walk_ucs2_avx2(const unsigned char *buffer, uint32_t size,
-                                                        uint32_t i, uint32_t bonus, Ucs2Walk &walk,
-                                                        Ucs2LineEnds &ends) {
-  constexpr uint32_t BYTES = sizeof(__m256i);
-  if (i == 0 && step_ucs2_pair<ORDER>(buffer, 0, bonus, walk, ends)) return {2, true};
-  if (i == 0) i = 2;
-  while (size - i >= BYTES) {
-    __m256i plausible = _mm256_setzero_si256();
-    __m256i cr_count = _mm256_setzero_si256();
-    __m256i lf_count = _mm256_setzero_si256();
-    __m256i lf_alone = _mm256_setzero_si256();
-    bool after_cr = follows_cr_unit<ORDER>(buffer, i);
-    const uint32_t stop =
-        i + static_cast<uint32_t>(std::min<size_t>((size - i) / BYTES, UCS2_VECTORS_PER_RUN)) * BYTES;
-    for (; i < stop; i += BYTES) {
-      const __m256i units = load_units_avx2<ORDER>(buffer + i);
-      const __m256i marks = _mm256_or_si256(unit_is_avx2(units, MARK), unit_is_avx2(units, SWAPPED_MARK));
-      if (_mm256_testz_si256(marks, marks) == 0) break;
-      const __m256i cr = unit_is_avx2(units, CR);
-      const __m256i lf = unit_is_avx2(units, LF);
-      lf_alone = _mm256_or_si256(lf_alone, _mm256_andnot_si256(units_before_avx2(cr, after_cr), lf));
-      after_cr = (static_cast<uint32_t>(_mm256_movemask_epi8(cr)) >> (BYTES - 1)) != 0;
-      plausible = _mm256_sub_epi16(plausible, plausible_units_avx2(units));
-      cr_count = _mm256_sub_epi16(cr_count, cr);
-      lf_count = _mm256_sub_epi16(lf_count, lf);
-    }
-    walk.plausible += UCS2_PLAUSIBLE * sum_of_units_avx2(plausible);
-    ends.cr_units += sum_of_units_avx2(cr_count);
-    ends.lf_units += sum_of_units_avx2(lf_count);
-    if (_mm256_testz_si256(lf_alone, lf_alone) == 0) ends.every_lf_after_cr = false;
-    if (i < stop) {
-      const Ucs2Stop marked = walk_pairs<ORDER>(buffer, i, BYTES, bonus, walk, ends);
-      if (marked.switched) return marked;
-      i = marked.next;
-    }
-  }
-  return walk_pairs<ORDER>(buffer, i, size - i, bonus, walk, ends);
-}
-
-#endif  // ZUVA_HAVE_AVX2
 
 template <unsigned ORDER>
 Ucs2Stop walk_ucs2_with(const unsigned char *buffer, uint32_t size, uint32_t i, uint32_t bonus,
                         Ucs2Walk &walk, Ucs2LineEnds &ends, LoopKind loop) {
-  switch (loop_for_step(loop, LoopKind::AVX2)) {
-#if ZUVA_HAVE_AVX2
-    case LoopKind::AVX2:
-      return walk_ucs2_avx2<ORDER>(buffer, size, i, bonus, walk, ends);
-#endif
-#if ZUVA_HAVE_SSE2
-    case LoopKind::SSE2:
-      return walk_ucs2_sse2<ORDER>(buffer, size, i, bonus, walk, ends);
-#endif
-    default:
-      return walk_ucs2_in_order<ORDER>(buffer, size, i, bonus, walk, ends);
-  }
+  return with_vector_width(loop, [&](auto lanes) {
+    return walk_ucs2_with<decltype(lanes), ORDER>(buffer, size, i, bonus, walk, ends);
+  });
 }
 
 }  // namespace
@@ -1556,45 +978,23 @@ void add_unit_counts_portable(const unsigned char *p, const unsigned char *end, 
   add_unit_counts_by_unit(p, end, counts);
 }
 
-#if ZUVA_HAVE_SSE2
-void add_unit_counts_sse2(const unsigned char *p, const unsigned char *end, UnitOrderCounts &counts) {
-  for (; end - p >= static_cast<ptrdiff_t>(sizeof(__m128i)); p += sizeof(__m128i)) {
-    const __m128i halves = _mm_cmpeq_epi16(load_vector(p), _mm_setzero_si128());
-    if (_mm_movemask_epi8(halves) != 0) add_unit_counts_by_unit(p, p + sizeof(__m128i), counts);
+template <typename Lanes>
+void add_unit_counts_with(const unsigned char *p, const unsigned char *end, UnitOrderCounts &counts) {
+  if constexpr (!IS_PORTABLE<Lanes>) {
+    const unsigned char *stop = p + static_cast<size_t>(end - p) / Lanes::BYTES * Lanes::BYTES;
+    while ((p = VectorLoops<Lanes>::find_zero_half(p, stop)) != stop) {
+      add_unit_counts_by_unit(p, p + Lanes::BYTES, counts);
+      p += Lanes::BYTES;
+    }
   }
   add_unit_counts_portable(p, end, counts);
 }
-#endif
-
-#if ZUVA_HAVE_AVX2
-__attribute__((target("avx2"))) void add_unit_counts_avx2(const unsigned char *p, const unsigned char *end,
-                                                          UnitOrderCounts &counts) {
-  for (; end - p >= static_cast<ptrdiff_t>(sizeof(__m256i)); p += sizeof(__m256i)) {
-    const __m256i halves = _mm256_cmpeq_epi16(load_wide(p), _mm256_setzero_si256());
-    if (_mm256_testz_si256(halves, halves) == 0) add_unit_counts_by_unit(p, p + sizeof(__m256i), counts);
-  }
-  add_unit_counts_portable(p, end, counts);
-}
-#endif
 
 }  // namespace
 
 void add_unit_counts(const unsigned char *begin, const unsigned char *end, UnitOrderCounts &counts,
                      LoopKind loop) {
-  switch (loop_for_step(loop, LoopKind::AVX2)) {
-#if ZUVA_HAVE_AVX2
-    case LoopKind::AVX2:
-      add_unit_counts_avx2(begin, end, counts);
-      return;
-#endif
-#if ZUVA_HAVE_SSE2
-    case LoopKind::SSE2:
-      add_unit_counts_sse2(begin, end, counts);
-      return;
-#endif
-    default:
-      add_unit_counts_portable(begin, end, counts);
-  }
+  with_vector_width(loop, [&](auto lanes) { add_unit_counts_with<decltype(lanes)>(begin, end, counts); });
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cpu.h"
+#include "vector_loops.h"
 #include "zuva_private.h"
 
 // UTF-7: the base64 alphabet, and 1 + the value of each of its bytes in
@@ -97,19 +98,12 @@ void add_unit_counts(const unsigned char *begin, const unsigned char *end, UnitO
 bool utf8_structure_valid(const unsigned char *begin, const unsigned char *end);
 bool utf8_structure_valid_portable(const unsigned char *context, const unsigned char *from,
                                    const unsigned char *end);
-#if ZUVA_HAVE_SSE2
-bool utf8_structure_valid_sse2(const unsigned char *begin, const unsigned char *end);
-#endif
-#if ZUVA_HAVE_AVX2
-// Only where has_avx2().
-bool utf8_structure_valid_avx2(const unsigned char *begin, const unsigned char *end);
-#endif
+// With the loop of kind `loop` (a kind that the build or the processor
+// lacks falls back to the next narrower one).
+bool utf8_structure_valid(const unsigned char *begin, const unsigned char *end, LoopKind loop);
 
-// The lead bytes of UTF-8's multibyte characters as they are written: the
-// lead bytes below are those of overlong forms, the ones above lead beyond
-// U+10FFFF.
-inline constexpr unsigned char FIRST_CHARACTER_LEAD = 0xC2;
-inline constexpr unsigned char LAST_CHARACTER_LEAD = 0xF4;
+// The lead bytes of UTF-8's multibyte characters as they are written are
+// FIRST_CHARACTER_LEAD to LAST_CHARACTER_LEAD (vector_loops.h).
 
 // What one pass over the range [begin, end) of a sample that has not been
 // counted tells the strict UTF-8 test: whether the range is structurally
@@ -156,19 +150,8 @@ struct ByteClassSurvey {
   uint64_t leads = 0;       // 0xC0 to 0xFD
   uint64_t long_leads = 0;  // 0xE0 to 0xFD
 };
-// Which of them a survey counts; the others stay 0.
-using ByteClasses = unsigned;
-inline constexpr ByteClasses BYTE_CLASS_BINARY = 1;
-inline constexpr ByteClasses BYTE_CLASS_LOW = 2;
-inline constexpr ByteClasses BYTE_CLASS_EIGHT_BIT = 4;
-inline constexpr ByteClasses BYTE_CLASS_LINE_ENDS = 8;  // CR and LF
-inline constexpr ByteClasses BYTE_CLASS_UTF8 = 16;      // continuations and lead bytes
-inline constexpr ByteClasses ALL_BYTE_CLASSES = 31;
-// What the tests of 16- and 32-bit units read; what the 8-bit stage of a
-// language rated by its own procedure reads.
-inline constexpr ByteClasses UNIT_TEST_CLASSES = BYTE_CLASS_BINARY | BYTE_CLASS_LOW;
-inline constexpr ByteClasses EIGHT_BIT_TEXT_CLASSES =
-    BYTE_CLASS_BINARY | BYTE_CLASS_EIGHT_BIT | BYTE_CLASS_LINE_ENDS | BYTE_CLASS_UTF8;
+// Which of them a survey counts (BYTE_CLASS_..., vector_loops.h); the
+// others stay 0.
 // With the loop of kind `loop` (a kind that the build or the processor
 // lacks falls back to the next narrower one); every kind counts alike.
 // `classes` is one of the three sets above.

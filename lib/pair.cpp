@@ -11,6 +11,7 @@
 
 #include "pair.h"
 #include "vector.h"
+#include "vector_loops.h"
 #include "zuva_private.h"
 
 namespace {
@@ -192,108 +193,26 @@ uint64_t known_pairs_of_counts_portable(const uint32_t *pair_counts, const PairM
   return eight_bit;
 }
 
-// The vector forms take the counts of a row a vector at a time, with the
-// masks of the same pairs widened to the counts' lanes: a charset's known
-// pairs are the sum of the counts whose mask has its bit.  Most pairs of
-// byte values never occur in text, and their vectors of counts are passed
-// over.  A lane sums
-// counts of one sample, whose pairs number less than 2^32.
+// The vector forms (vector_forms.h) take the counts of a row a vector at
+// a time.
 
-#if ZUVA_HAVE_SSE2
-
-// The four masks at `masks` in the 32-bit lanes of a vector.
-__m128i widened_masks(const PairMask *masks) {
-  uint32_t four;
-  memcpy(&four, masks, sizeof four);
-  const __m128i zero = _mm_setzero_si128();
-  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero), zero);
-}
-
-uint32_t lane_sum(__m128i lanes) {
-  alignas(16) uint32_t values[4];
-  _mm_store_si128(reinterpret_cast<__m128i *>(values), lanes);
-  return values[0] + values[1] + values[2] + values[3];
-}
-
-uint64_t known_pairs_of_counts_sse2(const uint32_t *pair_counts, const PairMask *pair2bits,
+template <typename Lanes>
+uint64_t known_pairs_of_counts_with(const uint32_t *pair_counts, const PairMask *pair2bits,
                                     uint32_t ncharsets, uint32_t *known) {
-  constexpr unsigned LANES = 4;
-  __m128i sums[8];
-  for (__m128i &sum : sums) sum = _mm_setzero_si128();
-  __m128i eight_bit = _mm_setzero_si128();
-  for (unsigned second = 0; second < 256; second++) {
-    for (unsigned first = 0; first < 256; first += LANES) {
-      const uint32_t index =
-          pair_index(static_cast<unsigned char>(first), static_cast<unsigned char>(second));
-      const __m128i counts = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pair_counts + index));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(counts, _mm_setzero_si128())) == 0xFFFF) continue;
-      const __m128i masks = widened_masks(pair2bits + index);
-      for (uint32_t i = 0; i < ncharsets; i++) {
-        const __m128i bit = _mm_set1_epi32(1 << i);
-        sums[i] =
-            _mm_add_epi32(sums[i], _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(masks, bit), bit), counts));
-      }
-      if (is_8bit_row_entry(first, second)) eight_bit = _mm_add_epi32(eight_bit, counts);
-    }
-  }
-  for (uint32_t i = 0; i < ncharsets; i++) known[i] = lane_sum(sums[i]);
-  return lane_sum(eight_bit);
+  if constexpr (IS_PORTABLE<Lanes>)
+    return known_pairs_of_counts_portable(pair_counts, pair2bits, ncharsets, known);
+  else
+    return VectorLoops<Lanes>::known_pairs_of_counts(pair_counts, pair2bits, ncharsets, known);
 }
-
-#endif  // ZUVA_HAVE_SSE2
-
-#if ZUVA_HAVE_AVX2
-
-__attribute__((target("avx2"))) uint32_t wide_lane_sum(__m256i lanes) {
-  return lane_sum(_mm_add_epi32(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1)));
-}
-
-__attribute__((target("avx2"))) uint64_t known_pairs_of_counts_avx2(const uint32_t *pair_counts,
-                                                                    const PairMask *pair2bits,
-                                                                    uint32_t ncharsets, uint32_t *known) {
-  constexpr unsigned LANES = 8;
-  __m256i sums[8];
-  for (__m256i &sum : sums) sum = _mm256_setzero_si256();
-  __m256i eight_bit = _mm256_setzero_si256();
-  for (unsigned second = 0; second < 256; second++) {
-    for (unsigned first = 0; first < 256; first += LANES) {
-      const uint32_t index =
-          pair_index(static_cast<unsigned char>(first), static_cast<unsigned char>(second));
-      const __m256i counts = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pair_counts + index));
-      if (_mm256_testz_si256(counts, counts) != 0) continue;
-      const __m256i masks =
-          _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(pair2bits + index)));
-      for (uint32_t i = 0; i < ncharsets; i++) {
-        const __m256i bit = _mm256_set1_epi32(1 << i);
-        sums[i] = _mm256_add_epi32(
-            sums[i], _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_and_si256(masks, bit), bit), counts));
-      }
-      if (is_8bit_row_entry(first, second)) eight_bit = _mm256_add_epi32(eight_bit, counts);
-    }
-  }
-  for (uint32_t i = 0; i < ncharsets; i++) known[i] = wide_lane_sum(sums[i]);
-  return wide_lane_sum(eight_bit);
-}
-
-#endif  // ZUVA_HAVE_AVX2
 
 }  // namespace
 
 uint64_t count_known_pairs_of_counts(const uint32_t *pair_counts, const unsigned char *pair2bits,
                                      uint32_t ncharsets, uint32_t *known, LoopKind loop) {
   zuva_assert(ncharsets <= 8);
-  switch (loop_for_step(loop, LoopKind::AVX2)) {
-#if ZUVA_HAVE_AVX2
-    case LoopKind::AVX2:
-      return known_pairs_of_counts_avx2(pair_counts, pair2bits, ncharsets, known);
-#endif
-#if ZUVA_HAVE_SSE2
-    case LoopKind::SSE2:
-      return known_pairs_of_counts_sse2(pair_counts, pair2bits, ncharsets, known);
-#endif
-    default:
-      return known_pairs_of_counts_portable(pair_counts, pair2bits, ncharsets, known);
-  }
+  return with_vector_width(loop, [&](auto lanes) {
+    return known_pairs_of_counts_with<decltype(lanes)>(pair_counts, pair2bits, ncharsets, known);
+  });
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "statistics.h"
 #include "vector.h"
+#include "vector_loops.h"
 #include "zuva_private.h"
 
 namespace {
@@ -153,67 +154,18 @@ void sum_pair_rows_portable(const uint32_t *pair_counts, uint32_t *counts) {
   }
 }
 
-// The vector forms sum a band of columns at a time, in as many registers
-// as the band has vectors.
-constexpr unsigned VECTORS_PER_BAND = 8;
-
-#if ZUVA_HAVE_SSE2
-
-void sum_pair_rows_sse2(const uint32_t *pair_counts, uint32_t *counts) {
-  constexpr unsigned LANES = sizeof(__m128i) / sizeof(uint32_t);
-  for (unsigned band = 0; band < NUMBER_OF_BYTE_VALUES; band += VECTORS_PER_BAND * LANES) {
-    __m128i sums[VECTORS_PER_BAND];
-    for (__m128i &sum : sums) sum = _mm_setzero_si128();
-    for (unsigned second = 0; second < NUMBER_OF_BYTE_VALUES; second++) {
-      const uint32_t *row = pair_row(pair_counts, second) + band;
-      for (unsigned k = 0; k < VECTORS_PER_BAND; k++)
-        sums[k] = _mm_add_epi32(sums[k], _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + k * LANES)));
-    }
-    for (unsigned k = 0; k < VECTORS_PER_BAND; k++)
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(counts + band + k * LANES), sums[k]);
-  }
+template <typename Lanes>
+void sum_pair_rows_with(const uint32_t *pair_counts, uint32_t *counts) {
+  if constexpr (IS_PORTABLE<Lanes>)
+    sum_pair_rows_portable(pair_counts, counts);
+  else
+    VectorLoops<Lanes>::sum_pair_rows(pair_counts, counts);
 }
-
-#endif  // ZUVA_HAVE_SSE2
-
-#if ZUVA_HAVE_AVX2
-
-__attribute__((target("avx2"))) void sum_pair_rows_avx2(const uint32_t *pair_counts, uint32_t *counts) {
-  constexpr unsigned LANES = sizeof(__m256i) / sizeof(uint32_t);
-  for (unsigned band = 0; band < NUMBER_OF_BYTE_VALUES; band += VECTORS_PER_BAND * LANES) {
-    __m256i sums[VECTORS_PER_BAND];
-    for (__m256i &sum : sums) sum = _mm256_setzero_si256();
-    for (unsigned second = 0; second < NUMBER_OF_BYTE_VALUES; second++) {
-      const uint32_t *row = pair_row(pair_counts, second) + band;
-      for (unsigned k = 0; k < VECTORS_PER_BAND; k++)
-        sums[k] =
-            _mm256_add_epi32(sums[k], _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + k * LANES)));
-    }
-    for (unsigned k = 0; k < VECTORS_PER_BAND; k++)
-      _mm256_storeu_si256(reinterpret_cast<__m256i *>(counts + band + k * LANES), sums[k]);
-  }
-}
-
-#endif  // ZUVA_HAVE_AVX2
 
 }  // namespace
 
 void byte_counts_of_pairs(const uint32_t *pair_counts, unsigned char last, uint32_t *counts, LoopKind loop) {
-  switch (loop_for_step(loop, LoopKind::AVX2)) {
-#if ZUVA_HAVE_AVX2
-    case LoopKind::AVX2:
-      sum_pair_rows_avx2(pair_counts, counts);
-      break;
-#endif
-#if ZUVA_HAVE_SSE2
-    case LoopKind::SSE2:
-      sum_pair_rows_sse2(pair_counts, counts);
-      break;
-#endif
-    default:
-      sum_pair_rows_portable(pair_counts, counts);
-      break;
-  }
+  with_vector_width(loop, [&](auto lanes) { sum_pair_rows_with<decltype(lanes)>(pair_counts, counts); });
   counts[last]++;
 }
 

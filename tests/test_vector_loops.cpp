@@ -78,16 +78,11 @@ TEST(Utf8Structure, LoopsAgreeWithTheWalk) {
         const Bytes bytes = utf8_like(random, size, damage);
         const bool expected = structure_valid_by_walk(bytes);
         EXPECT_EQ(portable(bytes), expected) << "size " << size << " damage " << damage;
-#if ZUVA_HAVE_SSE2
-        EXPECT_EQ(utf8_structure_valid_sse2(bytes.data(), bytes.data() + bytes.size()), expected)
-            << "size " << size << " damage " << damage;
-#endif
-#if ZUVA_HAVE_AVX2
-        if (has_avx2()) {
-          EXPECT_EQ(utf8_structure_valid_avx2(bytes.data(), bytes.data() + bytes.size()), expected)
-              << "size " << size << " damage " << damage;
+        for (const LoopKind loop : ALL_LOOP_KINDS) {
+          if (!is_runnable(loop)) continue;
+          EXPECT_EQ(utf8_structure_valid(bytes.data(), bytes.data() + bytes.size(), loop), expected)
+              << loop_kind_name(loop) << " size " << size << " damage " << damage;
         }
-#endif
         EXPECT_EQ(utf8_structure_valid(bytes.data(), bytes.data() + bytes.size()), expected);
       }
     }
@@ -123,16 +118,11 @@ TEST(Utf8Structure, EveryFaultAtEveryPosition) {
       damaged[at] = fault.byte;
       const bool expected = structure_valid_by_walk(damaged);
       EXPECT_EQ(portable(damaged), expected) << fault.what << " at " << at;
-#if ZUVA_HAVE_SSE2
-      EXPECT_EQ(utf8_structure_valid_sse2(damaged.data(), damaged.data() + damaged.size()), expected)
-          << fault.what << " at " << at;
-#endif
-#if ZUVA_HAVE_AVX2
-      if (has_avx2()) {
-        EXPECT_EQ(utf8_structure_valid_avx2(damaged.data(), damaged.data() + damaged.size()), expected)
-            << fault.what << " at " << at;
+      for (const LoopKind loop : ALL_LOOP_KINDS) {
+        if (!is_runnable(loop)) continue;
+        EXPECT_EQ(utf8_structure_valid(damaged.data(), damaged.data() + damaged.size(), loop), expected)
+            << loop_kind_name(loop) << " " << fault.what << " at " << at;
       }
-#endif
     }
   }
 }
