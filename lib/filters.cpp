@@ -336,30 +336,31 @@ bool is_lone_vertical(const unsigned char *p, const uint8_t *isvbox) {
   return isvbox[p[0]] != 0 && zuva_isspace(p[-1]) && zuva_isspace(p[1]);
 }
 
-#if ZUVA_HAVE_SSE2
-
-constexpr uint32_t VECTOR_BYTES = sizeof(__m128i);
-
-// The positions of the sixteen from `p` on where a run may start.  Reads
-// p + 16.
-uint32_t run_start_lanes(const unsigned char *p, __m128i h1, __m128i h2) {
-  const __m128i here = load_vector(p);
-  const __m128i equal_next = _mm_cmpeq_epi8(here, load_vector(p + 1));
-  const __m128i horizontal = _mm_or_si128(_mm_cmpeq_epi8(here, h1), _mm_cmpeq_epi8(here, h2));
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(equal_next, horizontal)));
+// The positions of the vector from `p` on where a run may start.  Reads
+// one byte past the vector.
+template <typename Lanes>
+uint32_t run_start_lanes(const unsigned char *p, VectorOf<Lanes> h1, VectorOf<Lanes> h2) {
+  using L = Lanes;
+  const auto here = L::load(p);
+  const auto equal_next = L::equal8(here, L::load(p + 1));
+  const auto horizontal = L::bit_or(L::equal8(here, h1), L::equal8(here, h2));
+  return L::byte_mask(L::bit_and(equal_next, horizontal));
 }
 
 // Bytes up to LAST_SPACE, which every white-space byte is.
-__m128i low_lanes(__m128i bytes) { return _mm_cmpeq_epi8(_mm_min_epu8(bytes, splat(LAST_SPACE)), bytes); }
-
-// The lone candidates among the sixteen positions from `p` on.  Reads
-// p - 1 to p + 16.
-uint32_t lone_candidate_lanes(const unsigned char *p) {
-  const __m128i between = _mm_and_si128(low_lanes(load_vector(p - 1)), low_lanes(load_vector(p + 1)));
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(between, load_vector(p))));
+template <typename Lanes>
+VectorOf<Lanes> low_lanes(VectorOf<Lanes> bytes) {
+  return Lanes::equal8(Lanes::min_u8(bytes, Lanes::splat(LAST_SPACE)), bytes);
 }
 
-#endif  // ZUVA_HAVE_SSE2
+// The lone candidates among the positions of the vector from `p` on.
+// Reads one byte before and one past the vector.
+template <typename Lanes>
+uint32_t lone_candidate_lanes(const unsigned char *p) {
+  using L = Lanes;
+  const auto between = L::bit_and(low_lanes<L>(L::load(p - 1)), low_lanes<L>(L::load(p + 1)));
+  return L::byte_mask(L::bit_and(between, L::load(p)));
+}
 
 // Each pass reads blocks of positions, as wide as its loop form takes
 // them, and both forms differ only in how they find the positions of a
@@ -402,17 +403,21 @@ uint32_t blank_verticals_in_blocks(const unsigned char *buffer, uint32_t size, c
 // Blanks every run of two or more equal horizontal line bytes; a lone one
 // may be a letter and stays.
 uint32_t blank_horizontal_runs(unsigned char *buffer, uint32_t size, const ZuvaBoxDraw &row,
-                               unsigned char fill_char, [[maybe_unused]] LoopKind loop) {
+                               unsigned char fill_char, LoopKind loop) {
   uint32_t blanked = 0;
   uint32_t j = 0;
-#if ZUVA_HAVE_SSE2
-  if (loop_for_step(loop, LoopKind::SSE2) == LoopKind::SSE2) {
-    const __m128i h1 = splat(row.h1);
-    const __m128i h2 = splat(row.h2);
-    const auto find = [&](const unsigned char *p) { return run_start_lanes(p, h1, h2); };
-    j = blank_runs_in_blocks(buffer, size, row, fill_char, j, VECTOR_BYTES, find, blanked);
-  }
-#endif
+  // The vector blocks are inlined here, so they stop at SSE2.
+  j = with_vector_width<LoopKind::SSE2>(loop, [&](auto lanes) {
+    using L = decltype(lanes);
+    if constexpr (IS_PORTABLE<L>) {
+      return j;
+    } else {
+      const auto h1 = L::splat(row.h1);
+      const auto h2 = L::splat(row.h2);
+      const auto find = [&](const unsigned char *p) { return run_start_lanes<L>(p, h1, h2); };
+      return blank_runs_in_blocks(buffer, size, row, fill_char, j, L::BYTES, find, blanked);
+    }
+  });
   const Word h1 = row.h1 * ONES;
   const Word h2 = row.h2 * ONES;
   const auto find = [&](const unsigned char *p) { return run_start_bytes(p, h1, h2); };
@@ -428,7 +433,7 @@ uint32_t blank_horizontal_runs(unsigned char *buffer, uint32_t size, const ZuvaB
 // testing it against the buffer before the pass, and the candidates of a
 // block may be found before any of them is blanked.
 uint32_t blank_lone_verticals(unsigned char *buffer, uint32_t size, const uint8_t *isvbox,
-                              unsigned char fill_char, [[maybe_unused]] LoopKind loop) {
+                              unsigned char fill_char, LoopKind loop) {
   uint32_t blanked = 0;
   const auto blank = [&](uint32_t p) {
     buffer[p] = fill_char;
@@ -436,10 +441,13 @@ uint32_t blank_lone_verticals(unsigned char *buffer, uint32_t size, const uint8_
   };
   if (isvbox[buffer[0]] != 0 && zuva_isspace(buffer[1])) blank(0);
   uint32_t p = 1;
-#if ZUVA_HAVE_SSE2
-  if (loop_for_step(loop, LoopKind::SSE2) == LoopKind::SSE2)
-    p = blank_verticals_in_blocks(buffer, size, isvbox, p, VECTOR_BYTES, lone_candidate_lanes, blank);
-#endif
+  p = with_vector_width<LoopKind::SSE2>(loop, [&](auto lanes) {
+    using L = decltype(lanes);
+    if constexpr (IS_PORTABLE<L>)
+      return p;
+    else
+      return blank_verticals_in_blocks(buffer, size, isvbox, p, L::BYTES, lone_candidate_lanes<L>, blank);
+  });
   p = blank_verticals_in_blocks(buffer, size, isvbox, p, WORD_BYTES, lone_candidate_bytes, blank);
   for (; p + 1 < size; p++)
     if (is_lone_vertical(buffer + p, isvbox)) blank(p);
@@ -739,29 +747,28 @@ uint32_t sweep_words(Sweep &sweep, uint32_t p) {
   return p;
 }
 
-#if ZUVA_HAVE_SSE2
-
-// The seeds of the sixteen positions from `p` on.  Reads p - 1 to p + 16.
-unsigned seed_lanes(const unsigned char *p, const __m128i (&h)[HORIZONTAL_SLOTS]) {
-  const __m128i here = load_vector(p);
-  const __m128i after = load_vector(p + 1);
-  const __m128i horizontal =
-      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(here, h[0]), _mm_cmpeq_epi8(here, h[1])),
-                   _mm_or_si128(_mm_cmpeq_epi8(here, h[2]), _mm_cmpeq_epi8(here, h[3])));
-  const __m128i runs = _mm_and_si128(_mm_cmpeq_epi8(here, after), horizontal);
-  const __m128i between = _mm_and_si128(low_lanes(load_vector(p - 1)), low_lanes(after));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(runs, _mm_and_si128(between, here))));
+// The seeds of the positions of the vector from `p` on.  Reads one byte
+// before and one past the vector.
+template <typename Lanes>
+uint64_t seed_lanes(const unsigned char *p, const VectorOf<Lanes> (&h)[HORIZONTAL_SLOTS]) {
+  using L = Lanes;
+  const auto here = L::load(p);
+  const auto after = L::load(p + 1);
+  const auto horizontal = L::bit_or(L::bit_or(L::equal8(here, h[0]), L::equal8(here, h[1])),
+                                    L::bit_or(L::equal8(here, h[2]), L::equal8(here, h[3])));
+  const auto runs = L::bit_and(L::equal8(here, after), horizontal);
+  const auto between = L::bit_and(low_lanes<L>(L::load(p - 1)), low_lanes<L>(after));
+  return L::byte_mask(L::bit_or(runs, L::bit_and(between, here)));
 }
 
-uint32_t sweep_sse2(Sweep &sweep, uint32_t p) {
-  __m128i h[HORIZONTAL_SLOTS];
-  for (size_t k = 0; k < HORIZONTAL_SLOTS; k++) h[k] = splat(sweep.rows.horizontals[k]);
-  while (sweep.size - p > VECTOR_BYTES)
-    p = visit_seeds(sweep, p, VECTOR_BYTES, seed_lanes(sweep.sample + p, h));
+template <typename Lanes>
+uint32_t sweep_vectors(Sweep &sweep, uint32_t p) {
+  VectorOf<Lanes> h[HORIZONTAL_SLOTS];
+  for (size_t k = 0; k < HORIZONTAL_SLOTS; k++) h[k] = Lanes::splat(sweep.rows.horizontals[k]);
+  while (sweep.size - p > Lanes::BYTES)
+    p = visit_seeds(sweep, p, Lanes::BYTES, seed_lanes<Lanes>(sweep.sample + p, h));
   return p;
 }
-
-#endif  // ZUVA_HAVE_SSE2
 
 #if ZUVA_HAVE_AVX2
 
@@ -896,9 +903,15 @@ void sweep_rows(ZuvaAnalyserState *analyser, const RowSet &rows, Blanks &blanks,
 #if ZUVA_HAVE_AVX2
   if (sweep.loop == LoopKind::AVX2) p = sweep_avx2(sweep, p);
 #endif
-#if ZUVA_HAVE_SSE2
-  if (sweep.loop >= LoopKind::SSE2) p = sweep_sse2(sweep, p);
-#endif
+  // The SSE2 sweep is inlined here; the AVX2 one, compiled for that
+  // target, finds the seeds another way.
+  p = with_vector_width<LoopKind::SSE2>(sweep.loop, [&](auto lanes) {
+    using L = decltype(lanes);
+    if constexpr (IS_PORTABLE<L>)
+      return p;
+    else
+      return sweep_vectors<L>(sweep, p);
+  });
   p = sweep_words(sweep, p);
   for (; p < sweep.size; p++)
     if (is_seed(sweep, p)) visit_seed(sweep, p);

@@ -382,24 +382,18 @@ Bits eight_bit_bytes_portable(const unsigned char *block) {
   return bits;
 }
 
-#if ZUVA_HAVE_SSE2
-// The same from the top bits of four vectors.
-Bits eight_bit_bytes_sse2(const unsigned char *block) {
-  Bits bits = 0;
-  for (size_t i = 0; i < BLOCK_BYTES; i += sizeof(__m128i)) {
-    const __m128i bytes = load_vector(block + i);
-    bits |= Bits{static_cast<uint16_t>(_mm_movemask_epi8(bytes))} << i;
-  }
-  return bits;
-}
-#endif
-
-template <LoopKind LOOP>
+// The same from the top bits of the vectors of the block, at a vector
+// width.
+template <typename Lanes>
 Bits eight_bit_bytes(const unsigned char *block) {
-#if ZUVA_HAVE_SSE2
-  if constexpr (LOOP == LoopKind::SSE2) return eight_bit_bytes_sse2(block);
-#endif
-  return eight_bit_bytes_portable(block);
+  if constexpr (IS_PORTABLE<Lanes>) {
+    return eight_bit_bytes_portable(block);
+  } else {
+    Bits bits = 0;
+    for (size_t i = 0; i < BLOCK_BYTES; i += Lanes::BYTES)
+      bits |= Bits{Lanes::byte_mask(Lanes::load(block + i))} << i;
+    return bits;
+  }
 }
 
 // The lead bytes of a block of 8-bit bytes `eight_bit`; `continued` is 1
@@ -431,11 +425,11 @@ using ChunkLeads = std::array<Bits, CHUNK_BLOCKS>;
 // Rates the pairs of `blocks` whole blocks from `chunk`; the byte after the
 // last block completes a pair that starts at its end.  Returns the
 // carry into the next block.
-template <LoopKind LOOP>
+template <typename Lanes>
 Bits rate_chunk(const unsigned char *chunk, size_t blocks, Bits continued, Scores &scores) {
   ChunkLeads leads;
   for (size_t b = 0; b < blocks; b++) {
-    leads[b] = lead_bytes(eight_bit_bytes<LOOP>(chunk + b * BLOCK_BYTES), continued);
+    leads[b] = lead_bytes(eight_bit_bytes<Lanes>(chunk + b * BLOCK_BYTES), continued);
     continued = leads[b] >> (BLOCK_BYTES - 1);
   }
   for (size_t b = 0; b < blocks; b++) rate_pairs_at(chunk + b * BLOCK_BYTES, leads[b], scores);
@@ -449,7 +443,7 @@ struct SampleScores {
   bool dangling_lead_byte;
 };
 
-template <LoopKind LOOP>
+template <typename Lanes>
 SampleScores rate_sample(const unsigned char *buffer, uint32_t size) {
   SampleScores result{};
   Bits continued = 0;
@@ -458,7 +452,7 @@ SampleScores rate_sample(const unsigned char *buffer, uint32_t size) {
   // pair that starts at a block's last byte.
   while (size - at > BLOCK_BYTES) {
     const size_t blocks = std::min(CHUNK_BLOCKS, (size - at - 1) / BLOCK_BYTES);
-    continued = rate_chunk<LOOP>(buffer + at, blocks, continued, result.scores);
+    continued = rate_chunk<Lanes>(buffer + at, blocks, continued, result.scores);
     at += blocks * BLOCK_BYTES;
   }
   // The last 1 to 64 bytes, in a block padded with zeros.
@@ -466,7 +460,7 @@ SampleScores rate_sample(const unsigned char *buffer, uint32_t size) {
   if (rest == 0) return result;
   unsigned char last[BLOCK_BYTES + 1] = {};
   memcpy(last, buffer + at, rest);
-  Bits leads = lead_bytes(eight_bit_bytes<LOOP>(last), continued);
+  Bits leads = lead_bytes(eight_bit_bytes<Lanes>(last), continued);
   const Bits last_byte = Bits{1} << (rest - 1);
   result.dangling_lead_byte = (leads & last_byte) != 0;
   leads &= last_byte - 1;
@@ -483,9 +477,9 @@ int32_t calc_rating_with(ZuvaAnalyserState *analyser, LoopKind loop) {
   // clang-format off
   zuva_assert(analyser->ncharsets == NCHARSETS && sizeof(rate_calc_table)/sizeof(RateFunc*) == NCHARSETS && sizeof(validity_check_table)/sizeof(ValidityFunc*) == NCHARSETS);
   // clang-format on
-  const SampleScores sample = loop_for_step(loop, LoopKind::SSE2) == LoopKind::SSE2
-                                  ? rate_sample<LoopKind::SSE2>(analyser->buffer, analyser->size)
-                                  : rate_sample<LoopKind::PORTABLE>(analyser->buffer, analyser->size);
+  // The loop over the blocks is inlined here, so it stops at SSE2.
+  const SampleScores sample = with_vector_width<LoopKind::SSE2>(
+      loop, [&](auto lanes) { return rate_sample<decltype(lanes)>(analyser->buffer, analyser->size); });
   const Scores &scores = sample.scores;
 
   // A sample cut inside its last character proves nothing for any charset.

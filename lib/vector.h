@@ -274,6 +274,9 @@ struct Avx2Lanes {
 };
 #endif
 
+template <typename Lanes>
+using VectorOf = typename Lanes::Vector;
+
 // The portable forms: words of eight bytes.
 struct PortableWords {
   static constexpr size_t BYTES = WORD_BYTES;
@@ -283,22 +286,22 @@ inline constexpr bool IS_PORTABLE = std::is_same_v<Lanes, PortableWords>;
 
 // The one choice of width: calls body(Lanes{}) for the widest width that
 // the build compiled and the processor runs, no wider than `requested`
-// nor than `step_widest`, the widest that the step has (loop_for_step);
-// PortableWords where no vector width is left.
-template <typename Body>
-auto with_vector_width(LoopKind requested, Body &&body, LoopKind step_widest = LoopKind::AVX2) {
-  switch (loop_for_step(requested, step_widest)) {
+// nor than STEP_WIDEST, the widest form that the step has
+// (loop_for_step); PortableWords where no vector width is left.  The
+// widths above STEP_WIDEST are not instantiated: a step whose loops are
+// inlined into a module compiled for every processor stops at SSE2.
+template <LoopKind STEP_WIDEST = LoopKind::AVX2, typename Body>
+auto with_vector_width(LoopKind requested, Body &&body) {
+  [[maybe_unused]] const LoopKind kind = loop_for_step(requested, STEP_WIDEST);
 #if ZUVA_HAVE_AVX2
-    case LoopKind::AVX2:
-      return body(Avx2Lanes{});
+  if constexpr (STEP_WIDEST >= LoopKind::AVX2)
+    if (kind == LoopKind::AVX2) return body(Avx2Lanes{});
 #endif
 #if ZUVA_HAVE_SSE2
-    case LoopKind::SSE2:
-      return body(Sse2Lanes{});
+  if constexpr (STEP_WIDEST >= LoopKind::SSE2)
+    if (kind == LoopKind::SSE2) return body(Sse2Lanes{});
 #endif
-    default:
-      return body(PortableWords{});
-  }
+  return body(PortableWords{});
 }
 
 // The loops not yet written over a width struct read their vectors with

@@ -18,9 +18,6 @@
 
 namespace {
 
-template <typename Lanes>
-using VectorOf = typename Lanes::Vector;
-
 // The bytes of `bytes` at least `c`.
 template <typename Lanes>
 [[gnu::always_inline]] inline VectorOf<Lanes> at_least(VectorOf<Lanes> bytes, unsigned char c) {
