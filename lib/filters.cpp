@@ -16,6 +16,7 @@
 #include "statistics.h"
 #include "unicode_map_tables.h"
 #include "vector.h"
+#include "vector_loops.h"
 #include "zuva_private.h"
 
 // ------------------------------------------------------------------
@@ -276,9 +277,6 @@ const ZuvaBoxDraw *boxdraw_row(int32_t charset) {
 // Both passes skip eight positions at a time where a word-wide test shows
 // that none of them can be touched, and test single bytes only where one
 // might.  Bit positions in the word are positions in the sample.
-
-// The highest byte of the white-space class.
-constexpr unsigned char LAST_SPACE = 0x20;
 
 // The high bit of every byte of `word` that is at most LAST_SPACE, which
 // every white-space byte is.
@@ -621,7 +619,7 @@ void blank(Blanks &blanks, uint32_t position, unsigned char was) {
 // Stretches up to this long are filtered in a block on the stack.
 constexpr uint32_t SHORT_STRETCH = 256;
 
-// The AVX2 sweep blanks lone bytes in batches of up to this many.
+// The sweep by nibbles blanks lone bytes in batches of up to this many.
 constexpr size_t LONE_BLANKS_GATHERED = 256;
 
 struct Sweep {
@@ -633,12 +631,6 @@ struct Sweep {
   Blanks &blanks;
   LoopKind loop;        // the form of the sweep and of the rows' passes
   uint32_t resume = 0;  // the first position after the stretches filtered so far
-};
-
-// The lone bytes that the AVX2 sweep blanks once it has gathered them.
-struct LoneBlanks {
-  std::array<uint32_t, LONE_BLANKS_GATHERED> positions;
-  size_t count = 0;
 };
 
 bool is_low(unsigned char b) { return b <= LAST_SPACE; }
@@ -770,73 +762,10 @@ uint32_t sweep_vectors(Sweep &sweep, uint32_t p) {
   return p;
 }
 
-#if ZUVA_HAVE_AVX2
-
-constexpr uint32_t WIDE_VECTOR_BYTES = sizeof(__m256i);
-
-// Bit h - 8 at entry h from 8 up: the column of a high nibble in the
-// nibble tables of RowSet.
-constexpr std::array<uint8_t, 16> HIGH_NIBBLE_BITS = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, 128};
-
-// What the AVX2 sweep looks bytes up in, each table in both halves of a
-// register.
-struct WideRowSet {
-  __m256i horizontal_by_low_nibble;
-  __m256i vertical_by_low_nibble;
-  __m256i high_nibble_bits;
-};
-
-__attribute__((target("avx2"))) __m256i both_halves(const std::array<uint8_t, 16> &table) {
-  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(table.data())));
-}
-
-// The lanes of `bytes` that are not in the set of 8-bit bytes whose nibble
-// table is `by_low_nibble`, for the column bits `high` of their high
-// nibbles.
-__attribute__((target("avx2"))) __m256i outside_wide_lanes(__m256i by_low_nibble, __m256i low, __m256i high) {
-  return _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(by_low_nibble, low), high),
-                           _mm256_setzero_si256());
-}
-
-__attribute__((target("avx2"))) __m256i low_wide_lanes(__m256i bytes) {
-  return _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(static_cast<char>(LAST_SPACE))), bytes);
-}
-
-// What the AVX2 sweep finds in 32 positions: the seeds of the stretches to
-// filter, and the lone bytes that it blanks on the spot.
-struct WideSeeds {
-  uint32_t seeds;
-  uint32_t lone_blanks;
-};
-
-// The seeds of the 32 positions from `p` on are those where a run may
-// start.  An 8-bit byte between two 7-bit ones is a stretch of its own,
-// which no horizontal pass touches and whose neighbours no row changes:
-// it goes exactly when some row has it for a vertical character and white
-// space surrounds it.  Those between low bytes, which every white-space
-// byte is, are gathered for that test, and need no closer look.  Reads
-// p - 1 to p + 32.
-__attribute__((target("avx2"), always_inline)) inline WideSeeds seed_wide_lanes(const unsigned char *p,
-                                                                                const WideRowSet &rows) {
-  const __m256i here = load_wide(p);
-  const __m256i after = load_wide(p + 1);
-  const __m256i nibble = _mm256_set1_epi8(0x0F);
-  const __m256i low = _mm256_and_si256(here, nibble);
-  const __m256i high =
-      _mm256_shuffle_epi8(rows.high_nibble_bits, _mm256_and_si256(_mm256_srli_epi16(here, 4), nibble));
-  const __m256i runs = _mm256_andnot_si256(outside_wide_lanes(rows.horizontal_by_low_nibble, low, high),
-                                           _mm256_cmpeq_epi8(here, after));
-  const __m256i between = low_wide_lanes(_mm256_max_epu8(load_wide(p - 1), after));
-  const __m256i lone =
-      _mm256_andnot_si256(outside_wide_lanes(rows.vertical_by_low_nibble, low, high), between);
-  return {static_cast<uint32_t>(_mm256_movemask_epi8(runs)),
-          static_cast<uint32_t>(_mm256_movemask_epi8(lone))};
-}
-
 // Blanks the gathered lone bytes that white space surrounds, all at once:
 // no two of them stand side by side, so each one's neighbours stay as they
 // are, and the counts that every blank raises are raised once.
-void blank_gathered(Sweep &sweep, LoneBlanks &lone) {
+void blank_gathered(Sweep &sweep, LonePositions &lone) {
   const unsigned char *s = sweep.sample;
   size_t kept = 0;
   for (size_t k = 0; k < lone.count; k++) {
@@ -848,7 +777,7 @@ void blank_gathered(Sweep &sweep, LoneBlanks &lone) {
   if (kept == 0) return;
   Blanks &blanks = sweep.blanks;
   unsigned char *target = blank_target(blanks);
-  const std::span<const uint32_t> positions(lone.positions.data(), kept);
+  const std::span<const uint32_t> positions(lone.positions, kept);
   replace_apart_in_pair_counts(blanks.analyser, target, positions, blanks.fill_char);
   for (const uint32_t q : positions) {
     blanks.changes[target[q]]--;
@@ -860,38 +789,36 @@ void blank_gathered(Sweep &sweep, LoneBlanks &lone) {
 
 // Gathers the lone bytes of the block at `p`, bit k of `bits` for
 // position p + k.
-void gather_lone_blanks(Sweep &sweep, LoneBlanks &lone, uint32_t p, uint64_t bits) {
+void gather_lone_blanks(Sweep &sweep, LonePositions &lone, uint32_t p, uint64_t bits) {
   if (bits == 0) return;
-  if (lone.count + 64 > lone.positions.size()) blank_gathered(sweep, lone);
+  if (lone.count + 64 > lone.capacity) blank_gathered(sweep, lone);
   for (; bits != 0; bits &= bits - 1)
     lone.positions[lone.count++] = p + static_cast<uint32_t>(std::countr_zero(bits));
 }
 
-__attribute__((target("avx2"))) uint32_t sweep_avx2(Sweep &sweep, uint32_t p) {
-  WideRowSet rows;
-  rows.horizontal_by_low_nibble = both_halves(sweep.rows.horizontal_by_low_nibble);
-  rows.vertical_by_low_nibble = both_halves(sweep.rows.vertical_by_low_nibble);
-  rows.high_nibble_bits = both_halves(HIGH_NIBBLE_BITS);
-  LoneBlanks lone;
-  // Two registers a step: seeds are rare, and the test of the step's mask
-  // is what the loop mostly waits on.
-  while (sweep.size - p > 2 * WIDE_VECTOR_BYTES) {
-    const WideSeeds first = seed_wide_lanes(sweep.sample + p, rows);
-    const WideSeeds second = seed_wide_lanes(sweep.sample + p + WIDE_VECTOR_BYTES, rows);
-    gather_lone_blanks(sweep, lone, p, first.lone_blanks | uint64_t{second.lone_blanks} << WIDE_VECTOR_BYTES);
-    p = visit_seeds(sweep, p, 2 * WIDE_VECTOR_BYTES,
-                    first.seeds | uint64_t{second.seeds} << WIDE_VECTOR_BYTES);
-  }
-  while (sweep.size - p > WIDE_VECTOR_BYTES) {
-    const WideSeeds seeds = seed_wide_lanes(sweep.sample + p, rows);
-    gather_lone_blanks(sweep, lone, p, seeds.lone_blanks);
-    p = visit_seeds(sweep, p, WIDE_VECTOR_BYTES, seeds.seeds);
+// The sweep that finds its seeds by a lookup of each nibble
+// (NibbleSweepLoops), at a width with a byte shuffle: the lone bytes that
+// it finds are gathered and blanked in batches, which the search hands
+// back only when it has no room left for them.
+template <typename Lanes>
+uint32_t sweep_by_nibbles(Sweep &sweep, uint32_t p) {
+  const SweepNibbleTables tables{sweep.rows.horizontal_by_low_nibble.data(),
+                                 sweep.rows.vertical_by_low_nibble.data()};
+  std::array<uint32_t, LONE_BLANKS_GATHERED> positions;
+  LonePositions lone{positions.data(), positions.size(), 0};
+  for (;;) {
+    const SweepBlock block =
+        NibbleSweepLoops<Lanes>::find_block(sweep.sample, p, sweep.size, sweep.resume, tables, lone);
+    if (block.bytes == 0) {
+      p = block.p;
+      break;
+    }
+    gather_lone_blanks(sweep, lone, block.p, block.lone);
+    p = visit_seeds(sweep, block.p, block.bytes, block.seeds);
   }
   blank_gathered(sweep, lone);
   return p;
 }
-
-#endif  // ZUVA_HAVE_AVX2
 
 // Filters the analyser's sample, at least two bytes, with the rows.  The
 // widest form runs first and leaves to the narrower ones the end that is
@@ -900,11 +827,15 @@ void sweep_rows(ZuvaAnalyserState *analyser, const RowSet &rows, Blanks &blanks,
   Sweep sweep{analyser->buffer, analyser->size, rows, blanks, loop_for_step(loop, LoopKind::AVX2)};
   if (is_seed(sweep, 0)) visit_seed(sweep, 0);
   uint32_t p = std::max(1u, sweep.resume);
-#if ZUVA_HAVE_AVX2
-  if (sweep.loop == LoopKind::AVX2) p = sweep_avx2(sweep, p);
-#endif
-  // The SSE2 sweep is inlined here; the AVX2 one, compiled for that
-  // target, finds the seeds another way.
+  // The width with a byte shuffle (AVX2) looks the seeds up by nibbles;
+  // the sweep over the narrower widths, inlined here, stops at SSE2.
+  p = with_vector_width(sweep.loop, [&](auto lanes) {
+    using L = decltype(lanes);
+    if constexpr (L::HAS_BYTE_SHUFFLE)
+      return sweep_by_nibbles<L>(sweep, p);
+    else
+      return p;
+  });
   p = with_vector_width<LoopKind::SSE2>(sweep.loop, [&](auto lanes) {
     using L = decltype(lanes);
     if constexpr (IS_PORTABLE<L>)

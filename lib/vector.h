@@ -280,6 +280,7 @@ using VectorOf = typename Lanes::Vector;
 // The portable forms: words of eight bytes.
 struct PortableWords {
   static constexpr size_t BYTES = WORD_BYTES;
+  static constexpr bool HAS_BYTE_SHUFFLE = false;
 };
 template <typename Lanes>
 inline constexpr bool IS_PORTABLE = std::is_same_v<Lanes, PortableWords>;
@@ -303,21 +304,5 @@ auto with_vector_width(LoopKind requested, Body &&body) {
 #endif
   return body(PortableWords{});
 }
-
-// The loops not yet written over a width struct read their vectors with
-// these.
-#if ZUVA_HAVE_SSE2
-inline __m128i load_vector(const unsigned char *p) { return Sse2Lanes::load(p); }
-inline __m128i splat(unsigned char byte) { return Sse2Lanes::splat(byte); }
-#endif
-
-#if ZUVA_HAVE_AVX2
-__attribute__((target("avx2"))) inline __m256i load_wide(const unsigned char *p) {
-  return Avx2Lanes::load(p);
-}
-__attribute__((target("avx2"))) inline __m256i splat_wide(unsigned char byte) {
-  return Avx2Lanes::splat(byte);
-}
-#endif
 
 #endif  // ZUVA_VECTOR_H

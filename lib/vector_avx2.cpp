@@ -25,6 +25,7 @@
 #include "vector_forms.h"
 
 template struct VectorLoops<Avx2Lanes>;
+template struct NibbleSweepLoops<Avx2Lanes>;
 
 #if defined(__clang__)
 #pragma clang attribute pop

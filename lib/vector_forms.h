@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -97,7 +98,7 @@ constexpr NibbleTable BINARY_BY_LOW_NIBBLE = [] {
       if (zuva_isbinary(static_cast<unsigned char>(high << 4 | low))) table[low] |= 1u << high;
   return table;
 }();
-constexpr NibbleTable HIGH_NIBBLE_BITS = {1, 2, 4, 8, 16, 32, 64, 128};
+constexpr NibbleTable SEVEN_BIT_HIGH_NIBBLE_BITS = {1, 2, 4, 8, 16, 32, 64, 128};
 
 // Nonzero in the lanes of binary bytes: a control character other than
 // the white space of text (tab, LF, form feed, CR), or DEL.  `cr` and `lf`
@@ -108,7 +109,8 @@ template <typename Lanes>
   using L = Lanes;
   if constexpr (L::HAS_BYTE_SHUFFLE) {
     const auto by_low = L::lookup16(L::table16(BINARY_BY_LOW_NIBBLE.data()), bytes);
-    return L::bit_and(by_low, L::lookup16(L::table16(HIGH_NIBBLE_BITS.data()), L::high_nibbles(bytes)));
+    return L::bit_and(by_low,
+                      L::lookup16(L::table16(SEVEN_BIT_HIGH_NIBBLE_BITS.data()), L::high_nibbles(bytes)));
   } else {
     const auto control = L::equal8(L::min_u8(bytes, L::splat(LAST_CONTROL)), bytes);
     const auto text_controls = L::bit_or(
@@ -288,6 +290,58 @@ uint32_t count_ucs2_in_order(const unsigned char *buffer, uint32_t i, uint32_t s
   return i;
 }
 
+// ---- the box-drawing sweep ----
+
+// Bit h - 8 at entry h from 8 up: the column of a high nibble in the
+// nibble tables of a sweep.
+constexpr NibbleTable EIGHT_BIT_HIGH_NIBBLE_BITS = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, 128};
+
+// The sweep's tables, each in every 16 bytes of a vector.
+template <typename Lanes>
+struct NibbleVectors {
+  VectorOf<Lanes> horizontal_by_low_nibble;
+  VectorOf<Lanes> vertical_by_low_nibble;
+  VectorOf<Lanes> high_nibble_bits;
+};
+
+// The lanes of `bytes` that are not in the set of 8-bit bytes whose nibble
+// table is `by_low_nibble`, for the column bits `high` of their high
+// nibbles.
+template <typename Lanes>
+[[gnu::always_inline]] inline VectorOf<Lanes> outside_lanes(VectorOf<Lanes> by_low_nibble,
+                                                            VectorOf<Lanes> low, VectorOf<Lanes> high) {
+  return Lanes::equal8(Lanes::bit_and(Lanes::lookup16(by_low_nibble, low), high), Lanes::zero());
+}
+
+// What the sweep finds in the positions of one vector.
+struct VectorSeeds {
+  uint32_t seeds;
+  uint32_t lone;
+};
+
+// The seeds of the positions of the vector from `p` on are those where a
+// run may start.  An 8-bit byte between two 7-bit ones is a stretch of its
+// own, which no horizontal pass touches and whose neighbours no row
+// changes: it goes exactly when some row has it for a vertical character
+// and white space surrounds it.  Those between low bytes (up to
+// LAST_SPACE), which every white-space byte is, are gathered for that test, and need
+// no closer look.  Reads the byte before the vector and the byte after.
+template <typename Lanes>
+[[gnu::always_inline]] inline VectorSeeds seed_lanes(const unsigned char *p,
+                                                     const NibbleVectors<Lanes> &tables) {
+  using L = Lanes;
+  const auto here = L::load(p);
+  const auto after = L::load(p + 1);
+  const auto low = L::bit_and(here, L::splat(0x0F));
+  const auto high = L::lookup16(tables.high_nibble_bits, L::high_nibbles(here));
+  const auto runs =
+      L::and_not(outside_lanes<L>(tables.horizontal_by_low_nibble, low, high), L::equal8(here, after));
+  const auto window = L::max_u8(L::load(p - 1), after);
+  const auto between = L::equal8(L::min_u8(window, L::splat(LAST_SPACE)), window);
+  const auto lone = L::and_not(outside_lanes<L>(tables.vertical_by_low_nibble, low, high), between);
+  return {L::byte_mask(runs), L::byte_mask(lone)};
+}
+
 }  // namespace
 
 template <typename Lanes>
@@ -385,6 +439,43 @@ void VectorLoops<Lanes>::sum_pair_rows(const uint32_t *pair_counts, uint32_t *co
     }
     for (unsigned k = 0; k < VECTORS_PER_BAND; k++) L::store(counts + band + k * LANES, sums[k]);
   }
+}
+
+// Takes the lone bytes `bits` of the block at `p` into `lone` if there is
+// room for every position of a block; false if not.
+inline bool take_lone(LonePositions &lone, uint32_t p, uint64_t bits) {
+  if (bits == 0) return true;
+  if (lone.count + 64 > lone.capacity) return false;
+  for (; bits != 0; bits &= bits - 1)
+    lone.positions[lone.count++] = p + static_cast<uint32_t>(std::countr_zero(bits));
+  return true;
+}
+
+template <typename Lanes>
+SweepBlock NibbleSweepLoops<Lanes>::find_block(const unsigned char *sample, uint32_t p, uint32_t size,
+                                               uint32_t resume, const SweepNibbleTables &tables,
+                                               LonePositions &lone) {
+  using L = Lanes;
+  constexpr uint32_t BYTES = L::BYTES;
+  const NibbleVectors<L> vectors{L::table16(tables.horizontal_by_low_nibble),
+                                 L::table16(tables.vertical_by_low_nibble),
+                                 L::table16(EIGHT_BIT_HIGH_NIBBLE_BITS.data())};
+  // Two registers a step: seeds are rare, and the test of the step's mask
+  // is what the loop mostly waits on.
+  while (size - p > 2 * BYTES) {
+    const VectorSeeds first = seed_lanes<L>(sample + p, vectors);
+    const VectorSeeds second = seed_lanes<L>(sample + p + BYTES, vectors);
+    const uint64_t seeds = first.seeds | uint64_t{second.seeds} << BYTES;
+    const uint64_t lone_bits = first.lone | uint64_t{second.lone} << BYTES;
+    if (seeds != 0 || !take_lone(lone, p, lone_bits)) return {p, 2 * BYTES, seeds, lone_bits};
+    p = std::max(p + 2 * BYTES, resume);
+  }
+  while (size - p > BYTES) {
+    const VectorSeeds one = seed_lanes<L>(sample + p, vectors);
+    if (one.seeds != 0 || !take_lone(lone, p, one.lone)) return {p, BYTES, one.seeds, one.lone};
+    p = std::max(p + BYTES, resume);
+  }
+  return {p, 0, 0, 0};
 }
 
 #endif  // ZUVA_VECTOR_FORMS_H

@@ -17,6 +17,8 @@ inline constexpr unsigned char TAB = 0x09;
 inline constexpr unsigned char FORM_FEED = 0x0C;
 inline constexpr unsigned char LAST_CONTROL = 0x1F;
 inline constexpr unsigned char DEL = 0x7F;
+// The highest byte of the white-space class.
+inline constexpr unsigned char LAST_SPACE = 0x20;
 
 // Byte values 0x00..0x04: the high bytes of the UCS-2 units of U+0000 to
 // U+04FF, where nearly all text of the supported languages lies.
@@ -127,6 +129,47 @@ struct VectorLoops {
 
   // counts[first] = the sum of the pair counts of that first byte.
   static void sum_pair_rows(const uint32_t *pair_counts, uint32_t *counts);
+};
+
+// A block of the box-drawing sweep with something for the filter to look
+// at: its position and length, the seeds of the stretches to filter and
+// the lone 8-bit bytes between low bytes that a row has for a vertical
+// character, bit k for position p + k.  `bytes` is 0 where no whole block
+// was left.
+struct SweepBlock {
+  uint32_t p;
+  uint32_t bytes;
+  uint64_t seeds;
+  uint64_t lone;
+};
+
+// Where the sweep gathers the positions of lone bytes: `count` of
+// `capacity` are taken.
+struct LonePositions {
+  uint32_t *positions;
+  size_t capacity;
+  size_t count;
+};
+
+// The box-drawing rows of a sweep as nibble tables: bit h - 8 of entry l
+// stands for the 8-bit byte 0xhl.
+struct SweepNibbleTables {
+  const uint8_t *horizontal_by_low_nibble;
+  const uint8_t *vertical_by_low_nibble;
+};
+
+// The box-drawing sweep's search for seeds by a lookup of each nibble, at
+// the widths that have a byte shuffle (HAS_BYTE_SHUFFLE).
+template <typename Lanes>
+struct NibbleSweepLoops {
+  // The first block from `p` on, of two vectors while a block and the
+  // byte after it are left before `size`, then of one, that holds a seed,
+  // or lone bytes that `lone` has no room left for (64 positions); the lone
+  // bytes of the blocks before it go to `lone`.  A block without seeds
+  // goes on at the block's end, or at `resume` if that is further.  Reads
+  // the byte before each block.
+  static SweepBlock find_block(const unsigned char *sample, uint32_t p, uint32_t size, uint32_t resume,
+                               const SweepNibbleTables &tables, LonePositions &lone);
 };
 
 #endif  // ZUVA_VECTOR_LOOPS_H
