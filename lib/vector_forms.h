@@ -157,7 +157,8 @@ bool survey_utf8_run(const unsigned char *p, const unsigned char *stop, Utf8Vect
     lead_count = L::sub8(lead_count, at_least<L>(bytes, FIRST_LEAD));
     const auto from_first_character = at_least<L>(bytes, FIRST_CHARACTER_LEAD);
     const auto binary = binary_lanes<L>(bytes, cr, lf);
-    if (!L::any(L::bit_or(binary, short_sequence_faults<L>(p, bytes)))) {
+    // Valid text mostly passes the short test.
+    if (!L::any(L::bit_or(binary, short_sequence_faults<L>(p, bytes)))) [[likely]] {
       character_count = L::sub8(character_count, from_first_character);
       continue;
     }
