@@ -201,13 +201,17 @@ typedef struct ZuvaAnswerEvidence {
   double typicality;
   /* The 8-bit bytes (for Chinese, the pairs) that it was read from. */
   uint64_t letters;
-  /* The band of the two that the calibration keeps apart: 0 too few
+  /* The band of these that the calibration keeps apart: 0 too few
    * letters to tell, 1 atypical, 2 doubtful, 3 typical (every answer of a
-   * multibyte test). */
+   * multibyte test), 4 more letters outside the answer's alphabet than
+   * real text of its language holds. */
   int32_t band;
   /* 1 for an answer that the byte models rate, 0 for one of a multibyte
    * test. */
   int32_t rated;
+  /* How many of the 8-bit bytes read as letters outside the alphabet of
+   * the answer's language; 0 for the answer of a multibyte test. */
+  uint64_t foreign_letters;
 } ZuvaAnswerEvidence;
 
 /* Fills `out` and returns 1 when the last analysis of `analyser` answered;

@@ -20,6 +20,7 @@
 #include "langguess.h"
 #include "likelihood.h"
 #include "multibyte.h"
+#include "unicode_map_tables.h"
 #include "unicodemap.h"
 
 namespace {
@@ -66,6 +67,22 @@ constexpr unsigned char ESCAPE_BYTE = 0x1B;
 constexpr uint64_t FEW_LETTERS = 8;
 constexpr double ATYPICAL_TYPICALITY = -3.0;
 constexpr double DOUBTFUL_TYPICALITY = -1.5;
+
+// A letter outside the answer's alphabet, read where the sample has a
+// letter of another language (French è à ê read as Slovak č ŕ ę): the
+// typicality averages a few of them away among the common letters that
+// both languages share.  Real text of the library's languages holds such
+// letters in names and loanwords, seldom more than FOREIGN_LETTER_SHARE
+// of its 8-bit bytes: on the development corpus, 0.5 % of the right
+// answers with 8 or more 8-bit bytes have more, against 40 % of the
+// answers for text in languages the library does not know.  More of them
+// put the answer in a band of its own, FOREIGN, whatever its typicality:
+// three in four such answers are wrong, and of those that the byte models
+// are surest of, about half (right where a charset of the catalogue reads
+// the text alike: Serbian as Bulgarian, Swedish as Estonian).  A coin flip
+// is a weak answer: a FOREIGN answer's confidence stays below
+// ZUVA_WEAK_CONFIDENCE (FAILED_CEILING) whatever its calibration map.
+constexpr double FOREIGN_LETTER_SHARE = 0.05;
 
 constexpr uint32_t MAX_RATED = NUMBER_OF_RATED_LANGUAGES * MAX_LANGUAGE_CHARSETS + 1;
 
@@ -321,8 +338,29 @@ double chinese_typicality(const ZuvaAnalyserState *source) {
   return (source->pair_scores[index] - pairs * spread.mean) / std::sqrt(pairs * spread.variance);
 }
 
-TypicalityBand band_of(double typicality, uint64_t letters) {
+// How many of the sample's 8-bit bytes read in `charset` as letters that
+// the alphabet of `lang` lacks.
+uint64_t foreign_letters(const ZuvaLanguageInfo *lang, int32_t charset, const uint32_t *counts) {
+  const ZuvaUnicodeMap *umap = find_charset_map(charset);
+  if (umap == nullptr || lang->refined == nullptr) return 0;
+  const std::span<const char16_t> alphabet = lang->refined->alphabet;
+  uint64_t foreign = 0;
+  for (unsigned byte = FIRST_NON_ASCII_BYTE; byte < 256; byte++) {
+    if (counts[byte] == 0) continue;
+    const uint16_t code_point = map_code_point(*umap, byte);
+    if (is_map_letter(code_point) && !std::binary_search(alphabet.begin(), alphabet.end(), code_point))
+      foreign += counts[byte];
+  }
+  return foreign;
+}
+
+bool too_many_foreign(uint64_t foreign, uint64_t letters) {
+  return static_cast<double>(foreign) > FOREIGN_LETTER_SHARE * static_cast<double>(letters);
+}
+
+TypicalityBand band_of(double typicality, uint64_t letters, uint64_t foreign) {
   if (letters < FEW_LETTERS) return TypicalityBand::FEW;
+  if (too_many_foreign(foreign, letters)) return TypicalityBand::FOREIGN;
   if (typicality < ATYPICAL_TYPICALITY) return TypicalityBand::ATYPICAL;
   if (typicality < DOUBTFUL_TYPICALITY) return TypicalityBand::DOUBTFUL;
   return TypicalityBand::TYPICAL;
@@ -331,16 +369,17 @@ TypicalityBand band_of(double typicality, uint64_t letters) {
 // How typical of the answer the letters of a rated answer are: of its
 // language in its charset, or of Chinese.
 AnswerEvidence rated_evidence(const ZuvaAnalyserState *source, double chance) {
-  AnswerEvidence evidence{chance, 0.0, 0, TypicalityBand::TYPICAL};
+  AnswerEvidence evidence{chance, 0.0, 0, 0, TypicalityBand::TYPICAL};
   if (source->lang->weights != nullptr) {
     evidence.letters =
         count_range(source->counts, FIRST_NON_ASCII_BYTE, FIRST_NON_ASCII_BYTE + UPPER_BYTE_VALUES - 1);
     evidence.typicality = letter_typicality(answer_model(source), source->counts);
+    evidence.foreign_letters = foreign_letters(source->lang, source->result.charset, source->counts);
   } else {
     evidence.letters = source->rated_pairs;
     evidence.typicality = chinese_typicality(source);
   }
-  evidence.band = band_of(evidence.typicality, evidence.letters);
+  evidence.band = band_of(evidence.typicality, evidence.letters, evidence.foreign_letters);
   return evidence;
 }
 
@@ -427,12 +466,13 @@ bool failed_after_rating(const ZuvaAnalyserState *source) {
 // answer leaves, all scaled alike: by the room left over the room the
 // uncalibrated chance left, or less where that would lift one above the
 // answer (a weak answer whose runner-up had most of the chance), so that
-// none exceeds the answer and they keep their proportions.  A failed
-// analysis has no answer to calibrate.
-void calibrate_list(CandidateList &list, std::span<const CalibrationKnot> knots, bool answered) {
+// none exceeds the answer and they keep their proportions; the answer
+// not above `ceiling`.  A failed analysis has no answer to calibrate.
+void calibrate_list(CandidateList &list, std::span<const CalibrationKnot> knots, double ceiling,
+                    bool answered) {
   if (!answered || list.size == 0) return;
   const double raw = list.entries[0].confidence;
-  const double calibrated = calibrate(raw, knots);
+  const double calibrated = std::min(ceiling, calibrate(raw, knots));
   double scale = raw < 1.0 ? (1.0 - calibrated) / (1.0 - raw) : 1.0;
   double best_other = 0.0;
   for (uint32_t i = list.sharing; i < list.size; i++)
@@ -466,7 +506,7 @@ UncalibratedCandidates uncalibrated_candidates(const ZuvaAnalyserState *analyser
     list.add({source->result.charset, source->result.surface, chance, language});
     list.sharing = 1;
     // A multibyte test reads the sample whatever its language.
-    made.evidence = {chance, 0.0, 0, TypicalityBand::TYPICAL};
+    made.evidence = {chance, 0.0, 0, 0, TypicalityBand::TYPICAL};
     return made;
   }
   if (!answered && !failed_after_rating(source)) return made;
@@ -485,8 +525,10 @@ UncalibratedCandidates uncalibrated_candidates(const ZuvaAnalyserState *analyser
 
 CandidateList make_candidates(const ZuvaAnalyserState *analyser, const ZuvaAnalyserState *source) {
   UncalibratedCandidates made = uncalibrated_candidates(analyser, source);
+  const TypicalityBand band = made.evidence.band;
+  const double ceiling = band == TypicalityBand::FOREIGN ? FAILED_CEILING : 1.0;
   if (made.answered && made.list.size > 0)
-    calibrate_list(made.list, calibration_map(analyser, made.rated, made.evidence.band), made.answered);
+    calibrate_list(made.list, calibration_map(analyser, made.rated, band), ceiling, made.answered);
   return made.list;
 }
 
@@ -529,6 +571,7 @@ static_assert(static_cast<size_t>(TypicalityBand::FEW) == CALIBRATION_BAND_FEW);
 static_assert(static_cast<size_t>(TypicalityBand::ATYPICAL) == CALIBRATION_BAND_ATYPICAL);
 static_assert(static_cast<size_t>(TypicalityBand::DOUBTFUL) == CALIBRATION_BAND_DOUBTFUL);
 static_assert(static_cast<size_t>(TypicalityBand::TYPICAL) == CALIBRATION_BAND_TYPICAL);
+static_assert(static_cast<size_t>(TypicalityBand::FOREIGN) == CALIBRATION_BAND_FOREIGN);
 
 std::span<const CalibrationKnot> calibration_map(const ZuvaAnalyserState *analyser, bool rated,
                                                  TypicalityBand band) {
@@ -562,6 +605,7 @@ ZUVA_API int32_t zuva_get_answer_evidence(const ZuvaAnalyserState *analyser, Zuv
   out->chance = made.evidence.chance;
   out->typicality = made.evidence.typicality;
   out->letters = made.evidence.letters;
+  out->foreign_letters = made.evidence.foreign_letters;
   out->band = static_cast<int32_t>(made.evidence.band);
   out->rated = made.rated ? 1 : 0;
   return 1;

@@ -27,19 +27,23 @@ struct CalibrationKnot {
 double calibrate(double raw, std::span<const CalibrationKnot> knots);
 
 // How typical of the answer the sample's letters are: too few to tell,
-// far from, somewhat below or as typical as real text of the answer.  An
-// answer of a multibyte test is TYPICAL: the test reads any language.
-enum class TypicalityBand { FEW = 0, ATYPICAL = 1, DOUBTFUL = 2, TYPICAL = 3 };
+// far from, somewhat below or as typical as real text of the answer, or
+// holding more letters foreign to its language than real text of it
+// does, whatever the rest.  An answer of a multibyte test is TYPICAL: the
+// test reads any language.
+enum class TypicalityBand { FEW = 0, ATYPICAL = 1, DOUBTFUL = 2, TYPICAL = 3, FOREIGN = 4 };
 
 // What the answer's confidence is calibrated from: the chance that the
 // byte models or its test give it; how typical its letters are (standard
 // deviations of the log-likelihood from that of real text of the answer,
 // below zero where less likely) and how many 8-bit bytes (Chinese: pairs)
-// that was read from; the band of both.
+// that was read from; how many of them read as letters outside the
+// answer's alphabet; the band of these.
 struct AnswerEvidence {
   double chance;
   double typicality;
   uint64_t letters;
+  uint64_t foreign_letters;
   TypicalityBand band;
 };
 

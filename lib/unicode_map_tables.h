@@ -3,8 +3,10 @@
 #ifndef ZUVA_UNICODE_MAP_TABLES_H
 #define ZUVA_UNICODE_MAP_TABLES_H
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 #include "charsets.h"
 #include "unicodemap.h"
@@ -22,6 +24,12 @@ constexpr const ZuvaUnicodeMap &unicode_map_named(const char *name) {
     if (same_name(row.name, name)) return row;
   }
   throw "no Unicode map of that name";
+}
+
+// Whether a character of the maps is a letter (of a letter category in
+// Unicode).
+constexpr bool is_map_letter(uint16_t code_point) {
+  return std::binary_search(std::begin(UNICODE_LETTERS), std::end(UNICODE_LETTERS), code_point);
 }
 
 #endif  // ZUVA_UNICODE_MAP_TABLES_H

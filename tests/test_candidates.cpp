@@ -764,9 +764,10 @@ void PrintTo(const WeakCase &c, std::ostream *os) { *os << c.name; }
 // Bulgarian, Korean in EUC-KR as Chinese in GBK.  Whatever "auto" answers
 // for it, it does not answer with confidence.
 const WeakCase WEAK_CASES[] = {
-    {"FrenchCp1252", "fr.cp1252"},     {"GreekCp1253", "el.cp1253"},         {"HebrewCp1255", "he.cp1255"},
-    {"ThaiTis620", "th.tis_620"},      {"JapaneseShiftJis", "ja.shift_jis"}, {"KoreanEucKr", "ko.euc_kr"},
-    {"TurkishLatin5", "tr.iso8859_9"},
+    {"FrenchCp1252", "fr.cp1252"},        {"GreekCp1253", "el.cp1253"},
+    {"HebrewCp1255", "he.cp1255"},        {"ThaiTis620", "th.tis_620"},
+    {"JapaneseShiftJis", "ja.shift_jis"}, {"KoreanEucKr", "ko.euc_kr"},
+    {"TurkishLatin5", "tr.iso8859_9"},    {"FrenchAccentsCp1252", "fr-accents.cp1252"},
 };
 
 class UnknownLanguage : public testing::TestWithParam<WeakCase> {};
@@ -809,6 +810,11 @@ const EvidenceCase EVIDENCE_CASES[] = {
     {"Greek", nullptr, "el.cp1253", 0, TypicalityBand::ATYPICAL, 1},
     {"Hebrew", nullptr, "he.cp1255", 0, TypicalityBand::ATYPICAL, 1},
     {"KoreanAsChinese", nullptr, "ko.euc_kr", 0, TypicalityBand::ATYPICAL, 1},
+    // Read as Slovak, French è à ê are č ŕ ę: letters that the Slovak byte
+    // model rates well enough, but ę is not a Slovak letter.
+    {"FrenchAsSlovak", nullptr, "fr-accents.cp1252", 0, TypicalityBand::FOREIGN, 1},
+    {"FrenchAsSlovakToo", nullptr, "fr.cp1252", 0, TypicalityBand::FOREIGN, 1},
+    {"ThaiAsCyrillic", nullptr, "th.tis_620", 0, TypicalityBand::FOREIGN, 1},
 };
 
 Bytes evidence_sample(const EvidenceCase &c) {

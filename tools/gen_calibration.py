@@ -23,8 +23,9 @@ The maps.  Answers of one way of deciding (classic, refined, "auto"), kind
 (an 8-bit charset rated by the byte models, or a multibyte encoding
 recognised by its test) and band of typicality (how typical of the
 answer's language in its charset the sample's letters are: too few to
-tell, atypical, doubtful or typical; a multibyte answer is typical, its
-test reading any language) are sorted by the log-odds of their
+tell, atypical, doubtful or typical, or foreign when more of them than
+real text holds are letters outside the language's alphabet; a multibyte
+answer is typical, its test reading any language) are sorted by the log-odds of their
 uncalibrated confidence and cut into groups whose share of right answers rises from one
 to the next (pooling adjacent violators), each group at least MIN_GROUP
 answers.  Every answer of a group gets about the group's share right, with
@@ -58,7 +59,7 @@ MODES = ("classic", "refined", "auto")
 KINDS = ("rated", "multibyte")
 # In the order of the library's TypicalityBand; a multibyte answer is
 # always typical.
-BANDS = ("few", "atypical", "doubtful", "typical")
+BANDS = ("few", "atypical", "doubtful", "typical", "foreign")
 KIND_BANDS = {"rated": BANDS, "multibyte": ("typical",)}
 TABLES = [(mode, kind, band) for mode in MODES for kind in KINDS for band in KIND_BANDS[kind]]
 # Fewer answers than this make a share too uncertain to stand alone.
@@ -229,7 +230,7 @@ def load_accuracy():
 
 class AnswerEvidence(ctypes.Structure):
     _fields_ = [("chance", ctypes.c_double), ("typicality", ctypes.c_double), ("letters", ctypes.c_uint64),
-                ("band", ctypes.c_int32), ("rated", ctypes.c_int32)]
+                ("band", ctypes.c_int32), ("rated", ctypes.c_int32), ("foreign_letters", ctypes.c_uint64)]
 
 
 def measure(build, corpus):

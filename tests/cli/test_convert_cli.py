@@ -674,8 +674,19 @@ JAPANESE = (
 
 class TestWeakAnswers(ConvertTest):
     def test_text_in_a_language_zuva_does_not_have_is_not_converted(self):
-        data = JAPANESE.encode("shift_jis")
-        path = self.write("japanese.txt", data)
+        # Japanese in Shift_JIS, a language and a charset that zuva lacks;
+        # French in windows-1252, whose è à ê read as Slovak č ŕ ę in
+        # windows-1250, letters that fit the Slovak byte model well
+        # enough but that Slovak (ę) does not write.
+        encoded = pathlib.Path(test_cli.ARGS.source_dir) / "tests" / "fixtures" / "encoded"
+        cases = [("japanese.txt", JAPANESE.encode("shift_jis"))]
+        cases += [(name, (encoded / name).read_bytes()) for name in ("fr.cp1252.txt", "fr-accents.cp1252.txt")]
+        for name, data in cases:
+            with self.subTest(name=name):
+                self.assertWeakAndLeftAlone(name, data)
+
+    def assertWeakAndLeftAlone(self, name, data):
+        path = self.write(name, data)
         before = os.stat(path)
         run = zuva("-L", "auto", path)
         self.assertEqual(run.status, EXIT_RECOGNISED)
@@ -684,13 +695,14 @@ class TestWeakAnswers(ConvertTest):
             with self.subTest(args=args):
                 run = zuva("-L", "auto", *args, path)
                 self.assertEqual((run.status, run.stdout), (EXIT_UNRECOGNISED, ""))
-                self.assertRegex(run.stderr, r"japanese.txt: not converted: weak answer \S+ \(confidence 0\.[0-4]\d\d, below 0.5; --force")
+                self.assertRegex(run.stderr, name + r": not converted: weak answer \S+ \(confidence 0\.[0-4]\d\d, below 0.5; --force")
                 self.assertLeftAsItWas(path, data, before)
-        self.assertEqual(directory_listing(self.directory), ["japanese.txt"])
+        self.assertEqual(directory_listing(self.directory), [name])
         # Forced, it converts by the answer, whatever that makes of it.
         run = zuva("-L", "auto", "--in-place", "--force", path)
         self.assertEqual((run.status, run.stderr), (EXIT_RECOGNISED, ""))
         self.assertNotEqual(pathlib.Path(path).read_bytes(), data)
+        os.remove(path)
 
     def test_the_limit_decides_what_is_weak(self):
         text = fixture_text("zh_hant.txt")
