@@ -392,10 +392,12 @@ typedef struct ZuvaCandidate {
  * holds.  The answer's is then calibrated, for each way of deciding
  * (classic, refined, "auto") and, for an 8-bit answer, by how typical of
  * its language in that charset the sample's letters are (too few to
- * tell, atypical, doubtful, typical): it is the share of right answers,
- * on that corpus, among the answers of the same band whose chance was
- * like its own.  Text in a language without statistics, read as one that
- * has them, is atypical, and its answer weak.  The runners-up keep their
+ * tell, atypical, doubtful, typical, or foreign: more than 5 % of them
+ * letters outside the language's alphabet): it is the share of right
+ * answers, on that corpus, among the answers of the same band whose
+ * chance was like its own, and below ZUVA_WEAK_CONFIDENCE for a foreign
+ * answer.  Text in a language without statistics, read as one that has
+ * them, is atypical or foreign, and its answer weak.  The runners-up keep their
  * chances in the room that the answer leaves, all scaled alike: by that
  * room over the room the answer's uncalibrated chance left, or less where
  * that would put one above the answer (a weak answer whose runner-up had

@@ -33,7 +33,8 @@ half an answer added to either side (so that no share is 0 or 1): the map
 rises by FLAT_SLOPE across a group, from its share at the group's lowest
 log-odds, to the next group's share in a straight line between groups,
 and by FLAT_SLOPE beyond the first and the last, so that it rises
-strictly.  The map is for the answer;
+strictly (the library keeps a foreign answer below the weak-answer
+limit whatever its map says).  The map is for the answer;
 the runners-up keep their uncalibrated chances, in the room that the
 answer leaves.
 
