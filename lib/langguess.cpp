@@ -201,10 +201,6 @@ void count_units(const unsigned char *buffer, uint32_t size, const ParityCounts 
 // in its text as a byte that a wrong charset reads as a control character.
 constexpr double FOREIGN_LETTER_CHANCE = 1e-6;
 
-bool is_mapped_letter(uint32_t code_point) {
-  return std::binary_search(std::begin(UNICODE_LETTERS), std::end(UNICODE_LETTERS), code_point);
-}
-
 bool in_alphabet(const ZuvaLanguageInfo *lang, uint32_t code_point) {
   const std::span<const char16_t> alphabet = lang->refined->alphabet;
   return std::binary_search(alphabet.begin(), alphabet.end(), static_cast<char16_t>(code_point));
@@ -225,7 +221,8 @@ double units_log_likelihood(const LanguageModel &language, const UnitHistogram &
   }
   uint64_t foreign = 0;
   for (uint32_t unit = FIRST_NON_ASCII_BYTE; unit < UNIT_HISTOGRAM_SIZE; unit++) {
-    if (histogram[unit] != 0 && is_mapped_letter(unit) && !in_alphabet(language.lang, unit))
+    if (histogram[unit] != 0 && is_map_letter(static_cast<uint16_t>(unit)) &&
+        !in_alphabet(language.lang, unit))
       foreign += histogram[unit];
   }
   return log_likelihood(language.models[0], counts.data()) +

@@ -91,12 +91,6 @@ constexpr char16_t TEXT_PUNCTUATION[] =
     u"\u2013\u2014\u2018\u2019\u201A\u201C\u201D\u201E\u2022\u2026"
     u"\u2039\u203A\u2116\u20AC\u2122";
 
-// Whether a character of the maps is a letter (of a letter category in
-// Unicode).
-bool is_letter(uint16_t code_point) {
-  return std::binary_search(std::begin(UNICODE_LETTERS), std::end(UNICODE_LETTERS), code_point);
-}
-
 constexpr CharacterSet<first_character(TEXT_PUNCTUATION), last_character(TEXT_PUNCTUATION)>
     TEXT_PUNCTUATION_SET{TEXT_PUNCTUATION};
 
@@ -683,7 +677,7 @@ ByteReading byte_reading(const ZuvaAnalyserState *analyser, const LetterWeights 
     return {Reading::NATIVE_LETTER, {}, std::log(static_cast<double>(weight) / analyser->lang->weight_sum)};
   if (in_alphabet(*refined_language(analyser->lang), code_point))
     return {Reading::NATIVE_LETTER, {}, std::log(UNWEIGHTED_LETTER_CHANCE)};
-  if (is_letter(code_point)) return {Reading::FOREIGN_LETTER, {}, std::log(FOREIGN_LETTER_CHANCE)};
+  if (is_map_letter(code_point)) return {Reading::FOREIGN_LETTER, {}, std::log(FOREIGN_LETTER_CHANCE)};
   if (b < FIRST_NON_ASCII_BYTE) return {Reading::ASCII_SIGN, {}, std::log(SYMBOL_CHANCE)};
   return {Reading::NON_LETTER, non_letter_sort(code_point)};
 }
