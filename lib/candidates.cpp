@@ -343,13 +343,11 @@ double chinese_typicality(const ZuvaAnalyserState *source) {
 uint64_t foreign_letters(const ZuvaLanguageInfo *lang, int32_t charset, const uint32_t *counts) {
   const ZuvaUnicodeMap *umap = find_charset_map(charset);
   if (umap == nullptr || lang->refined == nullptr) return 0;
-  const std::span<const char16_t> alphabet = lang->refined->alphabet;
   uint64_t foreign = 0;
   for (unsigned byte = FIRST_NON_ASCII_BYTE; byte < 256; byte++) {
     if (counts[byte] == 0) continue;
     const uint16_t code_point = map_code_point(*umap, byte);
-    if (is_map_letter(code_point) && !std::binary_search(alphabet.begin(), alphabet.end(), code_point))
-      foreign += counts[byte];
+    if (is_map_letter(code_point) && !in_alphabet(*lang->refined, code_point)) foreign += counts[byte];
   }
   return foreign;
 }

@@ -201,11 +201,6 @@ void count_units(const unsigned char *buffer, uint32_t size, const ParityCounts 
 // in its text as a byte that a wrong charset reads as a control character.
 constexpr double FOREIGN_LETTER_CHANCE = 1e-6;
 
-bool in_alphabet(const ZuvaLanguageInfo *lang, uint32_t code_point) {
-  const std::span<const char16_t> alphabet = lang->refined->alphabet;
-  return std::binary_search(alphabet.begin(), alphabet.end(), static_cast<char16_t>(code_point));
-}
-
 // The language's first charset, which encodes all its letters, rated on
 // the byte counts that the units would have in it; the letters that are
 // not the language's count against it.  Signs and punctuation, which the
@@ -222,7 +217,7 @@ double units_log_likelihood(const LanguageModel &language, const UnitHistogram &
   uint64_t foreign = 0;
   for (uint32_t unit = FIRST_NON_ASCII_BYTE; unit < UNIT_HISTOGRAM_SIZE; unit++) {
     if (histogram[unit] != 0 && is_map_letter(static_cast<uint16_t>(unit)) &&
-        !in_alphabet(language.lang, unit))
+        !in_alphabet(*language.lang->refined, unit))
       foreign += histogram[unit];
   }
   return log_likelihood(language.models[0], counts.data()) +

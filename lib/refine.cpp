@@ -70,15 +70,6 @@ std::span<const char *const> refined_charsets(const ZuvaLanguageInfo *lang) {
 
 namespace {
 
-bool in_alphabet(const RefinedLanguage &language, uint16_t code_point) {
-  // Most code points that a wrong reading makes lie beyond the alphabet's
-  // bounds, and need no search.
-  const std::span<const char16_t> alphabet = language.alphabet;
-  if (alphabet.empty() || code_point < alphabet.front() || code_point > alphabet.back()) return false;
-  return std::binary_search(language.alphabet.begin(), language.alphabet.end(),
-                            static_cast<char16_t>(code_point));
-}
-
 // ------------------------------------------------------------------
 // Characters
 // ------------------------------------------------------------------

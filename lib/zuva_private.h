@@ -6,6 +6,7 @@
 #ifndef ZUVA_PRIVATE_H
 #define ZUVA_PRIVATE_H
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -131,6 +132,15 @@ struct ZuvaRefinedLanguage {
   const int32_t *ids;                  // the identifier of each charset
   ZuvaRefinedReadingsCache *readings;  // writable
 };
+
+// Whether `code_point` is a letter of the language's alphabet.  Most code
+// points that a wrong reading makes lie beyond the alphabet's bounds, and
+// need no search.
+inline bool in_alphabet(const ZuvaRefinedLanguage &language, uint32_t code_point) {
+  const std::span<const char16_t> alphabet = language.alphabet;
+  if (alphabet.empty() || code_point < alphabet.front() || code_point > alphabet.back()) return false;
+  return std::binary_search(alphabet.begin(), alphabet.end(), static_cast<char16_t>(code_point));
+}
 
 struct ZuvaLanguageInfo {
   const char *name;       // language code, "ru"; "__" for the pseudo-language
