@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench_inputs.h"
-#include "zuva_private.h"
+#include "core/zuva_private.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench_inputs.h"
-#include "statistics.h"
-#include "zuva_private.h"
+#include "core/zuva_private.h"
+#include "statistics/statistics.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "bench_inputs.h"
-#include "filters.h"
-#include "statistics.h"
-#include "zuva_private.h"
+#include "core/zuva_private.h"
+#include "recognise/filters.h"
+#include "statistics/statistics.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "lang_zh.h"
-#include "zuva_private.h"
+#include "core/zuva_private.h"
+#include "languages/lang_zh.h"
 
 namespace {
 

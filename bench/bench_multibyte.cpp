@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "multibyte.h"
-#include "statistics.h"
-#include "zuva_private.h"
+#include "core/zuva_private.h"
+#include "recognise/multibyte.h"
+#include "statistics/statistics.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "core/zuva_private.h"
 #include "encoders.h"
-#include "zuva_private.h"
 
 namespace {
 

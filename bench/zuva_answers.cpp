@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "bench_inputs.h"
-#include "cpu.h"
+#include "core/cpu.h"
 #include "encoders.h"
 #include "zuva.h"
 

@@ -11,7 +11,7 @@
 
 #include "analysis_input.h"
 #include "fuzz_support.h"
-#include "refine.h"
+#include "recognise/refine.h"
 #include "zuva.h"
 
 namespace {

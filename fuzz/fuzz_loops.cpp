@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis_input.h"
-#include "cpu.h"
+#include "core/cpu.h"
 #include "fuzz_support.h"
 #include "zuva.h"
 

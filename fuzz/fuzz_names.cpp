@@ -8,9 +8,9 @@
 #include <bit>
 #include <string>
 
-#include "encnames.h"
+#include "catalogue/encnames.h"
+#include "core/zuva_private.h"
 #include "fuzz_support.h"
-#include "zuva_private.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-#include "filters.h"
-#include "zuva_private.h"
+#include "core/zuva_private.h"
+#include "recognise/filters.h"
 
 namespace zuva_test {
 

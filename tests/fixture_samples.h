@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "unicode_map_tables.h"
-#include "unicodemap.h"
-#include "zuva_private.h"
+#include "core/zuva_private.h"
+#include "maps/unicodemap.h"
+#include "maps/unicodemap_tables.h"
 
 namespace zuva_test {
 

@@ -3,7 +3,7 @@
 // compiler to stop with the builder's reason.  The accepted record shows
 // that nothing else in the file stops it.
 
-#include "language_builder.h"
+#include "languages/language_builder.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "statistics.h"
-#include "zuva_private.h"
+#include "core/zuva_private.h"
+#include "statistics/statistics.h"
 
 namespace zuva_test {
 

@@ -18,13 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/zuva_private.h"
 #include "encoders.h"
 #include "fixture_samples.h"
-#include "guess.h"
+#include "pipeline/guess.h"
 #include "sample_encoders.h"
 #include "sample_text.h"
-#include "statistics.h"
-#include "zuva_private.h"
+#include "statistics/statistics.h"
 
 namespace {
 

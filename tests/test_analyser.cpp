@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "zuva_private.h"
+#include "core/zuva_private.h"
 
 namespace {
 

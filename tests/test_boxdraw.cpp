@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "boxdraw_rules.h"
-#include "filters.h"
+#include "core/zuva_private.h"
+#include "recognise/filters.h"
 #include "sample_text.h"
-#include "zuva_private.h"
 
 namespace {
 

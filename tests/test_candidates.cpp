@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "candidates.h"
 #include "encoders.h"
 #include "fixture_samples.h"
-#include "langguess.h"
-#include "likelihood.h"
+#include "models/langguess.h"
+#include "pipeline/candidates.h"
+#include "recognise/likelihood.h"
 #include "sample_text.h"
 
 namespace {

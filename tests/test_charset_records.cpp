@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "charsets.h"
-#include "unicode_map_tables.h"
+#include "catalogue/charsets.h"
+#include "maps/unicodemap_tables.h"
 #include "zuva.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "convert.h"
+#include "api/convert.h"
 #include "fixture_samples.h"
 #include "sample_text.h"
 

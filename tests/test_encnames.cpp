@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "encnames.h"
-#include "zuva_private.h"
+#include "catalogue/encnames.h"
+#include "core/zuva_private.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/zuva_private.h"
 #include "sample_text.h"
-#include "zuva_private.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "lang.h"
-#include "zuva_private.h"
+#include "core/zuva_private.h"
+#include "registry/lang.h"
 
 namespace {
 

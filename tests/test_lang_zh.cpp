@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "lang_zh.h"
-#include "statistics.h"
-#include "zuva_private.h"
+#include "core/zuva_private.h"
+#include "languages/lang_zh.h"
+#include "statistics/statistics.h"
 
 namespace {
 

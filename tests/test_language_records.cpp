@@ -13,7 +13,7 @@
 #include <span>
 #include <string>
 
-#include "language_builder.h"
+#include "languages/language_builder.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "language_builder.h"
-#include "unicodemap.h"
+#include "languages/language_builder.h"
+#include "maps/unicodemap.h"
 
 namespace {
 

@@ -27,10 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/zuva_private.h"
 #include "encoders.h"
-#include "multibyte.h"
-#include "statistics.h"
-#include "zuva_private.h"
+#include "recognise/multibyte.h"
+#include "statistics/statistics.h"
 
 namespace {
 

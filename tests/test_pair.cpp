@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "cpu.h"
-#include "filters.h"
-#include "pair.h"
+#include "core/cpu.h"
+#include "core/zuva_private.h"
+#include "recognise/filters.h"
+#include "recognise/pair.h"
 #include "sample_text.h"
-#include "statistics.h"
-#include "zuva_private.h"
+#include "statistics/statistics.h"
 
 namespace {
 

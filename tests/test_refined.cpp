@@ -16,8 +16,8 @@
 
 #include "encoders.h"
 #include "fixture_samples.h"
-#include "lang.h"
-#include "refine.h"
+#include "recognise/refine.h"
+#include "registry/lang.h"
 #include "zuva.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "cpu.h"
-#include "statistics.h"
-#include "zuva_private.h"
+#include "core/cpu.h"
+#include "core/zuva_private.h"
+#include "statistics/statistics.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "core/zuva_private.h"
 #include "fixture_samples.h"
 #include "sample_text.h"
-#include "zuva_private.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "encoders.h"
 #include "fixture_samples.h"
-#include "statistics.h"
+#include "statistics/statistics.h"
 
 namespace {
 

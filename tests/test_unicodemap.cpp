@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "unicode_map_tables.h"
-#include "unicodemap.h"
-#include "zuva_private.h"
+#include "core/zuva_private.h"
+#include "maps/unicodemap.h"
+#include "maps/unicodemap_tables.h"
 
 namespace {
 

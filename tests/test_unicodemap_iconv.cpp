@@ -15,7 +15,7 @@
 #include <ostream>
 #include <string>
 
-#include "zuva_private.h"
+#include "core/zuva_private.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "core/zuva_private.h"
 #include "encoders.h"
-#include "language_builder.h"
+#include "languages/language_builder.h"
+#include "maps/unicodemap.h"
+#include "recognise/utf8_double.h"
 #include "sample_text.h"
-#include "unicodemap.h"
-#include "utf8_double.h"
-#include "zuva_private.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "cpu.h"
-#include "multibyte.h"
-#include "statistics.h"
-#include "zuva_private.h"
+#include "core/cpu.h"
+#include "core/zuva_private.h"
+#include "recognise/multibyte.h"
+#include "statistics/statistics.h"
 
 namespace {
 

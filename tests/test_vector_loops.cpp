@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "boxdraw_rules.h"
-#include "filters.h"
-#include "lang.h"
-#include "multibyte.h"
+#include "core/zuva_private.h"
+#include "recognise/filters.h"
+#include "recognise/multibyte.h"
+#include "registry/lang.h"
 #include "sample_text.h"
-#include "statistics.h"
-#include "zuva_private.h"
+#include "statistics/statistics.h"
 
 namespace {
 

@@ -9,7 +9,7 @@ grids.  UNICODE_LETTERS lists the code points from 0x80 up that
 occur in any map and are letters (general category L*), the micro sign
 U+00B5 excepted.
 
-The maps to write are those that the charset records (lib/charsets.h) name,
+The maps to write are those that the charset records (lib/catalogue/charsets.h) name,
 in the records' order; each must have its source here, a published code page
 or a grid.
 
@@ -345,7 +345,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("-o", "--output", default=os.path.join(root, "lib", "generated", "unicode_maps.h"))
     args = parser.parse_args()
-    rows = record_maps(os.path.join(root, "lib", "charsets.h"))
+    rows = record_maps(os.path.join(root, "lib", "catalogue", "charsets.h"))
     maps = build_maps()
     check_maps(maps, rows)
     text = render(maps, rows)

@@ -1,0 +1,11 @@
+// The double-UTF-8 detector (module utf8_double), for its tests.
+#ifndef ZUVA_UTF8_DOUBLE_H
+#define ZUVA_UTF8_DOUBLE_H
+
+#include "core/zuva_private.h"
+
+// Builds utfch and utfbuf, which must both be null, from the language's
+// weights and the charsets' Unicode maps.
+void compute_double_utf8_weights(ZuvaAnalyserState *analyser);
+
+#endif  // ZUVA_UTF8_DOUBLE_H
