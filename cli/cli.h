@@ -194,7 +194,7 @@ inline constexpr const char *AUTO_LANGUAGE = "auto";
 
 struct LanguageChoice {
   std::string code;
-  std::string notice;  // empty unless the choice needs saying
+  std::string notice;  // where the language comes from, for --verbose
 };
 
 // The language code that `text` names as people write it: a code in any
@@ -203,7 +203,7 @@ struct LanguageChoice {
 std::optional<std::string> resolve_language(std::string_view text);
 
 // The language that the locale names, as programs take it; "auto" when it
-// names none that zuva knows.
+// names none that zuva knows.  The notice says which it is and why.
 LanguageChoice language_from_locale();
 
 // "be, bg, ..., zh and __": every language code, for messages.

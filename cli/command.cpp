@@ -36,7 +36,9 @@ constexpr const char *HELP_TEXT =
     "  -L, --language=LANGUAGE     language of the text: its code in any case (ru,\n"
     "                              RU), a locale (ru_RU.UTF-8) or its English name\n"
     "                              (russian), or auto to have it guessed; by\n"
-    "                              default from LC_ALL, LC_CTYPE or LANG, else auto\n"
+    "                              default from LC_ALL, LC_CTYPE or LANG, else auto:\n"
+    "                              under C.UTF-8 or en_US.UTF-8 the language is\n"
+    "                              guessed, as is normal, and nothing says so\n"
     "  -n, --name=STYLE            print the charset's name in STYLE and the surface:\n"
     "                              zuva, rfc1345, cstocs, iconv, mime or human\n"
     "      --json                  print one JSON object per file\n"
@@ -87,6 +89,8 @@ constexpr const char *HELP_TEXT =
     "      --threshold=X           minimum ratio of the best rating to the second\n"
     "                              best, at least 1 ({threshold})\n"
     "\n"
+    "  -v, --verbose               say on standard error which language the analysis\n"
+    "                              takes and where it comes from\n"
     "  -l, --list=WHAT             list languages, charsets, aliases or surfaces\n"
     "  -h, --help                  show this help and exit\n"
     "  -V, --version               show the library's version and exit\n"
@@ -124,13 +128,14 @@ constexpr uint32_t DEFAULT_CANDIDATES = 5;
 
 // A leading "-" returns the file names in order as option 1, so that
 // options may follow files whatever POSIXLY_CORRECT says.
-constexpr const char *SHORT_OPTIONS = "-L:n:l:hV";
+constexpr const char *SHORT_OPTIONS = "-L:n:l:hvV";
 
 constexpr option LONG_OPTIONS[] = {
     {"language", required_argument, nullptr, 'L'},
     {"name", required_argument, nullptr, 'n'},
     {"list", required_argument, nullptr, 'l'},
     {"help", no_argument, nullptr, 'h'},
+    {"verbose", no_argument, nullptr, 'v'},
     {"version", no_argument, nullptr, 'V'},
     {"json", no_argument, nullptr, OPTION_JSON},
     {"double-utf8", no_argument, nullptr, OPTION_DOUBLE_UTF8},
@@ -172,6 +177,7 @@ struct Options {
   std::optional<std::string> language;
   std::optional<std::string> list;
   bool help = false;
+  bool verbose = false;
   bool version = false;
   ReportSettings report;
   // The option that chose the output format, as it would be written in
@@ -270,6 +276,9 @@ std::optional<UsageError> apply_option(int option, const char *value, Options &o
       break;
     case 'h':
       options.help = true;
+      break;
+    case 'v':
+      options.verbose = true;
       break;
     case 'V':
       options.version = true;
@@ -464,11 +473,9 @@ std::optional<LanguageChoice> choose_language(const std::optional<std::string> &
   if (!option) return language_from_locale();
   const std::optional<std::string> code = resolve_language(*option);
   if (!code) return std::nullopt;
-  return LanguageChoice{*code, ""};
-}
-
-void tell_language_fallback(const std::string &reason) {
-  warn(reason + "; guessing the language (or choose one with -L CODE)");
+  const std::string given = " (-L " + printable(*option) + ")";
+  if (*code == AUTO_LANGUAGE) return LanguageChoice{*code, "guessing the language" + given};
+  return LanguageChoice{*code, "the language is " + *code + given};
 }
 
 // "1.4142": the shortest text that reads back as `value`.
@@ -557,7 +564,9 @@ int analyse(const Options &options) {
   ReadLimits limits;
   if (std::optional<UsageError> error = set_read_limit(options.read_limit, limits))
     return usage_error(error->message);
-  if (!language->notice.empty()) tell_language_fallback(language->notice);
+  // Guessing the language is what most locales (C.UTF-8, en_US.UTF-8)
+  // lead to, so it is said only when asked.
+  if (options.verbose) warn(language->notice);
   return analyse_files(analyser.get(), options, limits);
 }
 

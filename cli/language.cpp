@@ -23,6 +23,8 @@ inline constexpr const char *LOCALE_CODE_END = "_.@";
 // language tags.
 inline constexpr const char *WRITTEN_CODE_END = "_.@-";
 
+inline constexpr const char *GUESSING = "guessing the language (or choose one with -L CODE)";
+
 bool is_language_code(const std::string &code) { return zuva_language_english_name(code.c_str()) != nullptr; }
 
 bool is_real_language(const std::string &code) { return code != NO_LANGUAGE && is_language_code(code); }
@@ -63,11 +65,13 @@ LanguageChoice language_from_locale() {
     const char *value = getenv(variable);
     if (value == nullptr || *value == '\0') continue;
     const std::string code(value, strcspn(value, LOCALE_CODE_END));
-    if (is_real_language(code)) return {code, ""};
-    return {AUTO_LANGUAGE, std::string("the locale (") + variable + "=" + printable(value) +
-                               ") names no language that zuva knows"};
+    const std::string setting = std::string(variable) + "=" + printable(value);
+    if (is_real_language(code))
+      return {code, "the language is " + code + " (from the locale, " + setting + ")"};
+    return {AUTO_LANGUAGE, "the locale (" + setting + ") names no language that zuva knows; " + GUESSING};
   }
-  return {AUTO_LANGUAGE, "the locale names no language (LC_ALL, LC_CTYPE and LANG are unset)"};
+  return {AUTO_LANGUAGE,
+          std::string("the locale names no language (LC_ALL, LC_CTYPE and LANG are unset); ") + GUESSING};
 }
 
 std::string language_codes_text() {

@@ -673,12 +673,16 @@ class TestLanguageChoice(ToolTest):
                 self.assertIs(record["language_guessed"], True)
                 self.assertEqual(record["names"]["zuva"], "KOI8-R")
                 self.assertEqual(run.status, EXIT_RECOGNISED)
-                # One line that says so and how to choose.
-                self.assertEqual(run.stderr.count("\n"), 1, run.stderr)
-                self.assertIn("-L", run.stderr)
-                self.assertNotIn("\x1b", run.stderr)
+                # Guessing is the normal case: nothing says so unless asked.
+                self.assertEqual(run.stderr, "")
                 run = zuva("-n", "zuva", stdin=utf8, env=env)
+                self.assertEqual((run.status, run.lines, run.stderr), (EXIT_RECOGNISED, ["UTF-8/LF"], ""))
+                # --verbose: one line that says so and how to choose.
+                run = zuva("--verbose", "-n", "zuva", stdin=utf8, env=env)
                 self.assertEqual((run.status, run.lines), (EXIT_RECOGNISED, ["UTF-8/LF"]))
+                self.assertEqual(run.stderr.count("\n"), 1, run.stderr)
+                self.assertIn("guessing the language (or choose one with -L CODE)", run.stderr)
+                self.assertNotIn("\x1b", run.stderr)
 
     def test_the_language_as_people_write_it(self):
         cases = [
@@ -710,6 +714,17 @@ class TestLanguageChoice(ToolTest):
         self.assertUsageError(run, "unknown language 'klingon'")
         listed = re.search(r"the languages are (.*) \(", run.stderr).group(1)
         self.assertEqual(re.split(r", | and ", listed), codes)
+
+    def test_verbose_says_where_the_language_comes_from(self):
+        cases = [
+            ([], {"LANG": "cs_CZ.UTF-8"}, "zuva: the language is cs (from the locale, LANG=cs_CZ.UTF-8)"),
+            (["-L", "russian"], {"LANG": "C.UTF-8"}, "zuva: the language is ru (-L russian)"),
+            (["-L", "auto"], {"LANG": "ru_RU.UTF-8"}, "zuva: guessing the language (-L auto)"),
+        ]
+        for args, locale, notice in cases:
+            with self.subTest(args=args, locale=locale):
+                run = zuva("-v", *args, stdin=b"plain", env=clean_environment(**locale))
+                self.assertEqual((run.status, run.stderr), (EXIT_RECOGNISED, notice + "\n"))
 
     def test_an_explicit_language_overrides_the_locale(self):
         for locale in ({"LANG": "cs_CZ.UTF-8"}, {"LANG": "C"}, {}):
