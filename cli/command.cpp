@@ -7,6 +7,7 @@
 // and reported by report.cpp.  main.cpp calls run_command(), and so do the
 // fuzz targets of the command.
 #include <getopt.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -43,7 +44,8 @@ constexpr const char *HELP_TEXT =
     "                              zuva, rfc1345, cstocs, iconv, mime or human\n"
     "      --json                  print one JSON object per file\n"
     "      --candidates[=N]        also print the N likeliest encodings (default\n"
-    "                              {candidates}), each with its confidence\n"
+    "                              {candidates}), each with its confidence; the count\n"
+    "                              may also follow as a word (--candidates 3)\n"
     "      --double-utf8           for UTF-8 input, also tell whether it looks\n"
     "                              doubly encoded, and from which charsets\n"
     "      --read-limit=SIZE       read and analyse at most SIZE bytes of each input\n"
@@ -340,14 +342,40 @@ std::optional<UsageError> apply_option(int option, const char *value, Options &o
 // own messages say "zuva" however it was started.
 char PROGRAM_NAME[] = "zuva";
 
+bool is_whole_number(const char *text) { return *text != '\0' && strspn(text, "0123456789") == strlen(text); }
+
+bool names_a_file(const char *path) {
+  struct stat status {};
+  return stat(path, &status) == 0;
+}
+
+// The count of "--candidates 3", written apart as people write counts: a
+// whole number right after --candidates without "=N" is its count, taken
+// from the arguments into *value.  Such a number could also name a file;
+// when one of that name exists, the reading is refused rather than
+// guessed.
+std::optional<UsageError> take_separate_count(int argc, char **argv, const char **value) {
+  if (*value != nullptr || optind >= argc || !is_whole_number(argv[optind])) return std::nullopt;
+  const std::string count = printable(argv[optind]);
+  if (names_a_file(argv[optind]))
+    return UsageError{"--candidates " + count + ": a count, or a file named " + count +
+                      "? Write --candidates=" + count + " for the count, or ./" + count + " for the file"};
+  *value = argv[optind++];
+  return std::nullopt;
+}
+
 std::optional<UsageError> parse_arguments(int argc, char **argv, Options &options) {
   argv[0] = PROGRAM_NAME;
   // 0 starts getopt afresh, so that a process may run the parser more
   // than once (the fuzz targets do).
   optind = 0;
   int option = 0;
-  while ((option = getopt_long(argc, argv, SHORT_OPTIONS, LONG_OPTIONS, nullptr)) != -1)
-    if (std::optional<UsageError> error = apply_option(option, optarg, options)) return error;
+  while ((option = getopt_long(argc, argv, SHORT_OPTIONS, LONG_OPTIONS, nullptr)) != -1) {
+    const char *value = optarg;
+    if (option == OPTION_CANDIDATES)
+      if (std::optional<UsageError> error = take_separate_count(argc, argv, &value)) return error;
+    if (std::optional<UsageError> error = apply_option(option, value, options)) return error;
+  }
   // Whatever follows "--" is a file name.
   for (int i = optind; i < argc; i++) options.files.emplace_back(argv[i]);
   return std::nullopt;

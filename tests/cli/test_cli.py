@@ -192,6 +192,29 @@ class TestCandidatesAndGuessedLanguage(ToolTest):
                 else:
                     self.assertEqual({language for _, _, language in listed}, {"ru"})
 
+    def test_the_count_is_taken_after_an_equals_sign_or_as_the_next_word(self):
+        data = self.write("ru.txt", sample("ru.txt", "koi8_r"))
+        cases = [
+            (["--candidates=3", data], 3),
+            (["--candidates", "3", data], 3),
+            ([data, "--candidates", "2"], 2),
+            (["--candidates", "--name=zuva", data], 5),
+            (["--candidates", data], 5),
+        ]
+        for args, count in cases:
+            with self.subTest(args=args):
+                run = zuva("-L", "ru", "-n", "zuva", *args)
+                self.assertEqual(run.status, EXIT_RECOGNISED, run.stderr)
+                [line] = run.lines
+                self.assertEqual(len(self.candidates_of_line(line)[1]), count)
+        # A count that also names a file is neither guessed nor taken as one.
+        self.write("3", b"plain")
+        run = zuva("-L", "ru", "--candidates", "3", data, cwd=self.directory)
+        self.assertUsageError(run, "Write --candidates=3 for the count, or ./3 for the file")
+        run = zuva("-L", "ru", "-n", "zuva", "--candidates", "./3", data, cwd=self.directory)
+        self.assertEqual(len(run.lines), 2, run.stderr)
+        self.assertUsageError(zuva("--candidates", "0", data), "not a number of at least 1")
+
     def test_candidates_are_best_first_where_the_byte_models_rate_the_answer_low(self):
         # The refined decisions and the choice of the language answered a
         # charset that the byte models rate below others; a charset that
