@@ -80,16 +80,43 @@ const char *analyser_language_code(std::size_t index) {
   return index < language_codes().size() ? language_codes()[index].c_str() : AUTO_LANGUAGE;
 }
 
-std::size_t language_index(const py::handle &language) {
-  const std::string code = c_text(language, "language");
+// What ends the language code in a locale name ("ru_RU.UTF-8") or a
+// language tag ("ru-RU").
+constexpr const char *LANGUAGE_CODE_END = "_.@-";
+
+std::string ascii_lower_case(std::string text) {
+  for (char &c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// The code of a language as people write it, as the zuva command takes it
+// with -L: a code in any case ("RU"), followed or not by a territory and a
+// charset ("ru_RU.UTF-8", "ru-RU"), or the English name ("Russian"); "auto"
+// in any case.  nullopt for what names no language.
+std::optional<std::string> language_code(const std::string &written) {
+  const std::string lower = ascii_lower_case(written);
   const std::vector<std::string> &codes = language_codes();
-  if (code == AUTO_LANGUAGE) return codes.size();
-  for (std::size_t i = 0; i < codes.size(); i++) {
-    if (codes[i] == code) return i;
+  if (lower == AUTO_LANGUAGE || std::find(codes.begin(), codes.end(), lower) != codes.end()) return lower;
+  // The multibyte-only pseudo-language is last: a cut name never means it.
+  const std::string cut = lower.substr(0, lower.find_first_of(LANGUAGE_CODE_END));
+  if (std::find(codes.begin(), codes.end() - 1, cut) != codes.end() - 1) return cut;
+  for (const std::string &code : codes) {
+    if (ascii_lower_case(zuva_language_english_name(code.c_str())) == lower) return code;
   }
+  return std::nullopt;
+}
+
+std::size_t language_index(const py::handle &language) {
+  const std::string written = c_text(language, "language");
+  const std::vector<std::string> &codes = language_codes();
+  const std::optional<std::string> code = language_code(written);
+  if (code == AUTO_LANGUAGE) return codes.size();
+  if (code) return static_cast<std::size_t>(std::find(codes.begin(), codes.end(), *code) - codes.begin());
   std::string known;
   for (const std::string &c : codes) known += " " + c;
-  throw py::value_error("unknown language '" + code + "' (known:" + known + ", or " + AUTO_LANGUAGE + ")");
+  throw py::value_error("unknown language '" + written + "' (known:" + known + ", or " + AUTO_LANGUAGE +
+                        "; also as ru_RU.UTF-8, RU or Russian)");
 }
 
 // ------------------------------------------------------------------
@@ -908,6 +935,7 @@ PYBIND11_MODULE(_zuva, m) {
   m.attr("WEAK_CONFIDENCE") = ZUVA_WEAK_CONFIDENCE;
   m.attr("EOK") = static_cast<int32_t>(ZUVA_EOK);
   m.attr("SURFACE_UNKNOWN") = static_cast<uint32_t>(ZUVA_SURFACE_UNKNOWN);
+  m.attr("CHARSET_7BIT") = static_cast<uint32_t>(ZUVA_CHARSET_7BIT);
 
   m.def("detect", &detect, py::arg("data"), py::arg("language"), py::arg("refined"), py::arg("candidates"),
         py::arg("options"));
@@ -947,6 +975,8 @@ PYBIND11_MODULE(_zuva, m) {
     return py::make_tuple(encoding.charset, encoding.surface);
   });
   m.def("languages", [] { return language_codes(); });
+  m.def("language_code",
+        [](const py::handle &language) { return language_code(c_text(language, "language")); });
   m.def("language_english_name", [](const py::handle &language) {
     return optional_text(zuva_language_english_name(c_text(language, "language").c_str()));
   });

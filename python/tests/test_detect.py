@@ -264,7 +264,7 @@ ARGUMENT_ERRORS = [
     (lambda: zuva.decode(b"x", "ru", min_confidence=None), TypeError, "min_confidence must be float"),
     (lambda: zuva.Charset(LONE_SURROGATE), ValueError, "name contains a lone surrogate"),
     (lambda: zuva.Surface(LONE_SURROGATE), ValueError, "name contains a lone surrogate"),
-    (lambda: zuva.Language(LONE_SURROGATE), ValueError, "unknown language"),
+    (lambda: zuva.Language(LONE_SURROGATE), ValueError, "language contains a lone surrogate"),
     (lambda: zuva.surfaces(-1), ValueError, "bits of no surface"),
     (lambda: zuva.surfaces(1 << 13), ValueError, "bits of no surface"),
     (lambda: zuva.surfaces(1 << 64), ValueError, "bits of no surface"),

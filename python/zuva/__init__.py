@@ -15,7 +15,7 @@ from __future__ import annotations
 
 import operator
 import os
-from typing import Any, Dict, NamedTuple, Optional, Tuple, Union
+from typing import Any, Dict, List, NamedTuple, Optional, Tuple, Union
 
 from . import _zuva
 
@@ -39,6 +39,19 @@ __all__ = [
 ]
 
 __version__ = ".".join(str(n) for n in _zuva.VERSION)
+
+# The submodules, present once imported.
+_SUBMODULES = ("compat", "dask")
+
+
+def __dir__() -> List[str]:
+    """The package's own names, without what it imports for itself (os,
+    typing's names): those of ``__all__``, the module's attributes such as
+    ``__version__`` and the submodules imported so far."""
+    own = {name for name in globals() if name.startswith("__") and name != "annotations"}
+    own.update(__all__)
+    own.update(name for name in _SUBMODULES if name in globals())
+    return sorted(own)
 
 #: The ``language`` that lets the library decide: it tries the multibyte
 #: encodings, then the language among all of them from the sample's 8-bit
@@ -218,18 +231,26 @@ def charsets() -> Tuple[Charset, ...]:
 class Language:
     """A language the library knows: ``code`` ("ru"), ``english_name``
     and the ``charsets`` it is written in.  The last of ``languages()`` is
-    the multibyte-only pseudo-language ("__")."""
+    the multibyte-only pseudo-language ("__").
+
+    ``Language(name)`` takes a language as the zuva command's ``-L`` does:
+    its code in any case ("ru", "RU"), a locale name or language tag that
+    starts with the code ("ru_RU.UTF-8", "ru-RU"), or its English name
+    ("Russian"); anything else is a ValueError.  ``detect``, ``decode``
+    and ``detect_file`` take the same forms, and "auto".
+    """
 
     __slots__ = ("code", "english_name", "charsets")
     code: str
     english_name: Optional[str]
     charsets: Tuple[Charset, ...]
 
-    def __init__(self, code: str) -> None:
-        if not isinstance(code, str):
-            raise TypeError(f"a language is found by its code (str), not {type(code).__name__}")
-        if code not in _zuva.languages():
-            raise ValueError(f"unknown language {code!r}")
+    def __init__(self, name: str) -> None:
+        if not isinstance(name, str):
+            raise TypeError(f"a language is found by its name (str), not {type(name).__name__}")
+        code = _zuva.language_code(name)
+        if code is None or code == AUTO:
+            raise ValueError(f"unknown language {name!r}")
         self.code = code
         self.english_name = _zuva.language_english_name(code)
         self.charsets = tuple(_CHARSETS[c] for c in _zuva.language_charsets(code))

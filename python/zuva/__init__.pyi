@@ -35,7 +35,7 @@ class Language:
     code: str
     english_name: Optional[str]
     charsets: Tuple[Charset, ...]
-    def __init__(self, code: str) -> None: ...
+    def __init__(self, name: str) -> None: ...
 
 class Candidate(NamedTuple):
     charset: Charset
