@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -359,6 +360,29 @@ class TemporaryFile {
   std::string name_;  // empty while the file has no name
   bool kept_ = false;
 };
+
+// ------------------------------------------------------------------
+// Files under directories (walk.cpp)
+// ------------------------------------------------------------------
+
+// How directories among the operands are read: not at all (a directory is
+// an error), with -r the files under them without following the symbolic
+// links found there, with -R following every link.
+enum class Recursion { NONE, SKIP_LINKS, FOLLOW_LINKS };
+
+// What is done with each file found, and with each operand or directory
+// that cannot be read; each returns false to stop the walk (the output
+// cannot be written).
+struct WalkActions {
+  std::function<bool(const std::string &path)> file;
+  std::function<bool(const std::string &path, const std::string &reason)> problem;
+};
+
+// Calls the actions for each operand, each regular file under the
+// directories among them (in the byte order of the names, depth first),
+// and each problem met; with no operand, for the files under the working
+// directory, named without "./".  False when an action stopped it.
+bool walk_operands(const std::vector<std::string> &operands, Recursion recursion, const WalkActions &actions);
 
 // ------------------------------------------------------------------
 // The command (command.cpp)

@@ -48,6 +48,11 @@ constexpr const char *HELP_TEXT =
     "                              may also follow as a word (--candidates 3)\n"
     "      --double-utf8           for UTF-8 input, also tell whether it looks\n"
     "                              doubly encoded, and from which charsets\n"
+    "  -r, --recursive             read the files under each directory FILE, in the\n"
+    "                              order of their names, skipping the symbolic links,\n"
+    "                              devices and FIFOs there; with no FILE, those under\n"
+    "                              the working directory\n"
+    "  -R, --dereference-recursive like -r, following every symbolic link\n"
     "      --read-limit=SIZE       read and analyse at most SIZE bytes of each input\n"
     "                              (suffixes K, M, G); by default all of a regular\n"
     "                              file up to {size_limit} bytes, and {stream_limit} of a pipe,\n"
@@ -130,7 +135,7 @@ constexpr uint32_t DEFAULT_CANDIDATES = 5;
 
 // A leading "-" returns the file names in order as option 1, so that
 // options may follow files whatever POSIXLY_CORRECT says.
-constexpr const char *SHORT_OPTIONS = "-L:n:l:hvV";
+constexpr const char *SHORT_OPTIONS = "-L:n:l:hrRvV";
 
 constexpr option LONG_OPTIONS[] = {
     {"language", required_argument, nullptr, 'L'},
@@ -138,6 +143,8 @@ constexpr option LONG_OPTIONS[] = {
     {"list", required_argument, nullptr, 'l'},
     {"help", no_argument, nullptr, 'h'},
     {"verbose", no_argument, nullptr, 'v'},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"dereference-recursive", no_argument, nullptr, 'R'},
     {"version", no_argument, nullptr, 'V'},
     {"json", no_argument, nullptr, OPTION_JSON},
     {"double-utf8", no_argument, nullptr, OPTION_DOUBLE_UTF8},
@@ -186,6 +193,7 @@ struct Options {
   // full ("--json", "--name=mime"), for messages about conflicts.
   std::optional<std::string> format_option;
   std::optional<std::string> read_limit;
+  Recursion recursion = Recursion::NONE;
   ConvertSettings convert;
   AnalysisOptions analysis;
   std::vector<std::string> files;
@@ -281,6 +289,13 @@ std::optional<UsageError> apply_option(int option, const char *value, Options &o
       break;
     case 'v':
       options.verbose = true;
+      break;
+    case 'r':
+      // -R given before -r still follows the links.
+      options.recursion = std::max(options.recursion, Recursion::SKIP_LINKS);
+      break;
+    case 'R':
+      options.recursion = Recursion::FOLLOW_LINKS;
       break;
     case 'V':
       options.version = true;
@@ -553,31 +568,51 @@ bool flush_output() {
   return false;
 }
 
+int process_file(ZuvaAnalyserState *analyser, const Options &options, const ReportSettings &report,
+                 const ReadLimits &limits, const std::string &path) {
+  if (options.convert.mode != ConvertMode::NONE) return convert_file(analyser, options.convert, path, limits);
+  std::string failure;
+  std::optional<Input> input = read_input(path, limits, &failure);
+  if (!input) {
+    report_unreadable(analyser, report, path, failure);
+    return EXIT_TROUBLE;
+  }
+  return report_analysis(analyser, report, path, *input);
+}
+
+bool is_directory(const std::string &path) {
+  struct stat status {};
+  return path != "-" && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Lines name their files when there can be more than one: several
+// operands, or one directory read with -r.
+bool names_files(const Options &options, const std::vector<std::string> &files) {
+  if (files.size() != 1) return true;
+  return options.recursion != Recursion::NONE && is_directory(files[0]);
+}
+
 // Each file's line goes out as soon as it is known, so that whatever stops
 // the run later (a signal, a file that cannot be read) cannot take away the
 // answers already found.
 int analyse_files(ZuvaAnalyserState *analyser, const Options &options, const ReadLimits &limits) {
   std::vector<std::string> files = options.files;
-  if (files.empty()) files.emplace_back("-");
+  // -r without FILE reads the working directory, as grep does.
+  if (files.empty() && options.recursion == Recursion::NONE) files.emplace_back("-");
   ReportSettings report = options.report;
-  report.prefix_file_name = files.size() > 1;
+  report.prefix_file_name = names_files(options, files);
   int status = EXIT_ALL_RECOGNISED;
-  for (const std::string &path : files) {
-    if (options.convert.mode != ConvertMode::NONE) {
-      status = std::max(status, convert_file(analyser, options.convert, path, limits));
-      if (!flush_output()) return EXIT_TROUBLE;
-      continue;
-    }
-    std::string failure;
-    std::optional<Input> input = read_input(path, limits, &failure);
-    if (input) {
-      status = std::max(status, report_analysis(analyser, report, path, *input));
-    } else {
-      report_unreadable(analyser, report, path, failure);
-      status = EXIT_TROUBLE;
-    }
-    if (!flush_output()) return EXIT_TROUBLE;
-  }
+  WalkActions actions;
+  actions.file = [&](const std::string &path) {
+    status = std::max(status, process_file(analyser, options, report, limits, path));
+    return flush_output();
+  };
+  actions.problem = [&](const std::string &path, const std::string &reason) {
+    report_unreadable(analyser, report, path, reason);
+    status = EXIT_TROUBLE;
+    return flush_output();
+  };
+  if (!walk_operands(files, options.recursion, actions)) return EXIT_TROUBLE;
   return status;
 }
 

@@ -2,8 +2,8 @@
 // runs that they start, on a few files in a scratch directory that the
 // target remakes for every input.  The input is the argument list, its
 // arguments separated by zero bytes.  Whatever the arguments, the command
-// returns 0, 1 or 2 and leaves no temporary file; an argument with a slash
-// is not run, so that no run reaches beyond the scratch directory.
+// returns 0, 1 or 2 and leaves no temporary file; an argument with a slash,
+// or "..", is not run, so that no run reaches beyond the scratch directory.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -66,8 +66,10 @@ std::vector<std::string> arguments_of(const uint8_t *data, size_t size) {
 }
 
 bool stays_in_the_scratch_directory(const std::vector<std::string> &arguments) {
+  // "..", which -r would read and --in-place rewrite, is the one name
+  // without a slash that leads out.
   for (const std::string &argument : arguments)
-    if (argument.find('/') != std::string::npos) return false;
+    if (argument.find('/') != std::string::npos || argument == "..") return false;
   return arguments.size() <= MOST_ARGUMENTS + 1;
 }
 

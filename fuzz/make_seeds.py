@@ -260,6 +260,9 @@ CLI_ARGUMENT_LISTS = [
     "--list=charsets --json",
     "--help",
     "-- -L a",
+    "-r -L ru --in-place --backup a d",
+    "-R -L auto -n zuva",
+    "-r --json --candidates 3 d k.txt",
 ]
 
 

@@ -393,7 +393,10 @@ class TestInputs(ToolTest):
     def test_files_that_cannot_be_read_are_named_and_the_rest_processed(self):
         good = self.write("good", sample("ru.txt", "koi8_r"))
         missing = str(self.directory / "missing")
-        cases = [(missing, "No such file or directory"), (str(self.directory), "Is a directory")]
+        cases = [
+            (missing, "No such file or directory"),
+            (str(self.directory), "Is a directory (-r reads the files under it)"),
+        ]
         for path, reason in cases:
             with self.subTest(reason=reason):
                 run = zuva("-L", "ru", "-n", "zuva", path, good)
@@ -761,6 +764,103 @@ class TestLanguageChoice(ToolTest):
             with self.subTest(args=args):
                 run = zuva(*args, env=clean_environment())
                 self.assertEqual((run.status, run.stderr), (EXIT_RECOGNISED, ""))
+
+
+class TestRecursive(ToolTest):
+    """-r and -R read the files under directories as grep does."""
+
+    def make_tree(self):
+        """A tree whose names sort otherwise than they were made, with a
+        link to a file, one to a directory, one up to an ancestor (a loop)
+        and a FIFO, which -r must not wait on."""
+        top = self.directory / "tree"
+        for name, data in [
+            ("b/sub/cs", sample("cs.txt", "iso8859_2")),
+            ("a", sample("ru.txt", "koi8_r")),
+            ("b/Z", sample("uk.txt", "utf-8")),
+            ("b/a.txt", sample("ru.txt", "cp1251")),
+        ]:
+            (top / name).parent.mkdir(parents=True, exist_ok=True)
+            (top / name).write_bytes(data)
+        (top / "c-file-link").symlink_to("a")
+        (top / "d-dir-link").symlink_to("b/sub")
+        (top / "b" / "loop").symlink_to("..")
+        os.mkfifo(top / "fifo")
+        return top
+
+    def test_the_files_under_each_directory_in_the_order_of_their_names(self):
+        top = self.make_tree()
+        cases = [
+            (["-r"], EXIT_RECOGNISED, ["a: KOI8-R/LF", "b/Z: UTF-8/LF", "b/a.txt: CP1251/LF", "b/sub/cs: ISO-8859-2/LF"]),
+            (["--recursive"], EXIT_RECOGNISED, None),
+            (
+                ["-R"],
+                EXIT_TROUBLE,
+                [
+                    "a: KOI8-R/LF",
+                    "b/Z: UTF-8/LF",
+                    "b/a.txt: CP1251/LF",
+                    "b/sub/cs: ISO-8859-2/LF",
+                    "c-file-link: KOI8-R/LF",
+                    "d-dir-link/cs: ISO-8859-2/LF",
+                ],
+            ),
+            (["--dereference-recursive", "-r"], EXIT_TROUBLE, None),
+        ]
+        expected_lines = None
+        for options, status, lines in cases:
+            expected_lines = lines or expected_lines
+            for operand, prefix in (([str(top)], str(top) + "/"), ([str(top) + "/"], str(top) + "/"), ([], "")):
+                with self.subTest(options=options, operand=operand):
+                    run = zuva("-L", "auto", "-n", "zuva", *options, *operand, cwd=top)
+                    self.assertEqual(run.status, status, run.stderr)
+                    self.assertEqual(run.lines, [prefix + line for line in expected_lines])
+                    if status == EXIT_TROUBLE:
+                        # The loop, said once, and nothing read twice.
+                        self.assertIn("b/loop: a link to a directory that holds it (a loop)", run.stderr)
+                        self.assertEqual(run.stderr.count("\n"), 1, run.stderr)
+                    else:
+                        self.assertEqual(run.stderr, "")
+
+    def test_a_directory_needs_the_option_and_the_other_files_are_still_read(self):
+        top = self.make_tree()
+        run = zuva("-L", "ru", "-n", "zuva", str(top / "a"), str(top / "b"), str(top / "d-dir-link"))
+        self.assertEqual(run.status, EXIT_TROUBLE)
+        self.assertEqual(run.lines, [f"{top}/a: KOI8-R/LF"])
+        self.assertIn(f"{top}/b: Is a directory (-r reads the files under it)", run.stderr)
+        self.assertIn(f"{top}/d-dir-link: Is a directory", run.stderr)
+
+    def test_operands_that_are_links_or_files_are_read_as_named(self):
+        top = self.make_tree()
+        # A link given as an operand is followed; one file names no file.
+        run = zuva("-r", "-L", "cs", "-n", "zuva", str(top / "d-dir-link"))
+        self.assertEqual(run.lines, [f"{top}/d-dir-link/cs: ISO-8859-2/LF"])
+        run = zuva("-r", "-L", "ru", "-n", "zuva", str(top / "a"))
+        self.assertEqual((run.status, run.lines), (EXIT_RECOGNISED, ["KOI8-R/LF"]))
+
+    def test_json_lines_and_unreadable_directories(self):
+        top = self.make_tree()
+        run = zuva("-R", "-L", "auto", "--json", str(top))
+        records = run.json()
+        self.assertEqual([r["file"] for r in records[:3]], [f"{top}/a", f"{top}/b/Z", f"{top}/b/a.txt"])
+        [loop] = [r for r in records if "read_error" in r]
+        self.assertEqual(loop["file"], f"{top}/b/loop")
+        if os.geteuid() != 0:
+            (top / "b" / "sub").chmod(0)
+            self.addCleanup((top / "b" / "sub").chmod, 0o755)
+            run = zuva("-r", "-L", "auto", "-n", "zuva", str(top / "b"))
+            self.assertEqual(run.status, EXIT_TROUBLE)
+            self.assertEqual(len(run.lines), 2)
+            self.assertIn("b/sub: Permission denied", run.stderr)
+
+    def test_in_place_converts_the_files_of_a_tree(self):
+        top = self.make_tree()
+        run = zuva("-r", "-L", "auto", "--in-place", str(top))
+        self.assertEqual(run.status, EXIT_RECOGNISED, run.stderr)
+        for name, text in (("a", "ru.txt"), ("b/a.txt", "ru.txt"), ("b/sub/cs", "cs.txt"), ("b/Z", "uk.txt")):
+            with self.subTest(name=name):
+                self.assertEqual((top / name).read_text(encoding="utf-8"), fixture_text(text))
+        self.assertTrue((top / "c-file-link").is_symlink())
 
 
 class TestExitStatus(ToolTest):
