@@ -28,6 +28,8 @@ def test_installed_package_runs_on_the_installed_library(tmp_path):
     package = site / "zuva"
     for name in ("__init__.py", "__init__.pyi", "dask.py", "dask.pyi", "py.typed"):
         assert (package / name).is_file(), name
+    shipped = {p.name for p in (pathlib.Path(os.environ["ZUVA_SOURCE_DIR"]) / "python" / "zuva").iterdir() if p.is_file()}
+    assert shipped <= {p.name for p in package.iterdir()}
     environment = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "LD_LIBRARY_PATH")}
     environment["PYTHONPATH"] = str(site)
     lines = subprocess.run(
