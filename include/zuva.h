@@ -198,6 +198,59 @@ ZUVA_API ZuvaSurface zuva_name_to_surface(const char *sname);
  * keep the charset and add ZUVA_SURFACE_UNKNOWN. */
 ZUVA_API ZuvaEncoding zuva_parse_encoding_name(const char *name);
 
+/* The decoders of other tools that a codec name is for
+ * (ZuvaCodec.decoders). */
+enum ZuvaCodecDecoders {
+  ZUVA_CODEC_ICONV = 1,  /* glibc's iconv (iconv -f NAME, iconv_open) */
+  ZUVA_CODEC_PYTHON = 2, /* Python's codecs (bytes.decode(NAME)) */
+  ZUVA_CODEC_WHATWG = 4  /* a label of the WHATWG Encoding Standard */
+};
+
+/* How other tools decode an answer: see zuva_codec_name(). */
+typedef struct ZuvaCodec {
+  /* Constant text, or null where none of those tools has the charset
+   * (TeX, KEYBCS2, KOI-8_CS_2, KOI8-UNI, CORK, baltic) or the surface is
+   * one that the conversion refuses. */
+  const char *name;
+  /* The ZuvaCodecDecoders that accept `name` and decode by it as the
+   * library converts; 0 with a null name. */
+  uint32_t decoders;
+  /* The surface bits that those decoders do not undo, which must be
+   * undone first: ZUVA_SURFACE_QP (quoted-printable), ZUVA_SURFACE_PERM_MIX
+   * (chunks of both byte orders) and, for UCS-4 in the orders 2143 and
+   * 3412, ZUVA_SURFACE_PERM_21 (swapping the bytes of each pair brings
+   * the text to the order that `name` says).  0 when `name` decodes the
+   * bytes as they are; zuva_convert_to_utf8() undoes them all. */
+  ZuvaSurface undo;
+} ZuvaCodec;
+
+/* The codec name of an answer: one name by which glibc's iconv, Python's
+ * codecs and the WHATWG Encoding Standard decode text in `charset` with
+ * `surface` to what zuva_convert_to_utf8() gives, wherever the tools that
+ * have the charset share a name for it ("windows-1251", "KOI8-R", "GBK",
+ * "UTF-8").  The name carries the byte order ("UTF-16LE", "UTF-32BE"), and
+ * 16-bit text is UTF-16, which is what the conversion reads it as
+ * (surrogate pairs joined).  Where the tools have no common name, the name
+ * is that of the ones listed in `decoders` ("MAC-CENTRALEUROPE" for iconv,
+ * "HZ" for Python).  Line-end bits need no undoing.
+ *
+ * Where they differ from the conversion:
+ * - a leading byte-order mark stays in their text (U+FEFF), as with
+ *   ZUVA_CONVERT_KEEP_BOM, except for WHATWG decoders, which drop it;
+ * - a byte or code that stands for no character of the charset in the
+ *   library (byte 0x80 of CP1250, the unassigned bytes of CP1257) may be
+ *   read by them instead of refused;
+ * - a few codes read as other characters: 0x95 of KOI8-R (U+2219, the
+ *   library U+2022), 0xEF of IBM855 (U+2116, the library U+00B4); in
+ *   iconv, 0xFF of maccyr (U+00A4, the library U+20AC) and the kana and
+ *   other signs of Big5 0xC6A1-0xC7FC, which iconv reads as private-use
+ *   characters (U+F6B1 ...).
+ *
+ * Every codec name is an alias of its charset: zuva_name_to_charset()
+ * gives the charset back ("UTF-16LE" gives UCS-2, without the byte
+ * order). */
+ZUVA_API ZuvaCodec zuva_codec_name(int32_t charset, ZuvaSurface surface);
+
 /* ------------------------------------------------------------------ */
 /* Analyser                                                            */
 /* ------------------------------------------------------------------ */

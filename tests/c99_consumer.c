@@ -22,6 +22,7 @@ int main(void) {
            strcmp((const char *)text, "\xD0\x9F\xD1\x80\xD0\xB8\n") == 0 && offset == 5 && n == 1 &&
            strcmp(aliases[0], "KOI8-U") == 0 && enc.charset == 20 && enc.surface == ZUVA_SURFACE_EOL_CRLF &&
            strcmp(surface, "/CRLF") == 0 &&
+           strcmp(zuva_codec_name(enc.charset, enc.surface).name, "KOI8-R") == 0 &&
            strcmp(zuva_charset_name(enc.charset, ZUVA_NAME_STYLE_HUMAN), "KOI8-R Cyrillic") == 0 &&
            zuva_ctype_data[' '] == (ZUVA_CTYPE_SPACE | ZUVA_CTYPE_PRINT) &&
            zuva_ctype_data[0xE9] == ZUVA_CTYPE_TEXT;

@@ -3,6 +3,7 @@
 // conversion to UTF-8.
 
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -20,6 +21,21 @@ int32_t id_of(size_t position) { return static_cast<int32_t>(position); }
 
 std::string name_or_null(const char *name) { return name == nullptr ? "(null)" : name; }
 
+// A name by its ASCII letters and digits, lower case: how lookups compare.
+std::string squeezed(const std::string &name) {
+  std::string letters;
+  for (const char c : name)
+    if (isalnum(static_cast<unsigned char>(c)) != 0)
+      letters += static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return letters;
+}
+
+bool spelled_by_one_of(const std::set<std::string> &names, const std::string &name) {
+  for (const std::string &other : names)
+    if (squeezed(other) == squeezed(name)) return true;
+  return false;
+}
+
 TEST(CharsetRecords, EveryRecordIsItsCatalogueEntry) {
   ASSERT_EQ(zuva_number_of_charsets(), std::size(CHARSET_RECORDS));
   for (size_t position = 0; position < std::size(CHARSET_RECORDS); position++) {
@@ -35,11 +51,14 @@ TEST(CharsetRecords, EveryRecordIsItsCatalogueEntry) {
     EXPECT_EQ(zuva_charset_properties(charset), record.flags);
     EXPECT_EQ(zuva_charset_natural_surface(charset), record.natural_surface);
 
-    // The aliases are the style names and the record's others, each
-    // naming this charset.
+    // The aliases are the style names, the record's others and its codec
+    // names, each naming this charset; a codec name that one of the others
+    // spells already ("windows-1251", "Windows-1251") is not listed again.
     std::set<std::string> expected(record.aliases.begin(), record.aliases.end());
     for (const char *style : style_names(record))
       if (style != nullptr) expected.insert(style);
+    for (const char *codec : {record.codec.name, record.codec.reversed})
+      if (codec != nullptr && !spelled_by_one_of(expected, codec)) expected.insert(codec);
     uint32_t n = 0;
     const char **aliases = zuva_get_charset_aliases(charset, &n);
     const std::set<std::string> listed(aliases, aliases + n);

@@ -186,7 +186,7 @@ TEST(CharsetAliases, ListsInAliasOrderAndCoverTheList) {
     total += n;
     free(aliases);
   }
-  EXPECT_EQ(total, 208u);
+  EXPECT_EQ(total, 216u);
 }
 
 TEST(CharsetProperties, FlagsAndNaturalSurfaces) {
@@ -311,6 +311,96 @@ TEST(ParseEncodingName, RoundTripsEveryPrintedName) {
           EXPECT_EQ(e.charset, cs) << name;
           EXPECT_EQ(e.surface, surface) << name;
         }
+}
+
+}  // namespace
+
+namespace {
+
+// The codec names of the answers: the byte order in the name, what the
+// other tools leave undone, and no name where the conversion refuses the
+// surface.
+TEST(CodecName, CarriesTheByteOrderAndWhatIsLeftToUndo) {
+  constexpr ZuvaSurface LF = ZUVA_SURFACE_EOL_LF;
+  constexpr ZuvaSurface P21 = ZUVA_SURFACE_PERM_21;
+  constexpr ZuvaSurface P4321 = ZUVA_SURFACE_PERM_4321;
+  constexpr ZuvaSurface MIX = ZUVA_SURFACE_PERM_MIX;
+  constexpr ZuvaSurface QP = ZUVA_SURFACE_QP;
+  constexpr uint32_t ALL = ZUVA_CODEC_ICONV | ZUVA_CODEC_PYTHON | ZUVA_CODEC_WHATWG;
+  constexpr uint32_t ICONV_PYTHON = ZUVA_CODEC_ICONV | ZUVA_CODEC_PYTHON;
+  struct Case {
+    const char *charset;
+    ZuvaSurface surface;
+    const char *name;  // null: none
+    uint32_t decoders;
+    ZuvaSurface undo;
+  };
+  const Case cases[] = {
+      {"CP1251", ZUVA_SURFACE_EOL_CRLF, "windows-1251", ALL, 0},
+      {"KOI8-U", LF, "KOI8-U", ALL, 0},
+      {"ISO-8859-13", LF, "ISO-8859-13", ALL, 0},
+      {"ISO-8859-16", 0, "ISO-8859-16", ALL, 0},
+      {"GBK", LF, "GBK", ALL, 0},
+      {"BIG5", LF, "CP950", ICONV_PYTHON, 0},
+      {"HZ", LF, "HZ", ZUVA_CODEC_PYTHON, 0},
+      {"macce", ZUVA_SURFACE_EOL_CR, "MAC-CENTRALEUROPE", ZUVA_CODEC_ICONV, 0},
+      {"ECMA-113", LF, "ECMA-CYRILLIC", ZUVA_CODEC_ICONV, 0},
+      {"ISO-8859-2", LF | QP, "ISO-8859-2", ALL, QP},
+      {"UTF-8", ZUVA_SURFACE_EOL_MIX, "UTF-8", ALL, 0},
+      {"UCS-2", LF, "UTF-16BE", ALL, 0},
+      {"UCS-2", LF | P21, "UTF-16LE", ALL, 0},
+      {"UCS-2", LF | P21 | QP, "UTF-16LE", ALL, QP},
+      {"UCS-2", LF | MIX, "UTF-16BE", ALL, MIX},
+      {"UCS-4", LF, "UTF-32BE", ICONV_PYTHON, 0},
+      {"UCS-4", LF | P4321, "UTF-32LE", ICONV_PYTHON, 0},
+      {"UCS-4", LF | P21, "UTF-32BE", ICONV_PYTHON, P21},          // 2143
+      {"UCS-4", LF | P4321 | P21, "UTF-32LE", ICONV_PYTHON, P21},  // 3412
+      // Charsets that no other tool reads as the library does.
+      {"TeX", LF, nullptr, 0, 0},
+      {"KEYBCS2", ZUVA_SURFACE_EOL_CRLF, nullptr, 0, 0},
+      {"baltic", LF, nullptr, 0, 0},
+      {"KOI8-UNI", LF, nullptr, 0, 0},
+      // Surfaces that the conversion refuses.
+      {"UCS-2", P4321, nullptr, 0, 0},
+      {"UCS-4", MIX, nullptr, 0, 0},
+      {"KOI8-R", P21, nullptr, 0, 0},
+      {"KOI8-R", ZUVA_SURFACE_REMOVE, nullptr, 0, 0},
+      {"KOI8-R", LF | ZUVA_SURFACE_UNKNOWN, nullptr, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.charset) + " surface " + std::to_string(c.surface));
+    const ZuvaCodec codec = zuva_codec_name(zuva_name_to_charset(c.charset), c.surface);
+    if (c.name == nullptr) {
+      EXPECT_EQ(codec.name, nullptr);
+    } else {
+      EXPECT_STREQ(codec.name, c.name);
+    }
+    EXPECT_EQ(codec.decoders, c.decoders);
+    EXPECT_EQ(codec.undo, c.undo);
+  }
+  for (const int32_t outside : {ZUVA_CS_UNKNOWN, 32}) EXPECT_EQ(zuva_codec_name(outside, 0).name, nullptr);
+}
+
+TEST(CodecName, EveryCodecNameFindsItsCharset) {
+  for (int32_t charset = 0; charset < static_cast<int32_t>(zuva_number_of_charsets()); charset++)
+    for (const ZuvaSurface order :
+         {0u, static_cast<uint32_t>(ZUVA_SURFACE_PERM_21), static_cast<uint32_t>(ZUVA_SURFACE_PERM_4321)}) {
+      const ZuvaCodec codec = zuva_codec_name(charset, order);
+      if (codec.name != nullptr) {
+        EXPECT_EQ(zuva_name_to_charset(codec.name), charset) << codec.name;
+      }
+    }
+  // The spellings of Python's codecs and of the other tools, too.
+  const std::pair<const char *, const char *> spellings[] = {
+      {"utf-16", "UCS-2"},     {"utf_16_le", "UCS-2"},
+      {"UTF-32", "UCS-4"},     {"utf_32_be", "UCS-4"},
+      {"cp1251", "CP1251"},    {"windows-1251", "CP1251"},
+      {"koi8_u", "KOI8-U"},    {"iso8859_13", "ISO-8859-13"},
+      {"mac_latin2", "macce"}, {"mac_cyrillic", "maccyr"},
+      {"cp950", "BIG5"},       {"gbk", "GBK"},
+  };
+  for (const auto &[spelling, charset] : spellings)
+    EXPECT_EQ(zuva_name_to_charset(spelling), zuva_name_to_charset(charset)) << spelling;
 }
 
 }  // namespace

@@ -39,23 +39,6 @@ bool is_catalogued(int32_t charset) { return charset >= 0 && charset < NUMBER_OF
 
 Converter converter_of(int32_t charset) { return CHARSET_RECORDS[static_cast<size_t>(charset)].converter; }
 
-// Line-end bits only describe the text.  A byte order belongs to the
-// fixed-width forms alone, and the ones that UCS-2 has are its two and the
-// chunks of both.
-bool surface_fits(Converter converter, ZuvaSurface surface) {
-  constexpr ZuvaSurface UNDOABLE = ZUVA_SURFACE_MASK_EOL | ZUVA_SURFACE_MASK_PERM | ZUVA_SURFACE_QP;
-  if ((surface & ~UNDOABLE) != 0) return false;
-  const ZuvaSurface order = surface & ZUVA_SURFACE_MASK_PERM;
-  switch (converter) {
-    case Converter::UCS2:
-      return order == 0 || order == ZUVA_SURFACE_PERM_21 || order == ZUVA_SURFACE_PERM_MIX;
-    case Converter::UCS4:
-      return (order & ZUVA_SURFACE_PERM_MIX) == 0;
-    default:
-      return order == 0;
-  }
-}
-
 void run_decoder(Converter converter, int32_t charset, Conversion &c) {
   switch (converter) {
     case Converter::ASCII:

@@ -62,6 +62,34 @@ constexpr bool is_acceptable_name(const char *name) {
 // map, or by a decoder of its own.
 enum class Converter : uint8_t { CODE_PAGE, ASCII, TEX, UCS2, UCS4, UTF7, UTF8, GBK, BIG5, HZ };
 
+// The surfaces that a converter undoes: line-end bits only describe the
+// text, quoted-printable goes with any charset, and a byte order belongs
+// to the fixed-width forms alone, where UCS-2 has its two orders and the
+// chunks of both, and UCS-4 its four orders.
+constexpr bool surface_fits(Converter converter, ZuvaSurface surface) {
+  constexpr ZuvaSurface UNDOABLE = ZUVA_SURFACE_MASK_EOL | ZUVA_SURFACE_MASK_PERM | ZUVA_SURFACE_QP;
+  if ((surface & ~UNDOABLE) != 0) return false;
+  const ZuvaSurface order = surface & ZUVA_SURFACE_MASK_PERM;
+  switch (converter) {
+    case Converter::UCS2:
+      return order == 0 || order == ZUVA_SURFACE_PERM_21 || order == ZUVA_SURFACE_PERM_MIX;
+    case Converter::UCS4:
+      return (order & ZUVA_SURFACE_PERM_MIX) == 0;
+    default:
+      return order == 0;
+  }
+}
+
+// The name by which the decoders of other tools (ZuvaCodecDecoders) read
+// the charset as the library converts it: `name` for the charset's own
+// byte order, and for the 16- and 32-bit forms `reversed` for units whose
+// bytes come in the reverse order.  All null where no such tool has it.
+struct CodecNames {
+  const char *name = nullptr;
+  const char *reversed = nullptr;
+  uint32_t decoders = 0;  // ZuvaCodecDecoders
+};
+
 struct CharsetRecord {
   // The names in each style; the library's own and the RFC 1345 one are
   // never null, the others are null where the style has none.  Each is
@@ -72,8 +100,9 @@ struct CharsetRecord {
   const char *iconv;
   const char *mime;
   const char *human;
-  // The aliases besides the style names.
+  // The aliases besides the style names and the codec names.
   std::initializer_list<const char *> aliases;
+  CodecNames codec;
   uint32_t flags;            // ZuvaCharsetFlags
   uint32_t natural_surface;  // ZuvaSurface
   // The row of the generated Unicode maps (tools/gen_unicode_maps.py
@@ -92,6 +121,12 @@ inline constexpr uint32_t UCS2_FLAGS =
 inline constexpr uint32_t UCS4_FLAGS =
     ZUVA_CHARSET_32BIT | ZUVA_CHARSET_FIXED | ZUVA_CHARSET_BINARY | ZUVA_CHARSET_MULTIBYTE;
 
+inline constexpr uint32_t ALL_DECODERS = ZUVA_CODEC_ICONV | ZUVA_CODEC_PYTHON | ZUVA_CODEC_WHATWG;
+inline constexpr uint32_t ICONV_AND_PYTHON = ZUVA_CODEC_ICONV | ZUVA_CODEC_PYTHON;
+
+// For a charset that no decoder of another tool reads as the library does.
+inline constexpr CodecNames NO_CODEC = {};
+
 inline constexpr uint32_t NO_SURFACE = 0;
 inline constexpr uint32_t LF = ZUVA_SURFACE_EOL_LF;
 inline constexpr uint32_t CRLF = ZUVA_SURFACE_EOL_CRLF;
@@ -109,6 +144,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .human = "7bit ASCII characters",
      .aliases = {"367", "7bit", "ANSI_X3.4-1986", "CP367", "csASCII", "CSPC367", "IBM367", "ISO_646.irv:1991",
                  "ISO-646-US", "iso-ir-6", "us"},
+     .codec = {.name = "US-ASCII", .decoders = charset_flags::ALL_DECODERS},
      .flags = charset_flags::ASCII_FLAGS,
      .natural_surface = charset_flags::LF,
      .map = nullptr,
@@ -121,6 +157,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .human = "ISO 8859-2 standard; ISO Latin 2",
      .aliases = {"8859-2", "912", "CP912", "csISOLatin2", "csLatin2", "IBM912", "iso-ir-101", "ISOLatin2",
                  "l2", "Latin2"},
+     .codec = {.name = "ISO-8859-2", .decoders = charset_flags::ALL_DECODERS},
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::LF,
      .map = "iso88592",
@@ -132,6 +169,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "ISO-8859-4",
      .human = "ISO 8859-4 standard; Latin 4",
      .aliases = {"8859-4", "csLatin4", "iso-ir-110", "ISOLatin4", "l4", "Latin4"},
+     .codec = {.name = "ISO-8859-4", .decoders = charset_flags::ALL_DECODERS},
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::LF,
      .map = "iso88594",
@@ -143,6 +181,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "ISO-8859-5",
      .human = "ISO 8859-5 standard; ISO Cyrillic",
      .aliases = {"8859-5", "csISOLatinCyrillic", "csLatin5", "Cyrillic", "iso-ir-144", "ISOLatin5"},
+     .codec = {.name = "ISO-8859-5", .decoders = charset_flags::ALL_DECODERS},
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::LF,
      .map = "iso88595",
@@ -154,6 +193,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "ISO-8859-13",
      .human = "ISO 8859-13 standard; ISO Baltic; Latin 7",
      .aliases = {"csLatin7", "ISO8859-13", "ISO_8859-13", "iso-baltic", "iso-ir-179a", "l7", "Latin7"},
+     .codec = {.name = "ISO-8859-13", .decoders = charset_flags::ALL_DECODERS},
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::LF,
      .map = "iso885913",
@@ -165,6 +205,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "ISO-8859-16",
      .human = "ISO 8859-16 standard",
      .aliases = {"csLatin10", "ISO_8859-16", "ISO-IR-226", "l10", "latin10"},
+     .codec = {.name = "ISO-8859-16", .decoders = charset_flags::ALL_DECODERS},
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::LF,
      .map = "iso885916",
@@ -176,6 +217,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "windows-1125",
      .human = "MS-Windows code page 1125",
      .aliases = {"1125", "MS-1125", "Win-1125", "Windows-1125"},
+     .codec = {.name = "CP1125", .decoders = charset_flags::ICONV_AND_PYTHON},
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::CRLF,
      .map = "cp1125",
@@ -187,6 +229,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "windows-1250",
      .human = "MS-Windows code page 1250",
      .aliases = {"MS-1250", "ms-ee", "Win-1250", "Windows-1250"},
+     .codec = {.name = "windows-1250", .decoders = charset_flags::ALL_DECODERS},
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::CRLF,
      .map = "cp1250",
@@ -198,6 +241,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "windows-1251",
      .human = "MS-Windows code page 1251",
      .aliases = {"1251", "MS-1251", "ms-cyrl", "Win-1251", "Windows-1251"},
+     .codec = {.name = "windows-1251", .decoders = charset_flags::ALL_DECODERS},
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::CRLF,
      .map = "cp1251",
@@ -209,6 +253,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "windows-1257",
      .human = "MS-Windows code page 1257; WinBaltRim",
      .aliases = {"1257", "MS-1257", "ms-balt", "Win-1257", "WinBaltRim", "Windows-1257"},
+     .codec = {.name = "windows-1257", .decoders = charset_flags::ALL_DECODERS},
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::CRLF,
      .map = "cp1257",
@@ -220,6 +265,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "IBM852",
      .human = "IBM/MS code page 852; PC (DOS) Latin 2",
      .aliases = {"852", "CP852", "csIBM852", "csPC852", "PC852", "pcl2", "pclatin2", "pl2"},
+     .codec = {.name = "IBM852", .decoders = charset_flags::ICONV_AND_PYTHON},
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::CRLF,
      .map = "ibm852",
@@ -231,6 +277,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "IBM855",
      .human = "IBM/MS code page 855",
      .aliases = {"855", "CP855", "csIBM855", "csPC855", "PC855"},
+     .codec = {.name = "IBM855", .decoders = charset_flags::ICONV_AND_PYTHON},
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::CRLF,
      .map = "ibm855",
@@ -242,6 +289,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "IBM775",
      .human = "IBM/MS code page 775",
      .aliases = {"775", "CP775", "csIBM775", "csPC775", "PC775"},
+     .codec = {.name = "IBM775", .decoders = charset_flags::ICONV_AND_PYTHON},
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::CRLF,
      .map = "ibm775",
@@ -253,6 +301,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "IBM866",
      .human = "IBM/MS code page 866",
      .aliases = {"866", "CP866", "csIBM866", "csPC866", "PC866"},
+     .codec = {.name = "IBM866", .decoders = charset_flags::ALL_DECODERS},
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::CRLF,
      .map = "ibm866",
@@ -264,6 +313,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = nullptr,
      .human = "ISO-IR-179; Baltic",
      .aliases = {"ISO-IR-179"},
+     .codec = charset_flags::NO_CODEC,
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::LF,
      .map = "baltic",
@@ -275,6 +325,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = nullptr,
      .human = "Kamenicky encoding; KEYBCS2",
      .aliases = {"895", "csPC895", "Kamenicky", "PC895"},
+     .codec = charset_flags::NO_CODEC,
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::CRLF,
      .map = "keybcs2",
@@ -285,7 +336,8 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .iconv = nullptr,
      .mime = nullptr,
      .human = "Macintosh Central European",
-     .aliases = {"macee", "macintoshce", "macintoshee"},
+     .aliases = {"macee", "macintoshce", "macintoshee", "mac-latin2"},
+     .codec = {.name = "MAC-CENTRALEUROPE", .decoders = ZUVA_CODEC_ICONV},
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::CR,
      .map = "macce",
@@ -297,6 +349,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = nullptr,
      .human = "Macintosh Cyrillic",
      .aliases = {"maccyrillic", "macintoshcyr", "macintoshcyrillic"},
+     .codec = {.name = "MAC-CYRILLIC", .decoders = charset_flags::ICONV_AND_PYTHON},
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::CR,
      .map = "maccyr",
@@ -308,6 +361,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "ECMA-cyrillic",
      .human = "ECMA Cyrillic; ECMA-113",
      .aliases = {"ecma-cyrillic", "iso-ir-111"},
+     .codec = {.name = "ECMA-CYRILLIC", .decoders = ZUVA_CODEC_ICONV},
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::LF,
      .map = "ecma113",
@@ -319,6 +373,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "KOI8-CS2",
      .human = "KOI8-CS2 code (`T602')",
      .aliases = {"koi8cs", "KOI-8_CS2", "koi8cz", "T602"},
+     .codec = charset_flags::NO_CODEC,
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::CRLF,
      .map = "koi8cs2",
@@ -330,6 +385,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "KOI8-R",
      .human = "KOI8-R Cyrillic",
      .aliases = {"csKOI8R"},
+     .codec = {.name = "KOI8-R", .decoders = charset_flags::ALL_DECODERS},
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::CRLF,
      .map = "koi8r",
@@ -341,6 +397,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "KOI8-U",
      .human = "KOI8-U Cyrillic",
      .aliases = {},
+     .codec = {.name = "KOI8-U", .decoders = charset_flags::ALL_DECODERS},
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::CRLF,
      .map = "koi8u",
@@ -352,6 +409,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = nullptr,
      .human = "KOI8-Unified Cyrillic",
      .aliases = {},
+     .codec = charset_flags::NO_CODEC,
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::CRLF,
      .map = "koi8uni",
@@ -363,6 +421,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = nullptr,
      .human = "(La)TeX control sequences",
      .aliases = {"latex", "ltex"},
+     .codec = charset_flags::NO_CODEC,
      .flags = charset_flags::VARIABLE_7BIT,
      .natural_surface = charset_flags::LF,
      .map = nullptr,
@@ -373,7 +432,8 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .iconv = "UCS-2",
      .mime = "ISO-10646-UCS-2",
      .human = "Universal character set 2 bytes; UCS-2; BMP",
-     .aliases = {"BMP", "csUCS2", "csUnicode", "csUnicode11", "rune", "u2", "UNICODE-1-1"},
+     .aliases = {"BMP", "csUCS2", "csUnicode", "csUnicode11", "rune", "u2", "UNICODE-1-1", "UTF-16"},
+     .codec = {.name = "UTF-16BE", .reversed = "UTF-16LE", .decoders = charset_flags::ALL_DECODERS},
      .flags = charset_flags::UCS2_FLAGS,
      .natural_surface = charset_flags::NO_SURFACE,
      .map = nullptr,
@@ -384,7 +444,8 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .iconv = nullptr,
      .mime = "ISO-10646-UCS-4",
      .human = "Universal character set 4 bytes; UCS-4; ISO-10646",
-     .aliases = {"10646", "csUCS4", "ISO-10646", "u4", "UCS"},
+     .aliases = {"10646", "csUCS4", "ISO-10646", "u4", "UCS", "UTF-32"},
+     .codec = {.name = "UTF-32BE", .reversed = "UTF-32LE", .decoders = charset_flags::ICONV_AND_PYTHON},
      .flags = charset_flags::UCS4_FLAGS,
      .natural_surface = charset_flags::NO_SURFACE,
      .map = nullptr,
@@ -396,6 +457,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "UNICODE-1-1-UTF-7",
      .human = "Universal transformation format 7 bits; UTF-7",
      .aliases = {"csUnicode11UTF7", "csUTF7", "ISO-10646-UTF7", "TF-7", "u7"},
+     .codec = {.name = "UTF-7", .decoders = charset_flags::ICONV_AND_PYTHON},
      .flags = charset_flags::VARIABLE_7BIT,
      .natural_surface = charset_flags::CRLF,
      .map = nullptr,
@@ -407,6 +469,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "UTF-8",
      .human = "Universal transformation format 8 bits; UTF-8",
      .aliases = {"csUTF8", "FSS_UTF", "ISO-10646-UTF8", "TF-8", "u8", "UTF-2", "UTF-FSS"},
+     .codec = {.name = "UTF-8", .decoders = charset_flags::ALL_DECODERS},
      .flags = charset_flags::VARIABLE_8BIT,
      .natural_surface = charset_flags::LF,
      .map = nullptr,
@@ -418,6 +481,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = nullptr,
      .human = "Cork encoding; T1",
      .aliases = {"Cork", "T1"},
+     .codec = charset_flags::NO_CODEC,
      .flags = charset_flags::REGULAR,
      .natural_surface = charset_flags::NO_SURFACE,
      .map = "cork",
@@ -429,6 +493,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "GB2312",
      .human = "Simplified Chinese National Standard; GB2312",
      .aliases = {"CP936", "GB18030", "GB2312.1980-0", "ISO-IR-58"},
+     .codec = {.name = "GBK", .decoders = charset_flags::ALL_DECODERS},
      .flags = charset_flags::VARIABLE_8BIT,
      .natural_surface = charset_flags::LF,
      .map = nullptr,
@@ -440,6 +505,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "BIG5",
      .human = "Traditional Chinese Industrial Standard; Big5",
      .aliases = {"BIG-5", "BIG-FIVE", "BIGFIVE", "CN-BIG5", "CP950"},
+     .codec = {.name = "CP950", .decoders = charset_flags::ICONV_AND_PYTHON},
      .flags = charset_flags::VARIABLE_8BIT,
      .natural_surface = charset_flags::LF,
      .map = nullptr,
@@ -451,6 +517,7 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .mime = "HZ-GB-2312",
      .human = "HZ encoded GB2312",
      .aliases = {},
+     .codec = {.name = "HZ", .decoders = ZUVA_CODEC_PYTHON},
      .flags = charset_flags::VARIABLE_7BIT,
      .natural_surface = charset_flags::LF,
      .map = nullptr,
@@ -482,19 +549,35 @@ constexpr bool is_new_style_name(const std::array<const char *, 5> &styles, size
   return true;
 }
 
-// The distinct names in the styles of a charset: a name that serves two
-// styles is one alias.
-constexpr int32_t distinct_style_names(const CharsetRecord &record) {
+// Whether codec name `name` of `record` is an alias of its own: not null,
+// and not the same in letters and digits as a style name or another alias
+// of the charset, which finds the charset already ("windows-1251" beside
+// "Windows-1251").
+constexpr bool is_new_codec_name(const CharsetRecord &record, const char *name) {
+  if (name == nullptr) return false;
+  for (const char *style : style_names(record))
+    if (style != nullptr && squeeze_compare(style, name) == 0) return false;
+  for (const char *alias : record.aliases)
+    if (squeeze_compare(alias, name) == 0) return false;
+  return true;
+}
+
+// Calls `visit` with every alias of `record`, each once: its distinct
+// style names, its other aliases, then the codec names that are new.
+template <typename F>
+constexpr void for_each_alias(const CharsetRecord &record, F visit) {
   const std::array<const char *, 5> styles = style_names(record);
-  int32_t count = 0;
-  for (size_t i = 0; i < styles.size(); i++) count += is_new_style_name(styles, i) ? 1 : 0;
-  return count;
+  for (size_t i = 0; i < styles.size(); i++)
+    if (is_new_style_name(styles, i)) visit(styles[i]);
+  for (const char *alias : record.aliases) visit(alias);
+  for (const char *codec : {record.codec.name, record.codec.reversed})
+    if (is_new_codec_name(record, codec)) visit(codec);
 }
 
 constexpr int32_t count_aliases() {
   int32_t count = 0;
   for (const CharsetRecord &record : CHARSET_RECORDS)
-    count += distinct_style_names(record) + static_cast<int32_t>(record.aliases.size());
+    for_each_alias(record, [&count](const char *) { count++; });
   return count;
 }
 
@@ -506,11 +589,10 @@ inline constexpr int32_t NUMBER_OF_ALIASES = count_aliases();
 // the build.
 constexpr int32_t charset_named(const char *name) {
   for (size_t id = 0; id < std::size(CHARSET_RECORDS); id++) {
-    const CharsetRecord &record = CHARSET_RECORDS[id];
-    for (const char *style : style_names(record))
-      if (style != nullptr && squeeze_compare(style, name) == 0) return static_cast<int32_t>(id);
-    for (const char *alias : record.aliases)
-      if (squeeze_compare(alias, name) == 0) return static_cast<int32_t>(id);
+    bool found = false;
+    for_each_alias(CHARSET_RECORDS[id],
+                   [&](const char *alias) { found = found || squeeze_compare(alias, name) == 0; });
+    if (found) return static_cast<int32_t>(id);
   }
   throw "no charset of that name";
 }

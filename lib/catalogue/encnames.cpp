@@ -22,17 +22,13 @@ struct Alias {
 };
 
 // Every alias of every charset, from the records: the distinct style
-// names of each, then its other aliases.
+// names of each, its other aliases and its new codec names.
 constexpr std::array<Alias, NUMBER_OF_ALIASES> aliases_by_charset() {
   std::array<Alias, NUMBER_OF_ALIASES> aliases{};
   size_t next = 0;
   for (size_t id = 0; id < std::size(CHARSET_RECORDS); id++) {
-    const CharsetRecord &record = CHARSET_RECORDS[id];
     const auto charset = static_cast<int32_t>(id);
-    const std::array<const char *, 5> styles = style_names(record);
-    for (size_t i = 0; i < styles.size(); i++)
-      if (is_new_style_name(styles, i)) aliases[next++] = {styles[i], charset};
-    for (const char *alias : record.aliases) aliases[next++] = {alias, charset};
+    for_each_alias(CHARSET_RECORDS[id], [&](const char *alias) { aliases[next++] = {alias, charset}; });
   }
   return aliases;
 }
@@ -204,6 +200,28 @@ char *surface_text_human(ZuvaSurface surface) {
   return text;
 }
 
+// Whether the units of a charset are 32-bit, where ZUVA_SURFACE_PERM_21
+// swaps the bytes of each pair within them.
+bool has_32bit_units(const CharsetRecord &record) { return (record.flags & ZUVA_CHARSET_32BIT) != 0; }
+
+// The codec name for a surface that the charset carries: the reversed
+// name for 16-bit units in pairs reversed (21) and 32-bit units reversed
+// whole (4321, and 3412 once its pairs are swapped back), the charset's
+// own name otherwise (mixed chunks are brought to the own order first).
+const char *codec_for_surface(const CharsetRecord &record, ZuvaSurface surface) {
+  const ZuvaSurface reversing = has_32bit_units(record) ? ZUVA_SURFACE_PERM_4321 : ZUVA_SURFACE_PERM_21;
+  const bool reversed = record.codec.reversed != nullptr && (surface & reversing) != 0;
+  return reversed ? record.codec.reversed : record.codec.name;
+}
+
+// What other decoders leave undone: quoted-printable, chunks of both byte
+// orders, and the pair swap within 32-bit units (orders 2143 and 3412).
+ZuvaSurface surface_left_to_undo(const CharsetRecord &record, ZuvaSurface surface) {
+  ZuvaSurface undo = surface & (ZUVA_SURFACE_QP | ZUVA_SURFACE_PERM_MIX);
+  if (has_32bit_units(record)) undo |= surface & ZUVA_SURFACE_PERM_21;
+  return undo;
+}
+
 }  // namespace
 
 extern "C" {
@@ -290,6 +308,14 @@ ZUVA_API int32_t zuva_name_to_charset(const char *csname) {
       lo = mid;
   }
   return ZUVA_CS_UNKNOWN;
+}
+
+ZUVA_API ZuvaCodec zuva_codec_name(int32_t charset, ZuvaSurface surface) {
+  const ZuvaCodec none = {nullptr, 0, 0};
+  if (!in_range(charset)) return none;
+  const CharsetRecord &record = CHARSET_RECORDS[static_cast<size_t>(charset)];
+  if (record.codec.name == nullptr || !surface_fits(record.converter, surface)) return none;
+  return {codec_for_surface(record, surface), record.codec.decoders, surface_left_to_undo(record, surface)};
 }
 
 ZUVA_API char *zuva_get_surface_name(ZuvaSurface surface, ZuvaNameStyle whatname) {
