@@ -170,6 +170,7 @@ class Input {
   unsigned char *data() { return bytes_.get(); }
   const unsigned char *data() const { return bytes_.get(); }
   uint32_t size() const { return size_; }
+  std::string_view bytes() const { return {reinterpret_cast<const char *>(bytes_.get()), size_}; }
   // Whether the input went on beyond the bytes read.
   bool truncated() const { return truncated_; }
 
@@ -183,6 +184,16 @@ class Input {
 // nothing and puts the reason in *failure: the system's, or that the file
 // changed while it was read.
 std::optional<Input> read_input(const std::string &path, const ReadLimits &limits, std::string *failure);
+
+// ------------------------------------------------------------------
+// Binary data (binary.cpp)
+// ------------------------------------------------------------------
+
+// Whether `bytes` are binary data rather than text: they hold NUL or
+// another control byte that no text in an 8-bit charset or UTF-8 holds,
+// and do not read as UTF-16 or UTF-32 text in either byte order.  The
+// command says so of an input that no encoding explains.
+bool is_binary(std::string_view bytes);
 
 // ------------------------------------------------------------------
 // The language (language.cpp)
@@ -227,6 +238,13 @@ inline constexpr double DEFAULT_MIN_CONFIDENCE = ZUVA_WEAK_CONFIDENCE;
 // The confidence of `result`, the answer of the last analysis; nothing
 // when there is no answer.
 std::optional<double> answer_confidence(const ZuvaAnalyserState *analyser, ZuvaEncoding result);
+
+// Whether an input whose bytes are binary (is_binary) is reported as binary
+// data: when no encoding explains it, or only a weak one, such as the
+// 8-bit charset that the strings of a small program suggest (with the
+// surface of text mixed with binary data).  Binary data is never
+// converted.
+bool reported_as_binary(const ZuvaAnalyserState *analyser, ZuvaEncoding result, double min_confidence);
 
 // "0.997": confidences to three decimals, enough to rank them.
 std::string confidence_text(double confidence);

@@ -102,10 +102,14 @@ constexpr const char *HELP_TEXT =
     "  -h, --help                  show this help and exit\n"
     "  -V, --version               show the library's version and exit\n"
     "\n"
+    "A file that holds NUL or other control bytes that no text holds, and that no\n"
+    "encoding explains (or only weakly), is reported as \"Binary data\" (in JSON,\n"
+    "\"binary\":true) and never converted; UTF-16 and UTF-32 text never is.\n"
+    "\n"
     "Exit status: 0 when every file was recognised (and converted), 1 when one\n"
-    "was not recognised (or not converted for a weak answer), 2 on a usage error\n"
-    "or when a file could not be read, changed while it was read, or could not be\n"
-    "converted or rewritten.\n";
+    "was not recognised or was binary data (or not converted for a weak answer),\n"
+    "2 on a usage error or when a file could not be read, changed while it was\n"
+    "read, or could not be converted or rewritten.\n";
 
 enum LongOnlyOption : int {
   OPTION_JSON = 256,

@@ -68,7 +68,12 @@ Conversion convert_input(ZuvaAnalyserState *analyser, const ConvertSettings &set
   const ZuvaConvertError error = zuva_analyse_and_convert_to_utf8(
       analyser, input.data(), input.size(), convert_flags(settings), &found, &text, &c.size, &offset);
   c.text.reset(text);
-  if (error == ZUVA_CONVERT_ENOANSWER) {
+  // Binary data is not text to convert, whatever --force says: its
+  // answer, if any, is a weak one.
+  if (reported_as_binary(analyser, found, settings.min_confidence) && is_binary(input.bytes())) {
+    c.status = EXIT_SOME_UNRECOGNISED;
+    c.failure = "not converted: binary data";
+  } else if (error == ZUVA_CONVERT_ENOANSWER) {
     c.status = EXIT_SOME_UNRECOGNISED;
     c.failure = std::string("not converted: ") + zuva_charset_name(ZUVA_CS_UNKNOWN, ZUVA_NAME_STYLE_HUMAN) +
                 " (" + zuva_strerror(analyser, zuva_errno(analyser)) + ")";

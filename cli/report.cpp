@@ -52,6 +52,20 @@ std::optional<DoubleUtf8> double_utf8_before_analysis(ZuvaAnalyserState *analyse
 
 bool is_utf8_answer(ZuvaEncoding result) { return result.charset == zuva_name_to_charset("UTF-8"); }
 
+// What the analysis of one input found, with what the command found
+// beside it.
+struct Findings {
+  ZuvaEncoding result{};
+  std::optional<DoubleUtf8> double_utf8;
+  // Bytes that no text holds, and no encoding or a weak one (see
+  // reported_as_binary).
+  bool binary = false;
+};
+
+// The text line's word for binary data, in place of the library's reason
+// for finding no encoding, which would suggest text it could not decide.
+inline constexpr const char *BINARY_TEXT = "Binary data";
+
 std::string join(const std::vector<std::string> &parts, const char *separator) {
   std::string joined;
   for (const std::string &part : parts) {
@@ -126,15 +140,19 @@ std::string prefix_text(const Input &input) {
 }
 
 std::string text_line(ZuvaAnalyserState *analyser, const ReportSettings &settings, const std::string &path,
-                      const Input &input, ZuvaEncoding result, const std::optional<DoubleUtf8> &double_utf8) {
+                      const Input &input, const Findings &findings) {
+  const ZuvaEncoding result = findings.result;
+  const std::optional<DoubleUtf8> &double_utf8 = findings.double_utf8;
   std::string line = settings.prefix_file_name ? printable(path) + ": " : std::string();
-  if (result.charset == ZUVA_CS_UNKNOWN)
+  if (findings.binary)
+    line += BINARY_TEXT;
+  else if (result.charset == ZUVA_CS_UNKNOWN)
     line += unrecognised_text(analyser);
   else if (settings.format == OutputFormat::NAME)
     line += named_text(result, settings.name_style);
   else
     line += human_text(result);
-  line += weak_answer_text(analyser, result, settings.min_confidence);
+  if (!findings.binary) line += weak_answer_text(analyser, result, settings.min_confidence);
   if (double_utf8) line += "; " + double_utf8_text(*double_utf8);
   if (settings.candidates) line += "; " + candidates_text(analyser, *settings.candidates);
   if (input.truncated()) line += "; " + prefix_text(input);
@@ -234,7 +252,8 @@ void write_double_utf8(JsonWriter &json, const std::optional<DoubleUtf8> &outcom
 }
 
 std::string json_line(ZuvaAnalyserState *analyser, const ReportSettings &settings, const std::string &path,
-                      const Input &input, ZuvaEncoding result, const std::optional<DoubleUtf8> &double_utf8) {
+                      const Input &input, const Findings &findings) {
+  const ZuvaEncoding result = findings.result;
   JsonWriter json;
   json.begin_object();
   write_analysed_file_name(json, path, analyser);
@@ -256,8 +275,9 @@ std::string json_line(ZuvaAnalyserState *analyser, const ReportSettings &setting
   } else {
     json.null();
   }
+  json.key("binary").boolean(findings.binary);
   write_candidates(json, analyser, settings.candidates, result);
-  if (settings.double_utf8) write_double_utf8(json, double_utf8);
+  if (settings.double_utf8) write_double_utf8(json, findings.double_utf8);
   json.end_object();
   return json.text() + "\n";
 }
@@ -269,6 +289,12 @@ std::optional<double> answer_confidence(const ZuvaAnalyserState *analyser, ZuvaE
   ZuvaCandidate answer{};
   if (zuva_get_candidates(analyser, &answer, 1) == 0) return std::nullopt;
   return answer.confidence;
+}
+
+bool reported_as_binary(const ZuvaAnalyserState *analyser, ZuvaEncoding result, double min_confidence) {
+  if (result.charset == ZUVA_CS_UNKNOWN) return true;
+  const std::optional<double> confidence = answer_confidence(analyser, result);
+  return !confidence || *confidence < min_confidence;
 }
 
 std::string confidence_text(double confidence) {
@@ -286,16 +312,21 @@ int report_analysis(ZuvaAnalyserState *analyser, const ReportSettings &settings,
                     Input &input) {
   if (input.truncated())
     warn(printable(path) + ": longer than " + std::to_string(input.size()) + " bytes; " + prefix_text(input));
-  std::optional<DoubleUtf8> double_utf8 = double_utf8_before_analysis(analyser, settings, input);
+  Findings findings;
+  findings.double_utf8 = double_utf8_before_analysis(analyser, settings, input);
+  // The analysis rewrites the bytes, so they are looked at before it.
+  const bool binary_bytes = is_binary(input.bytes());
   // In place: a private copy of the sample would double the memory that a
   // large file takes.
-  const ZuvaEncoding result = zuva_analyse(analyser, input.data(), input.size());
-  if (!is_utf8_answer(result)) double_utf8.reset();
+  findings.result = zuva_analyse(analyser, input.data(), input.size());
+  if (!is_utf8_answer(findings.result)) findings.double_utf8.reset();
+  findings.binary = binary_bytes && reported_as_binary(analyser, findings.result, settings.min_confidence);
   const std::string line = settings.format == OutputFormat::JSON
-                               ? json_line(analyser, settings, path, input, result, double_utf8)
-                               : text_line(analyser, settings, path, input, result, double_utf8);
+                               ? json_line(analyser, settings, path, input, findings)
+                               : text_line(analyser, settings, path, input, findings);
   fputs(line.c_str(), stdout);
-  return result.charset == ZUVA_CS_UNKNOWN ? EXIT_SOME_UNRECOGNISED : EXIT_ALL_RECOGNISED;
+  const bool recognised = findings.result.charset != ZUVA_CS_UNKNOWN && !findings.binary;
+  return recognised ? EXIT_ALL_RECOGNISED : EXIT_SOME_UNRECOGNISED;
 }
 
 void report_unreadable(ZuvaAnalyserState *analyser, const ReportSettings &settings, const std::string &path,

@@ -35,6 +35,8 @@ NOT_SIGNIFICANT = "Not enough significant characters"
 NO_WINNER = "No clear winner"
 GARBAGE = "Sample is just garbage"
 INVALID_VALUE = "Invalid value"
+# The command's own line for binary data.
+BINARY = "Binary data"
 
 EXIT_RECOGNISED, EXIT_UNRECOGNISED, EXIT_TROUBLE = 0, 1, 2
 
@@ -482,7 +484,7 @@ class TestInputs(ToolTest):
         run = Run(completed)
         self.assertEqual(run.stderr, "")
         self.assertEqual(run.status, EXIT_UNRECOGNISED)
-        self.assertEqual(run.lines, [f"{good}: KOI8-R/LF", f"{zeros}: {UNRECOGNIZED} ({FILTERED})", f"{good}: KOI8-R/LF"])
+        self.assertEqual(run.lines, [f"{good}: KOI8-R/LF", f"{zeros}: {BINARY}", f"{good}: KOI8-R/LF"])
 
     def test_a_device_without_end_is_analysed_in_part(self):
         if not os.path.exists("/dev/zero"):
@@ -492,8 +494,7 @@ class TestInputs(ToolTest):
         run = zuva("-L", "ru", "/dev/zero", stdin=b"")
         self.assertEqual(run.status, EXIT_UNRECOGNISED)
         [line] = run.lines
-        self.assertTrue(line.startswith(UNRECOGNIZED), line)
-        self.assertTrue(line.endswith(f"; only the first {STREAM_LIMIT} bytes analysed"), line)
+        self.assertEqual(line, f"{BINARY}; only the first {STREAM_LIMIT} bytes analysed")
 
     def test_the_read_limit_bounds_every_input(self):
         text = sample("ru.txt", "koi8_r") * 3
@@ -556,8 +557,10 @@ class TestAnalysisOptions(ToolTest):
             ),
             ("--ambiguous", "cs", alike, NO_WINNER, ("ISO-8859-2/LF", "CP1250/LF")),
             # Binary noise and 30 letters, fewer than the square root of the
-            # length; an odd length, which no UCS-2 sample has.
-            ("--no-filter", "ru", b"\x01" * 1001 + sample("ru.txt", "koi8_r")[:30], FILTERED, "KOI8-R"),
+            # length; an odd length, which no UCS-2 sample has.  The filter
+            # leaves nothing of it (binary data); without it the letters
+            # decide.
+            ("--no-filter", "ru", b"\x01" * 1001 + sample("ru.txt", "koi8_r")[:30], BINARY, "KOI8-R"),
             # A lone first byte of a pair at the end.
             ("--lenient-end", "zh", gbk + b"\xb0", NO_WINNER, "GBK/LF"),
             ("--significant=100000", "cs", czech.encode("iso8859_2"), "ISO-8859-2/LF", NOT_SIGNIFICANT),
@@ -596,6 +599,8 @@ class TestAnalysisOptions(ToolTest):
             self.assertIn(line, expected)
         elif expected.startswith("!"):
             self.assertNotEqual(line, expected[1:])
+        elif expected == BINARY:
+            self.assertEqual((run.status, line), (EXIT_UNRECOGNISED, BINARY))
         elif expected in (FILTERED, NO_WINNER, NOT_SIGNIFICANT, GARBAGE):
             self.assertEqual((run.status, line), (EXIT_UNRECOGNISED, f"{UNRECOGNIZED} ({expected})"))
         else:
@@ -942,6 +947,110 @@ class TestExitStatus(ToolTest):
             )
         self.assertEqual(completed.returncode, EXIT_TROUBLE)
         self.assertEqual(completed.stderr, b"zuva: write error: No space left on device\n")
+
+
+def png_image(width, height):
+    """A PNG image of a colour gradient."""
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    rows = b"".join(
+        b"\0" + bytes(v for x in range(width) for v in (x * 8 % 256, y * 8 % 256, (x ^ y) * 4 % 256))
+        for y in range(height)
+    )
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+
+
+class TestBinaryData(ToolTest):
+    """Binary data is said to be binary; text in UTF-16 or UTF-32, whose
+    units hold NUL and control bytes, never is."""
+
+    @staticmethod
+    def binaries():
+        """Real binaries: programs, compressed text, an image, zeros."""
+        import gzip
+        import zlib
+
+        text = sample("ru.txt", "koi8_r")
+        found = {"the zuva program": pathlib.Path(ARGS.zuva).read_bytes()}
+        for program in ("/bin/ls", "/bin/true", os.path.realpath(sys.executable)):
+            if os.path.isfile(program):
+                found[program] = pathlib.Path(program).read_bytes()
+        found["gzip"] = gzip.compress(text * 4, mtime=0)
+        found["a PNG image"] = png_image(32, 32)
+        found["zeros"] = bytes(64)
+        found["every byte"] = bytes(range(256)) * 4
+        return found
+
+    @staticmethod
+    def wide_texts():
+        """UTF-16 and UTF-32 in both byte orders, with and without a mark,
+        an emoji (a surrogate pair in UTF-16) among the letters."""
+        text = fixture_text("ru.txt") + "😀\n"
+        texts = {codec: text.encode(codec) for codec in ("utf-16", "utf-16-le", "utf-16-be", "utf-32", "utf-32-le", "utf-32-be")}
+        texts["short utf-16-le"] = "Hi\n".encode("utf-16-le")
+        texts["cut utf-16-be"] = text.encode("utf-16-be")[:-1]
+        return texts
+
+    def test_binaries_are_binary_in_every_language(self):
+        for name, data in self.binaries().items():
+            path = self.write("binary", data)
+            for language in ("auto", "ru", "cs", "zh", "__"):
+                with self.subTest(binary=name, language=language):
+                    run = zuva("-L", language, path)
+                    self.assertEqual((run.status, run.lines), (EXIT_UNRECOGNISED, ["Binary data"]), run.stderr)
+                    [record] = zuva("-L", language, "--json", path).json()
+                    self.assertIs(record["binary"], True)
+        # JSON keeps the library's reason beside the command's verdict.
+        [record] = zuva("-L", "ru", "--json", stdin=bytes(64)).json()
+        self.assertEqual((record["binary"], record["charset"], record["error"]["message"]), (True, -1, FILTERED))
+
+    def test_wide_text_is_never_binary(self):
+        # Without the multibyte tests the analysis finds nothing in them,
+        # yet they are not binary data.
+        for name, data in self.wide_texts().items():
+            for options in ([], ["--no-multibyte"], ["-L", "cs"]):
+                with self.subTest(text=name, options=options):
+                    run = zuva(*options, "--json", stdin=data)
+                    [record] = run.json()
+                    self.assertIs(record["binary"], False)
+                    [line] = zuva(*options, stdin=data).lines
+                    self.assertNotIn("Binary", line)
+
+    def test_text_with_the_control_bytes_of_text_is_not_binary(self):
+        # Overstruck manual pages, terminal colours, page ends and the SUB
+        # that ends old DOS files; and text that holds a NUL and still
+        # reads as text mixed with binary data keeps its answer.
+        plain = fixture_text("ru.txt").encode("koi8_r")
+        cases = [
+            b"N\bNA\bAM\bME\bE\n" + plain,
+            b"\x1b[1;31m" + plain + b"\x1b[0m\f\x1a",
+            b"\a\v" + plain,
+        ]
+        for data in cases:
+            with self.subTest(data=data[:12]):
+                [record] = zuva("-L", "ru", "--json", stdin=data).json()
+                self.assertEqual((record["binary"], record["names"]["zuva"]), (False, "KOI8-R"))
+        [record] = zuva("-L", "ru", "--json", stdin=plain + b"\0\0\0\0").json()
+        self.assertIs(record["binary"], False)
+        self.assertGreaterEqual(record["confidence"], 0.5)
+
+    def test_text_that_is_not_recognised_is_not_binary(self):
+        for args, data in [
+            (["-L", "ru", "--classic", "--threshold=1000"], sample("ru.txt", "koi8_r")),
+            (["-L", "__"], sample("ru.txt", "koi8_r")),
+            ([], b""),
+        ]:
+            with self.subTest(args=args):
+                run = zuva(*args, stdin=data)
+                self.assertEqual(run.status, EXIT_UNRECOGNISED)
+                self.assertTrue(run.lines[0].startswith(UNRECOGNIZED + " ("), run.lines)
+                [record] = zuva(*args, "--json", stdin=data).json()
+                self.assertIs(record["binary"], False)
 
 
 class TestDoubleUtf8(ToolTest):

@@ -672,6 +672,31 @@ JAPANESE = (
 )
 
 
+class TestBinaryDataIsNotConverted(ConvertTest):
+    def test_binary_data_is_left_alone_even_when_forced(self):
+        # A small program has strings that a weak 8-bit answer reads as
+        # text mixed with binary data; a large one, none.
+        for name, data in test_cli.TestBinaryData.binaries().items():
+            path = self.write("binary", data)
+            before = os.stat(path)
+            for args in (["--in-place"], ["--in-place", "--force", "--backup"], ["--to-utf8", "--force"]):
+                with self.subTest(binary=name, args=args):
+                    run = zuva("-L", "ru", *args, path)
+                    self.assertEqual((run.status, run.stdout), (EXIT_UNRECOGNISED, ""))
+                    self.assertEqual(run.stderr, f"zuva: {path}: not converted: binary data\n")
+                    self.assertLeftAsItWas(path, data, before)
+                    self.assertEqual(directory_listing(self.directory), ["binary"])
+
+    def test_wide_text_converts(self):
+        for name, data in test_cli.TestBinaryData.wide_texts().items():
+            if name.startswith("cut") or name.startswith("short"):
+                continue
+            with self.subTest(text=name):
+                run = zuva("-L", "ru", "--to-utf8", stdin=data)
+                self.assertEqual(run.status, EXIT_RECOGNISED, run.stderr)
+                self.assertEqual(run.stdout, fixture_text("ru.txt") + "😀\n")
+
+
 class TestWeakAnswers(ConvertTest):
     def test_text_in_a_language_zuva_does_not_have_is_not_converted(self):
         # Japanese in Shift_JIS, a language and a charset that zuva lacks;
