@@ -968,6 +968,11 @@ PYBIND11_MODULE(_zuva, m) {
   m.def("name_to_charset",
         [](const py::handle &name) { return zuva_name_to_charset(c_text(name, "name").c_str()); });
   m.def("surface_name", &surface_name);
+  m.def("codec_name", [](int64_t charset, ZuvaSurface surface) {
+    const ZuvaCodec codec = zuva_codec_name(checked_charset(charset), surface);
+    return py::make_tuple(optional_text(codec.name), codec.decoders, codec.undo);
+  });
+  m.attr("CODEC_PYTHON") = static_cast<uint32_t>(ZUVA_CODEC_PYTHON);
   m.def("name_to_surface",
         [](const py::handle &name) { return zuva_name_to_surface(c_text(name, "name").c_str()); });
   m.def("parse_encoding_name", [](const py::handle &name) {

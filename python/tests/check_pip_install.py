@@ -19,11 +19,12 @@ SOURCE_DIR = pathlib.Path(os.environ["ZUVA_SOURCE_DIR"])
 # its submodules, analyse and decode on the library compiled into it
 # (no libzuva.so loaded).
 PROBE = """
-import zuva, zuva.dask
+import zuva, zuva.compat, zuva.dask
 print(zuva.__file__)
 sample = "Příliš žluťoučký kůň úpěl ďábelské ódy.\\n".encode("iso8859_2") * 4
 print(zuva.detect(sample, "Czech").encoding_name)
 print(zuva.decode(sample, "cs_CZ.ISO-8859-2").splitlines()[0])
+print(zuva.compat.detect(sample)["encoding"])
 print(any("libzuva" in line for line in open("/proc/self/maps")))
 """
 
@@ -57,6 +58,7 @@ def test_pip_installs_the_package_offline_into_a_venv(tmp_path):
     assert lines[1:] == [
         "ISO-8859-2/LF",
         "Příliš žluťoučký kůň úpěl ďábelské ódy.",
+        "ISO-8859-2",
         "False",
     ]
     # Every module and type hint of the source tree is installed.

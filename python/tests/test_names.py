@@ -10,6 +10,7 @@ import subprocess
 import pytest
 
 import zuva
+from zuva import _zuva
 
 # How people and programs write a language, and the code it is.
 LANGUAGE_SPELLINGS = [
@@ -76,3 +77,32 @@ def test_dir_shows_the_packages_own_names():
     for imported in ("Any", "Dict", "Optional", "os", "operator", "annotations", "NamedTuple"):
         assert imported not in names
     assert [n for n in names if n.startswith("_") and not n.startswith("__")] == []
+
+
+CODEC_NAMES = [
+    ("utf-16", "UCS-2"),
+    ("UTF-16LE", "UCS-2"),
+    ("utf_32_be", "UCS-4"),
+    ("cp1251", "CP1251"),
+    ("windows-1251", "CP1251"),
+    ("mac_latin2", "macce"),
+    ("US-ASCII", "ASCII"),
+    ("CP950", "BIG5"),
+]
+
+
+@pytest.mark.parametrize("name, charset", CODEC_NAMES)
+def test_a_codec_name_finds_its_charset(name, charset):
+    assert zuva.Charset(name) is zuva.Charset(charset)
+
+
+def test_every_codec_name_of_the_library_finds_its_charset():
+    orders = (0, zuva.Surface("21").bit, zuva.Surface("4321").bit)
+    named = set()
+    for charset in zuva.charsets():
+        for bits in orders:
+            name = _zuva.codec_name(charset.id, bits)[0]
+            if name is not None:
+                assert zuva.Charset(name) is charset, name
+                named.add(name)
+    assert {"UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE", "windows-1251"} <= named

@@ -8,7 +8,9 @@
 Every name here (charsets, surfaces, languages, messages) comes from the
 zuva library itself.  Analysis releases the GIL, and each thread keeps its
 own analyser per language, so threads analyse in parallel.
-``zuva.dask.detect_paths`` runs the analysis over many files on Dask.
+``zuva.dask.detect_paths`` runs the analysis over many files on Dask;
+``zuva.compat`` has the API that most Python encoding detectors share
+(``detect`` giving a dict, ``UniversalDetector``).
 """
 
 from __future__ import annotations
