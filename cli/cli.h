@@ -196,6 +196,21 @@ std::optional<Input> read_input(const std::string &path, const ReadLimits &limit
 bool is_binary(std::string_view bytes);
 
 // ------------------------------------------------------------------
+// Byte-order marks (marks.cpp)
+// ------------------------------------------------------------------
+
+// The most bytes that a byte-order mark takes (UTF-32's).
+inline constexpr size_t LONGEST_MARK = 4;
+
+// Whether `bytes` start with the UTF-8 byte-order mark, EF BB BF.
+bool starts_with_utf8_mark(std::string_view bytes);
+
+// Whether `bytes` start with a byte-order mark of `charset`: UTF-8's, or
+// one of UTF-16's or UTF-32's in any byte order for the 16- and 32-bit
+// forms; false for every other charset.
+bool starts_with_byte_order_mark(std::string_view bytes, int32_t charset);
+
+// ------------------------------------------------------------------
 // The language (language.cpp)
 // ------------------------------------------------------------------
 
@@ -281,6 +296,7 @@ enum class ConvertMode { NONE, TO_OUTPUT, IN_PLACE };
 struct ConvertSettings {
   ConvertMode mode = ConvertMode::NONE;
   bool lf = false;                           // line ends written as LF
+  bool drop_bom = false;                     // a UTF-8 byte-order mark dropped, not kept
   std::optional<std::string> backup_suffix;  // keep the original as FILE + suffix
   bool break_links = false;                  // replace a file that has other names too
   double min_confidence = DEFAULT_MIN_CONFIDENCE;

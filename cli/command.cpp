@@ -61,8 +61,9 @@ constexpr const char *HELP_TEXT =
     "Conversion:\n"
     "      --to-utf8               write each FILE's text in UTF-8 to standard output,\n"
     "                              converted from the encoding found, with its\n"
-    "                              surfaces undone (quoted-printable, byte order, a\n"
-    "                              leading byte-order mark)\n"
+    "                              surfaces undone (quoted-printable, byte order, the\n"
+    "                              byte-order mark of UTF-16 and UTF-32); a UTF-8\n"
+    "                              byte-order mark stays\n"
     "      --in-place              put each FILE's text in UTF-8 in its place: written\n"
     "                              to a temporary file, flushed, and renamed over the\n"
     "                              FILE only when all of it converted, with its owner,\n"
@@ -74,6 +75,7 @@ constexpr const char *HELP_TEXT =
     "      --break-links           with --in-place, also replace a FILE that has other\n"
     "                              names (hard links), which keep the old text\n"
     "      --lf                    write the line ends as LF\n"
+    "      --drop-bom              drop a leading UTF-8 byte-order mark too\n"
     "      --min-confidence=X      an answer below confidence X (from 0 to 1) is\n"
     "                              weak: the report says so, and it converts nothing\n"
     "                              ({min_confidence})\n"
@@ -129,6 +131,7 @@ enum LongOnlyOption : int {
   OPTION_IN_PLACE,
   OPTION_BACKUP,
   OPTION_LF,
+  OPTION_DROP_BOM,
   OPTION_BREAK_LINKS,
   OPTION_MIN_CONFIDENCE,
   OPTION_FORCE,
@@ -167,6 +170,7 @@ constexpr option LONG_OPTIONS[] = {
     {"in-place", no_argument, nullptr, OPTION_IN_PLACE},
     {"backup", optional_argument, nullptr, OPTION_BACKUP},
     {"lf", no_argument, nullptr, OPTION_LF},
+    {"drop-bom", no_argument, nullptr, OPTION_DROP_BOM},
     {"break-links", no_argument, nullptr, OPTION_BREAK_LINKS},
     {"min-confidence", required_argument, nullptr, OPTION_MIN_CONFIDENCE},
     {"force", no_argument, nullptr, OPTION_FORCE},
@@ -257,6 +261,7 @@ void apply_convert_option(int option, const char *value, ConvertSettings &conver
   if (option == OPTION_IN_PLACE) convert.mode = ConvertMode::IN_PLACE;
   if (option == OPTION_BACKUP) convert.backup_suffix = value != nullptr ? value : DEFAULT_BACKUP_SUFFIX;
   if (option == OPTION_LF) convert.lf = true;
+  if (option == OPTION_DROP_BOM) convert.drop_bom = true;
   if (option == OPTION_BREAK_LINKS) convert.break_links = true;
   if (option == OPTION_FORCE) convert.force = true;
 }
@@ -345,6 +350,7 @@ std::optional<UsageError> apply_option(int option, const char *value, Options &o
     case OPTION_IN_PLACE:
     case OPTION_BACKUP:
     case OPTION_LF:
+    case OPTION_DROP_BOM:
     case OPTION_BREAK_LINKS:
     case OPTION_FORCE:
       apply_convert_option(option, value, options.convert);

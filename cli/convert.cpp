@@ -25,7 +25,18 @@ struct Conversion {
   std::string failure;               // empty on success
 };
 
-uint32_t convert_flags(const ConvertSettings &settings) { return settings.lf ? ZUVA_CONVERT_LF : 0; }
+// A UTF-8 mark is part of the text as the file has it, kept unless
+// dropped on request; the marks of UTF-16 and UTF-32 tell a byte order,
+// which UTF-8 does not have, and go.  A mark of UTF-8 bytes begins no
+// other encoding's text, so it is asked for by the bytes alone.
+bool keeps_byte_order_mark(const ConvertSettings &settings, const Input &input) {
+  return !settings.drop_bom && starts_with_utf8_mark(input.bytes());
+}
+
+uint32_t convert_flags(const ConvertSettings &settings, const Input &input) {
+  return (settings.lf ? ZUVA_CONVERT_LF : 0) |
+         (keeps_byte_order_mark(settings, input) ? ZUVA_CONVERT_KEEP_BOM : 0);
+}
 
 std::string encoding_text(ZuvaEncoding encoding) {
   return charset_zuva_name(encoding.charset) + surface_zuva_text(encoding.surface);
@@ -66,7 +77,7 @@ Conversion convert_input(ZuvaAnalyserState *analyser, const ConvertSettings &set
   uint32_t offset = 0;
   ZuvaEncoding found{};
   const ZuvaConvertError error = zuva_analyse_and_convert_to_utf8(
-      analyser, input.data(), input.size(), convert_flags(settings), &found, &text, &c.size, &offset);
+      analyser, input.data(), input.size(), convert_flags(settings, input), &found, &text, &c.size, &offset);
   c.text.reset(text);
   // Binary data is not text to convert, whatever --force says: its
   // answer, if any, is a weak one.
@@ -99,18 +110,24 @@ bool already_utf8(const Input &input) {
   return !bytes.empty() && bytes.find('\0') == std::string_view::npos && is_utf8(bytes);
 }
 
-// UTF-8 text with its line ends as LF, its byte-order mark (if any) kept:
-// the only change --in-place makes to UTF-8.
-Conversion line_ends_as_lf(const Input &input) {
+// Whether --in-place has anything to change in text that is UTF-8 already:
+// its line ends with --lf, its byte-order mark with --drop-bom.
+bool changes_utf8(const ConvertSettings &settings, const Input &input) {
+  return settings.lf || (settings.drop_bom && starts_with_utf8_mark(input.bytes()));
+}
+
+// UTF-8 text with the changes that changes_utf8() names, the only ones
+// that --in-place makes to UTF-8.
+Conversion utf8_changed(const ConvertSettings &settings, const Input &input) {
   Conversion c;
   unsigned char *text = nullptr;
   const ZuvaConvertError error =
       zuva_convert_to_utf8(zuva_name_to_charset("UTF-8"), 0, input.data(), input.size(),
-                           ZUVA_CONVERT_LF | ZUVA_CONVERT_KEEP_BOM, &text, &c.size, nullptr);
+                           convert_flags(settings, input), &text, &c.size, nullptr);
   c.text.reset(text);
   if (error != ZUVA_CONVERT_OK) {
     c.status = EXIT_TROUBLE;
-    c.failure = std::string("cannot write its line ends as LF: ") + zuva_convert_strerror(error);
+    c.failure = std::string("cannot rewrite its UTF-8: ") + zuva_convert_strerror(error);
   }
   return c;
 }
@@ -143,8 +160,8 @@ int convert_in_place(ZuvaAnalyserState *analyser, const ConvertSettings &setting
   if (!input) return fail(path, EXIT_TROUBLE, failure);
   if (input->truncated()) return fail(path, EXIT_TROUBLE, beyond_read_limit(*input));
   const bool utf8 = already_utf8(*input);
-  if (utf8 && !settings.lf) return EXIT_ALL_RECOGNISED;
-  const Conversion c = utf8 ? line_ends_as_lf(*input) : convert_input(analyser, settings, *input);
+  if (utf8 && !changes_utf8(settings, *input)) return EXIT_ALL_RECOGNISED;
+  const Conversion c = utf8 ? utf8_changed(settings, *input) : convert_input(analyser, settings, *input);
   if (!c.failure.empty()) return fail(path, c.status, c.failure);
   // Text that is already what it would become is not written again.
   if (c.size == input->size() && memcmp(c.text.get(), input->data(), c.size) == 0) return EXIT_ALL_RECOGNISED;
@@ -178,6 +195,7 @@ std::optional<std::string> conversion_conflict(const ConvertSettings &settings, 
   if (settings.mode == ConvertMode::NONE) {
     if (settings.lf) return "--lf needs --to-utf8 or --in-place";
     if (settings.force) return "--force needs --to-utf8 or --in-place";
+    if (settings.drop_bom) return "--drop-bom needs --to-utf8 or --in-place";
     if (settings.backup_suffix) return "--backup needs --in-place";
     if (settings.break_links) return "--break-links needs --in-place";
     return std::nullopt;

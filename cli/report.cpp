@@ -60,7 +60,13 @@ struct Findings {
   // Bytes that no text holds, and no encoding or a weak one (see
   // reported_as_binary).
   bool binary = false;
+  // The answer's byte-order mark starts the input.
+  bool byte_order_mark = false;
 };
+
+// Said after the surfaces: the mark is no surface of the library's, yet
+// what a converted text keeps or loses.
+inline constexpr const char *BYTE_ORDER_MARK_TEXT = "Starts with a byte-order mark";
 
 // The text line's word for binary data, in place of the library's reason
 // for finding no encoding, which would suggest text it could not decide.
@@ -152,6 +158,8 @@ std::string text_line(ZuvaAnalyserState *analyser, const ReportSettings &setting
     line += named_text(result, settings.name_style);
   else
     line += human_text(result);
+  if (findings.byte_order_mark && settings.format != OutputFormat::NAME)
+    line += std::string("; ") + BYTE_ORDER_MARK_TEXT;
   if (!findings.binary) line += weak_answer_text(analyser, result, settings.min_confidence);
   if (double_utf8) line += "; " + double_utf8_text(*double_utf8);
   if (settings.candidates) line += "; " + candidates_text(analyser, *settings.candidates);
@@ -263,6 +271,7 @@ std::string json_line(ZuvaAnalyserState *analyser, const ReportSettings &setting
   write_charset_names(json, result.charset);
   json.key("surface").number(result.surface).key("surfaces");
   write_surface_bits(json, result.surface);
+  json.key("byte_order_mark").boolean(findings.byte_order_mark);
   json.key("error");
   if (result.charset == ZUVA_CS_UNKNOWN) {
     const ZuvaErrno code = zuva_errno(analyser);
@@ -316,11 +325,13 @@ int report_analysis(ZuvaAnalyserState *analyser, const ReportSettings &settings,
   findings.double_utf8 = double_utf8_before_analysis(analyser, settings, input);
   // The analysis rewrites the bytes, so they are looked at before it.
   const bool binary_bytes = is_binary(input.bytes());
+  const std::string start(input.bytes().substr(0, LONGEST_MARK));
   // In place: a private copy of the sample would double the memory that a
   // large file takes.
   findings.result = zuva_analyse(analyser, input.data(), input.size());
   if (!is_utf8_answer(findings.result)) findings.double_utf8.reset();
   findings.binary = binary_bytes && reported_as_binary(analyser, findings.result, settings.min_confidence);
+  findings.byte_order_mark = starts_with_byte_order_mark(start, findings.result.charset);
   const std::string line = settings.format == OutputFormat::JSON
                                ? json_line(analyser, settings, path, input, findings)
                                : text_line(analyser, settings, path, input, findings);

@@ -1053,6 +1053,36 @@ class TestBinaryData(ToolTest):
                 self.assertIs(record["binary"], False)
 
 
+class TestByteOrderMark(ToolTest):
+    MARK = "; Starts with a byte-order mark"
+
+    def test_the_mark_of_the_answer_is_reported(self):
+        text = fixture_text("ru.txt")
+        mark = "\ufeff" + text
+        cases = [
+            ("utf-8", mark.encode("utf-8"), True),
+            ("utf-8", text.encode("utf-8"), False),
+            ("utf-16-le", mark.encode("utf-16-le"), True),
+            ("utf-16-be", mark.encode("utf-16-be"), True),
+            ("utf-16-be", text.encode("utf-16-be"), False),
+            ("utf-32-le", mark.encode("utf-32-le"), True),
+            ("utf-32-be", mark.encode("utf-32-be"), True),
+            ("utf-32-le", text.encode("utf-32-le"), False),
+            ("koi8_r", text.encode("koi8_r"), False),
+            # The mark's bytes read as 8-bit letters are no mark.
+            ("cp1251", b"\xef\xbb\xbf" + text.encode("cp1251"), False),
+        ]
+        for codec, data, marked in cases:
+            with self.subTest(codec=codec, marked=marked):
+                [line] = zuva("-L", "ru", stdin=data).lines
+                self.assertEqual(line.endswith(self.MARK), marked, line)
+                [record] = zuva("-L", "ru", "--json", stdin=data).json()
+                self.assertIs(record["byte_order_mark"], marked)
+                # --name prints names alone, for scripts to use.
+                [name] = zuva("-L", "ru", "-n", "zuva", stdin=data).lines
+                self.assertNotIn("mark", name)
+
+
 class TestDoubleUtf8(ToolTest):
     def test_doubly_encoded_text_names_its_charset(self):
         text = fixture_text("ru.txt")

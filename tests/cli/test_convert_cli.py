@@ -112,7 +112,7 @@ class TestToUtf8(ConvertTest):
         ]
         for language, text, codec in cases:
             with self.subTest(codec=codec):
-                run = zuva("-L", language, "--to-utf8", self.write("sample", text.encode(codec)))
+                run = zuva("-L", language, "--to-utf8", "--drop-bom", self.write("sample", text.encode(codec)))
                 self.assertEqual((run.status, run.stdout), (EXIT_RECOGNISED, text))
         czech = fixture_text("cs.txt")
         for codec in ("iso8859_2", "cp1250", "utf-8"):
@@ -670,6 +670,49 @@ JAPANESE = (
     "昨日の夜、私たちは古い町を長い間散歩しました。通りはほとんど人がいなくて、"
     "小さな喫茶店だけに明かりがついていました。友人は新しい仕事について話してくれました。\n"
 )
+
+
+class TestByteOrderMarkOnConversion(ConvertTest):
+    def setUp(self):
+        super().setUp()
+        self.text = fixture_text("cs.txt")
+
+    def test_a_utf8_mark_is_kept_unless_dropped_and_the_others_go(self):
+        marked = "\ufeff" + self.text
+        cases = [
+            # encoded, options, what --to-utf8 writes
+            (marked.encode("utf-8"), [], marked),
+            (marked.encode("utf-8"), ["--drop-bom"], self.text),
+            # Text with a NUL is converted by what the analysis finds (UTF-8
+            # with binary data): the mark stayed no longer.
+            (marked.encode("utf-8") + b"\0\n", [], marked + "\0\n"),
+            (marked.encode("utf-8") + b"\0\n", ["--drop-bom"], self.text + "\0\n"),
+            # The marks of UTF-16 and UTF-32 tell a byte order, which UTF-8 has not.
+            (marked.encode("utf-16-le"), [], self.text),
+            (marked.encode("utf-32-be"), [], self.text),
+        ]
+        for data, options, expected in cases:
+            with self.subTest(data=data[:4], options=options, size=len(data)):
+                path = self.write("marked", data)
+                run = zuva("-L", "cs", "--to-utf8", *options, path)
+                self.assertEqual((run.status, run.stderr, run.stdout), (EXIT_RECOGNISED, "", expected))
+                before = os.stat(path)
+                run = zuva("-L", "cs", "--in-place", *options, path)
+                self.assertEqual((run.status, run.stderr), (EXIT_RECOGNISED, ""))
+                self.assertEqual(pathlib.Path(path).read_text(encoding="utf-8"), expected)
+                if expected.encode("utf-8") == data:
+                    self.assertLeftAsItWas(path, data, before)
+
+    def test_dropping_the_mark_keeps_what_in_place_keeps(self):
+        data = ("\ufeff" + self.text).replace("\n", "\r\n").encode("utf-8")
+        path = self.write("marked", data)
+        os.chmod(path, 0o640)
+        run = zuva("-L", "cs", "--in-place", "--drop-bom", "--lf", "--backup", path)
+        self.assertEqual((run.status, run.stderr), (EXIT_RECOGNISED, ""))
+        self.assertEqual(pathlib.Path(path).read_bytes(), self.text.encode("utf-8"))
+        self.assertEqual(os.stat(path).st_mode & 0o7777, 0o640)
+        self.assertEqual(pathlib.Path(path + "~").read_bytes(), data)
+        self.assertEqual(zuva("--drop-bom", path).status, EXIT_TROUBLE)
 
 
 class TestBinaryDataIsNotConverted(ConvertTest):
