@@ -60,9 +60,11 @@ def test_an_unknown_language_is_refused_everywhere(written):
 @pytest.mark.skipif("ZUVA_COMMAND" not in os.environ, reason="the zuva command is not built")
 @pytest.mark.parametrize("written", [w for w, _ in LANGUAGE_SPELLINGS] + UNKNOWN_LANGUAGES)
 def test_the_command_and_the_package_agree(written):
-    done = subprocess.run(
-        [os.environ["ZUVA_COMMAND"], "--json", "-L", written, "/dev/null"], capture_output=True, text=True
-    )
+    # The command carries its own sanitizer runtime, if any: not the
+    # interpreter's preloaded one.
+    environment = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
+    command = [os.environ["ZUVA_COMMAND"], "--json", "-L", written, "/dev/null"]
+    done = subprocess.run(command, capture_output=True, text=True, env=environment)
     try:
         from_package = zuva.detect(b"", written).language
     except ValueError:
