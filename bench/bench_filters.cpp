@@ -15,7 +15,7 @@
 
 #include "bench_inputs.h"
 #include "core/zuva_private.h"
-#include "recognise/filters.h"
+#include "recognise/boxdraw.h"
 #include "statistics/statistics.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/zuva_private.h"
-#include "recognise/multibyte.h"
 #include "statistics/statistics.h"
+#include "steps/multibyte.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "analysis_input.h"
 #include "fuzz_support.h"
-#include "recognise/refine.h"
+#include "statistics/charset_readings.h"
 #include "zuva.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "core/zuva_private.h"
-#include "recognise/filters.h"
+#include "scan/boxdraw_rows.h"
 
 namespace zuva_test {
 

@@ -9,8 +9,8 @@
 
 #include "boxdraw_rules.h"
 #include "core/zuva_private.h"
-#include "recognise/filters.h"
 #include "sample_text.h"
+#include "scan/boxdraw_rows.h"
 
 namespace {
 

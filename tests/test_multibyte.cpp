@@ -29,8 +29,10 @@
 
 #include "core/zuva_private.h"
 #include "encoders.h"
-#include "recognise/multibyte.h"
+#include "scan/ucs2_walk.h"
+#include "scan/ucs4_units.h"
 #include "statistics/statistics.h"
+#include "steps/multibyte.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "core/cpu.h"
 #include "core/zuva_private.h"
-#include "recognise/filters.h"
+#include "recognise/boxdraw.h"
 #include "recognise/pair.h"
 #include "sample_text.h"
 #include "statistics/statistics.h"

@@ -16,8 +16,9 @@
 
 #include "encoders.h"
 #include "fixture_samples.h"
-#include "recognise/refine.h"
 #include "registry/lang.h"
+#include "scan/byte_neighbours.h"
+#include "statistics/charset_readings.h"
 #include "zuva.h"
 
 namespace {

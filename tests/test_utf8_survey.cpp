@@ -14,8 +14,11 @@
 
 #include "core/cpu.h"
 #include "core/zuva_private.h"
-#include "recognise/multibyte.h"
+#include "recognise/utf8_strict.h"
+#include "scan/utf8_survey.h"
 #include "statistics/statistics.h"
+#include "steps/multibyte.h"
+#include "vector/vector_loops.h"
 
 namespace {
 

@@ -18,11 +18,15 @@
 
 #include "boxdraw_rules.h"
 #include "core/zuva_private.h"
-#include "recognise/filters.h"
-#include "recognise/multibyte.h"
+#include "recognise/boxdraw.h"
+#include "recognise/utf8_tolerant.h"
 #include "registry/lang.h"
 #include "sample_text.h"
+#include "scan/boxdraw_rows.h"
+#include "scan/byte_classes.h"
+#include "scan/utf8_structure.h"
 #include "statistics/statistics.h"
+#include "steps/multibyte.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The records and helpers that the library's modules share: the fatal
 // assertion, the character classes, the language record and the analyser.
 // What only one module and its tests need is in that module's own header
-// (catalogue/encnames.h, statistics/statistics.h, recognise/multibyte.h ...).  Nothing here is
+// (catalogue/encnames.h, statistics/statistics.h, steps/multibyte.h ...).  Nothing here is
 // part of the public interface.
 #ifndef ZUVA_PRIVATE_H
 #define ZUVA_PRIVATE_H
@@ -118,7 +118,7 @@ constexpr bool zuva_istext(unsigned char c) { return zuva_ctype_test(c, ZUVA_CTY
 typedef int32_t (*ZuvaHookProc)(ZuvaAnalyserState *analyser);
 
 // What the refined decisions work out of a language's record on its
-// first use (module refine): made once, kept for the process.
+// first use (module charset_readings): made once, kept for the process.
 struct ZuvaRefinedReadings;
 struct ZuvaRefinedReadingsCache {
   std::atomic<const ZuvaRefinedReadings *> readings{nullptr};

@@ -12,7 +12,8 @@
 #include "generated/cjk_tables.h"
 #include "generated/compositions.h"
 #include "maps/unicodemap_tables.h"
-#include "recognise/multibyte.h"
+#include "scan/hz_scan.h"
+#include "scan/tex_accents.h"
 #include "statistics/statistics.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "decode/convert_unicode.h"
-#include "recognise/multibyte.h"
+#include "scan/ucs2_walk.h"
+#include "scan/utf7_form.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "catalogue/charsets.h"
 #include "maps/unicodemap.h"
 #include "maps/unicodemap_tables.h"
-#include "recognise/multibyte.h"
 #include "registry/lang.h"
+#include "scan/utf7_form.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "maps/unicodemap_tables.h"
 #include "models/langguess.h"
 #include "recognise/likelihood.h"
-#include "recognise/multibyte.h"
+#include "vector/vector_loops.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "core/text_characters.h"
 #include "core/zuva_private.h"
 #include "maps/unicodemap.h"
 
@@ -26,12 +27,7 @@ constexpr unsigned FIRST_DOUBLE_BYTE = 0xA1;
 constexpr unsigned LAST_DOUBLE_BYTE = 0xFE;
 constexpr double DOUBLE_BYTE_SHARE = 0.97;
 
-constexpr uint16_t C1_FIRST = 0x80;
-constexpr uint16_t C1_LAST = 0x9F;
-
-bool is_readable(uint16_t code_point) {
-  return code_point != UNMAPPED && (code_point < C1_FIRST || code_point > C1_LAST);
-}
+bool is_readable(uint16_t code_point) { return code_point != UNMAPPED && !is_c1_control(code_point); }
 
 double other_byte_chance() { return (1.0 - LETTER_SHARE) / UPPER_BYTE_VALUES; }
 

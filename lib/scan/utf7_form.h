@@ -1,5 +1,5 @@
 // The UTF-7 form: its base64 alphabet and the bytes that open and close a
-// run of it, for the classic and refined UTF-7 tests and the conversion.
+// run of it, for the UTF-7 scans, the refined UTF-7 reading and the conversion.
 #ifndef ZUVA_UTF7_FORM_H
 #define ZUVA_UTF7_FORM_H
 
