@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """Checks the README's examples against the built zuva command.
 
-    check_readme.py --zuva BIN --source-dir DIR
+    check_readme.py --zuva BIN --source-dir DIR [--build-dir DIR --cmake CMAKE]
 
-Two kinds of example are read from the README's indented blocks:
+Three kinds of example are read from the README's indented blocks:
 - shell sessions: a line `$ COMMAND` followed by the lines it prints.  A
   command is `cd DIR` or runs `zuva` (after variable assignments); it runs
   under sh, from the source tree, with the built command first on PATH, no
   locale variables but its own, and what it prints on both streams;
 - the listing of ./run-examples: lines `examples/FILE: ANSWER`, one for each
   sample of examples/, where ANSWER is what `zuva --language=LANGUAGE FILE`
-  prints, the language being the start of the file's name.
+  prints, the language being the start of the file's name;
+- with --build-dir, the install command, `cmake --install build/default
+  --prefix PREFIX`, run on the build with a scratch prefix, whose `zuva`
+  must run and whose manual page must be there; and the paths that the
+  README gives the built command and library.
 """
 
 import argparse
@@ -26,6 +30,9 @@ import tempfile
 LOCALE_VARIABLES = ("LC_ALL", "LANG", "LANGUAGE")
 ASSIGNMENT = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*=")
 LISTING_LINE = re.compile(r"^(examples/[^:\s]+): ")
+INSTALL_LINE = re.compile(r"^cmake --install build/default --prefix \S+$")
+# "the command is `build/default/cli/zuva`", "the library `build/default/libzuva.so`"
+BUILT_PATH = re.compile(r"the (command|library)(?: is)? `build/default/([^`]+)`")
 
 
 def indented_blocks(text):
@@ -61,6 +68,33 @@ def listing(blocks):
             if LISTING_LINE.match(line)]
 
 
+def installed(blocks, text, zuva, build_dir, cmake):
+    """What is wrong with the README's install command and built paths."""
+    failures = []
+    built = {what: path for what, path in BUILT_PATH.findall(" ".join(text.split()))}
+    if pathlib.Path(built.get("command", "")) != zuva.relative_to(build_dir):
+        failures.append("the README says the command is build/default/%s, the build has it at %s" %
+                        (built.get("command"), zuva.relative_to(build_dir)))
+    if not (build_dir / built.get("library", "-")).is_file():
+        failures.append("the README names no library that the build has: %s" % built.get("library"))
+    commands = [line for block in blocks for line in block if INSTALL_LINE.match(line)]
+    if not commands:
+        return failures + ["no `cmake --install build/default --prefix ...` in the README"]
+    with tempfile.TemporaryDirectory() as prefix:
+        words = shlex.split(commands[0])
+        words[0], words[2], words[-1] = cmake, str(build_dir), prefix
+        done = subprocess.run(words, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if done.returncode != 0:
+            return failures + ["`%s` failed:\n%s" % (commands[0], done.stdout.decode(errors="replace"))]
+        env = {k: v for k, v in os.environ.items() if k != "LD_LIBRARY_PATH"}
+        version = subprocess.run([os.path.join(prefix, "bin", "zuva"), "--version"], stdout=subprocess.PIPE, env=env)
+        if version.returncode != 0 or not version.stdout.startswith(b"zuva "):
+            failures.append("the installed zuva does not run: %r" % version.stdout)
+        if not os.path.isfile(os.path.join(prefix, "share", "man", "man1", "zuva.1")):
+            failures.append("the install has no share/man/man1/zuva.1")
+    return failures
+
+
 def environment(zuva_dir):
     env = {k: v for k, v in os.environ.items() if k not in LOCALE_VARIABLES and not k.startswith("LC_")}
     env["PATH"] = zuva_dir + os.pathsep + env.get("PATH", "")
@@ -84,10 +118,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--zuva", required=True)
     parser.add_argument("--source-dir", required=True)
+    parser.add_argument("--build-dir")
+    parser.add_argument("--cmake", default="cmake")
     args = parser.parse_args()
     source = pathlib.Path(args.source_dir)
     zuva = pathlib.Path(args.zuva).resolve()
-    blocks = indented_blocks((source / "README.md").read_text(encoding="utf-8"))
+    text = (source / "README.md").read_text(encoding="utf-8")
+    blocks = indented_blocks(text)
 
     # A directory whose `zuva` is the built command, whatever its file name.
     with tempfile.TemporaryDirectory() as zuva_dir:
@@ -119,6 +156,9 @@ def main():
             language = pathlib.Path(path).name.split(".")[0]
             answer = run(shlex.join(["zuva", "--language=" + language, path]), source, env)
             failures.append(difference(path, [line], ["%s: %s" % (path, "\n".join(answer))]))
+
+    if args.build_dir:
+        failures += installed(blocks, text, zuva, pathlib.Path(args.build_dir).resolve(), args.cmake)
 
     failures = [f for f in failures if f]
     for failure in failures:
