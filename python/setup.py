@@ -46,6 +46,12 @@ def library_sources() -> list[str]:
     return sorted(str(path) for path in LIBRARY.rglob("*.cpp"))
 
 
+def library_headers() -> list[str]:
+    """The headers that the sources include: a change to one rebuilds the
+    extension, which setuptools would otherwise take as up to date."""
+    return sorted(str(path) for folder in (LIBRARY, HEADERS) for path in folder.rglob("*.h"))
+
+
 def version() -> str:
     """The version, as the public header states it."""
     header = (HEADERS / "zuva.h").read_text(encoding="utf-8")
@@ -66,6 +72,7 @@ extension = Pybind11Extension(
     [str(HERE / "src" / "module.cpp"), *library_sources()],
     cxx_std=20,
     include_dirs=[str(HEADERS), str(LIBRARY)],
+    depends=library_headers(),
     define_macros=[("ZUVA_BUILDING_LIBRARY", None)],
     libraries=["m"],
     extra_link_args=[f"-Wl,--version-script={HERE / '_zuva.map'}"],
