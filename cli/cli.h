@@ -68,6 +68,18 @@ std::optional<ZuvaNameStyle> find_name_style(std::string_view name);
 // The name of the style's entry in NAME_STYLES.
 const char *name_style_name(ZuvaNameStyle style);
 
+// --name=codec: the name by which other tools decode the answer
+// (zuva_codec_name), which the library's styles do not hold.
+inline constexpr const char *CODEC_STYLE_NAME = "codec";
+
+// The decoders that "iconv" names are for: --name=iconv prints the codec
+// name where glibc's iconv takes it.
+inline constexpr uint32_t ICONV_DECODERS = ZUVA_CODEC_ICONV;
+
+// The names of the ZuvaCodecDecoders bits of `decoders` ("iconv",
+// "python", "whatwg").
+std::vector<std::string> decoder_names(uint32_t decoders);
+
 // The charset's name in the library's own style (never null for a valid
 // identifier).
 std::string charset_zuva_name(int32_t charset);
@@ -267,6 +279,7 @@ std::string confidence_text(double confidence);
 struct ReportSettings {
   OutputFormat format = OutputFormat::HUMAN;
   ZuvaNameStyle name_style = ZUVA_NAME_STYLE_ZUVA;  // for OutputFormat::NAME
+  bool codec_name = false;                          // --name=codec instead of a style
   bool double_utf8 = false;
   bool prefix_file_name = false;
   // How many of the ranked candidates to print; none without --candidates

@@ -41,7 +41,10 @@ constexpr const char *HELP_TEXT =
     "                              under C.UTF-8 or en_US.UTF-8 the language is\n"
     "                              guessed, as is normal, and nothing says so\n"
     "  -n, --name=STYLE            print the charset's name in STYLE and the surface:\n"
-    "                              zuva, rfc1345, cstocs, iconv, mime or human\n"
+    "                              zuva, rfc1345, cstocs, iconv, mime or human; or\n"
+    "                              codec, the name that iconv, Python and browsers\n"
+    "                              decode by; with iconv and codec the name is the\n"
+    "                              first word, the surface after a space\n"
     "      --json                  print one JSON object per file\n"
     "      --candidates[=N]        also print the N likeliest encodings (default\n"
     "                              {candidates}), each with its confidence; the count\n"
@@ -231,10 +234,11 @@ std::optional<UsageError> choose_format(Options &options, OutputFormat format, c
 
 std::optional<UsageError> parse_name_style(const char *value, Options &options) {
   const std::optional<ZuvaNameStyle> style = find_name_style(value);
-  if (!style)
+  options.report.codec_name = std::string_view(value) == CODEC_STYLE_NAME;
+  if (!style && !options.report.codec_name)
     return UsageError{"unknown naming style '" + printable(value) +
-                      "' (zuva, rfc1345, cstocs, iconv, mime or human)"};
-  options.report.name_style = *style;
+                      "' (zuva, rfc1345, cstocs, iconv, mime, human or codec)"};
+  if (style) options.report.name_style = *style;
   return choose_format(options, OutputFormat::NAME, std::string("--name=") + value);
 }
 

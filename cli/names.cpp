@@ -32,6 +32,19 @@ const char *name_style_name(ZuvaNameStyle style) {
   return "?";
 }
 
+std::vector<std::string> decoder_names(uint32_t decoders) {
+  struct Decoder {
+    uint32_t bit;
+    const char *name;
+  };
+  constexpr Decoder DECODERS[] = {
+      {ZUVA_CODEC_ICONV, "iconv"}, {ZUVA_CODEC_PYTHON, "python"}, {ZUVA_CODEC_WHATWG, "whatwg"}};
+  std::vector<std::string> names;
+  for (const Decoder &decoder : DECODERS)
+    if ((decoders & decoder.bit) != 0) names.push_back(decoder.name);
+  return names;
+}
+
 std::string charset_zuva_name(int32_t charset) {
   const char *name = zuva_charset_name(charset, ZUVA_NAME_STYLE_ZUVA);
   return name == nullptr ? std::string("?") : std::string(name);

@@ -62,6 +62,9 @@ struct Findings {
   bool binary = false;
   // The answer's byte-order mark starts the input.
   bool byte_order_mark = false;
+  // The first bytes as they were read, before the analysis rewrote them:
+  // the codec name tells text that begins with a byte-order mark.
+  std::string start;
 };
 
 // Said after the surfaces: the mark is no surface of the library's, yet
@@ -85,6 +88,12 @@ std::string join(const std::vector<std::string> &parts, const char *separator) {
 // Text
 // ------------------------------------------------------------------
 
+// "(no iconv name for KEYBCS2/CRLF)"
+std::string no_name_text(const char *style, ZuvaEncoding result) {
+  return std::string("(no ") + style + " name for " + charset_zuva_name(result.charset) +
+         surface_zuva_text(result.surface) + ")";
+}
+
 std::string unrecognised_text(ZuvaAnalyserState *analyser) {
   return std::string(zuva_charset_name(ZUVA_CS_UNKNOWN, ZUVA_NAME_STYLE_HUMAN)) + " (" +
          zuva_strerror(analyser, zuva_errno(analyser)) + ")";
@@ -101,10 +110,39 @@ std::string human_text(ZuvaEncoding result) {
 std::string named_text(ZuvaEncoding result, ZuvaNameStyle style) {
   const std::string surface = surface_zuva_text(result.surface);
   const char *name = zuva_charset_name(result.charset, style);
-  if (name == nullptr)
-    return std::string("(no ") + name_style_name(style) + " name for " + charset_zuva_name(result.charset) +
-           surface + ")";
+  if (name == nullptr) return no_name_text(name_style_name(style), result);
   return name + surface;
+}
+
+// The codec name of `result` for the text that begins with `start` (as it
+// was read, before the analysis), where every decoder of `decoders` takes
+// it.
+std::optional<ZuvaCodec> codec_for(ZuvaEncoding result, const std::string &start, uint32_t decoders) {
+  const ZuvaCodec codec = zuva_codec_name_of_text(result.charset, result.surface,
+                                                  reinterpret_cast<const unsigned char *>(start.data()),
+                                                  static_cast<uint32_t>(start.size()));
+  if (codec.name == nullptr || (codec.decoders & decoders) != decoders) return std::nullopt;
+  return codec;
+}
+
+// The names that other tools take, --name=iconv and --name=codec:
+// "KOI8-R", then what follows apart from it, so that the line's first word
+// is the name to hand them ("/LF", and what they leave undone,
+// "; undo first: Quoted-printable encoded").
+std::pair<std::string, std::string> tool_name_text(ZuvaEncoding result, const std::string &start,
+                                                   const ReportSettings &settings) {
+  const bool iconv = !settings.codec_name;
+  const std::optional<ZuvaCodec> codec = codec_for(result, start, iconv ? ICONV_DECODERS : 0);
+  if (!codec)
+    return {no_name_text(iconv ? name_style_name(ZUVA_NAME_STYLE_ICONV) : CODEC_STYLE_NAME, result), ""};
+  std::string details = surface_zuva_text(result.surface);
+  if (codec->undo != 0) details += "; undo first: " + join(surface_descriptions(codec->undo), ", ");
+  return {codec->name, details};
+}
+
+bool names_for_tools(const ReportSettings &settings) {
+  return settings.format == OutputFormat::NAME &&
+         (settings.codec_name || settings.name_style == ZUVA_NAME_STYLE_ICONV);
 }
 
 std::string double_utf8_text(const DoubleUtf8 &outcome) {
@@ -150,21 +188,30 @@ std::string text_line(ZuvaAnalyserState *analyser, const ReportSettings &setting
   const ZuvaEncoding result = findings.result;
   const std::optional<DoubleUtf8> &double_utf8 = findings.double_utf8;
   std::string line = settings.prefix_file_name ? printable(path) + ": " : std::string();
-  if (findings.binary)
+  std::string rest;
+  if (findings.binary) {
     line += BINARY_TEXT;
-  else if (result.charset == ZUVA_CS_UNKNOWN)
+  } else if (result.charset == ZUVA_CS_UNKNOWN) {
     line += unrecognised_text(analyser);
-  else if (settings.format == OutputFormat::NAME)
+  } else if (names_for_tools(settings)) {
+    auto [name, details] = tool_name_text(result, findings.start, settings);
+    line += name;
+    rest = details;
+  } else if (settings.format == OutputFormat::NAME) {
     line += named_text(result, settings.name_style);
-  else
+  } else {
     line += human_text(result);
+  }
   if (findings.byte_order_mark && settings.format != OutputFormat::NAME)
-    line += std::string("; ") + BYTE_ORDER_MARK_TEXT;
-  if (!findings.binary) line += weak_answer_text(analyser, result, settings.min_confidence);
-  if (double_utf8) line += "; " + double_utf8_text(*double_utf8);
-  if (settings.candidates) line += "; " + candidates_text(analyser, *settings.candidates);
-  if (input.truncated()) line += "; " + prefix_text(input);
-  return line + "\n";
+    rest += std::string("; ") + BYTE_ORDER_MARK_TEXT;
+  if (!findings.binary) rest += weak_answer_text(analyser, result, settings.min_confidence);
+  if (double_utf8) rest += "; " + double_utf8_text(*double_utf8);
+  if (settings.candidates) rest += "; " + candidates_text(analyser, *settings.candidates);
+  if (input.truncated()) rest += "; " + prefix_text(input);
+  // A name for other tools stands apart from everything after it.
+  if (names_for_tools(settings) && result.charset != ZUVA_CS_UNKNOWN && !findings.binary && !rest.empty())
+    line += " ";
+  return line + rest + "\n";
 }
 
 // ------------------------------------------------------------------
@@ -208,6 +255,7 @@ void write_candidates(JsonWriter &json, const ZuvaAnalyserState *analyser, std::
   for (const ZuvaCandidate &candidate : list) {
     json.begin_object().key("charset").number(candidate.charset);
     json.key("zuva").string(charset_zuva_name(candidate.charset));
+    json.key("codec").string_or_null(zuva_codec_name(candidate.charset, candidate.surface).name);
     json.key("surface").number(candidate.surface);
     json.key("confidence").real(candidate.confidence);
     json.key("language").string(candidate.language);
@@ -231,6 +279,10 @@ void write_charset_names(JsonWriter &json, int32_t charset) {
   json.end_object();
 }
 
+// {"name":"UTF-16LE","decoders":["iconv","python","whatwg"],"undo":[...]},
+// or null where no other tool decodes the answer.
+void write_codec(JsonWriter &json, ZuvaEncoding result, const std::string &start);
+
 void write_surface_bits(JsonWriter &json, ZuvaSurface surface) {
   json.begin_array();
   for (const SurfaceBit &bit : surface_bits(surface)) {
@@ -240,6 +292,19 @@ void write_surface_bits(JsonWriter &json, ZuvaSurface surface) {
     json.end_object();
   }
   json.end_array();
+}
+
+void write_codec(JsonWriter &json, ZuvaEncoding result, const std::string &start) {
+  const std::optional<ZuvaCodec> codec = codec_for(result, start, 0);
+  if (!codec) {
+    json.null();
+    return;
+  }
+  json.begin_object().key("name").string(codec->name).key("decoders").begin_array();
+  for (const std::string &decoder : decoder_names(codec->decoders)) json.string(decoder);
+  json.end_array().key("undo");
+  write_surface_bits(json, codec->undo);
+  json.end_object();
 }
 
 void write_double_utf8(JsonWriter &json, const std::optional<DoubleUtf8> &outcome) {
@@ -272,6 +337,8 @@ std::string json_line(ZuvaAnalyserState *analyser, const ReportSettings &setting
   json.key("surface").number(result.surface).key("surfaces");
   write_surface_bits(json, result.surface);
   json.key("byte_order_mark").boolean(findings.byte_order_mark);
+  json.key("codec");
+  write_codec(json, result, findings.start);
   json.key("error");
   if (result.charset == ZUVA_CS_UNKNOWN) {
     const ZuvaErrno code = zuva_errno(analyser);
@@ -325,13 +392,13 @@ int report_analysis(ZuvaAnalyserState *analyser, const ReportSettings &settings,
   findings.double_utf8 = double_utf8_before_analysis(analyser, settings, input);
   // The analysis rewrites the bytes, so they are looked at before it.
   const bool binary_bytes = is_binary(input.bytes());
-  const std::string start(input.bytes().substr(0, LONGEST_MARK));
+  findings.start = input.bytes().substr(0, LONGEST_MARK);
   // In place: a private copy of the sample would double the memory that a
   // large file takes.
   findings.result = zuva_analyse(analyser, input.data(), input.size());
   if (!is_utf8_answer(findings.result)) findings.double_utf8.reset();
   findings.binary = binary_bytes && reported_as_binary(analyser, findings.result, settings.min_confidence);
-  findings.byte_order_mark = starts_with_byte_order_mark(start, findings.result.charset);
+  findings.byte_order_mark = starts_with_byte_order_mark(findings.start, findings.result.charset);
   const std::string line = settings.format == OutputFormat::JSON
                                ? json_line(analyser, settings, path, input, findings)
                                : text_line(analyser, settings, path, input, findings);

@@ -236,7 +236,9 @@ typedef struct ZuvaCodec {
  *
  * Where they differ from the conversion:
  * - a leading byte-order mark stays in their text (U+FEFF), as with
- *   ZUVA_CONVERT_KEEP_BOM, except for WHATWG decoders, which drop it;
+ *   ZUVA_CONVERT_KEEP_BOM, except for WHATWG decoders, which drop it
+ *   (zuva_codec_name_of_text() names UTF-16 and UTF-32 with a mark so
+ *   that every decoder drops it);
  * - a byte or code that stands for no character of the charset in the
  *   library (byte 0x80 of CP1250, the unassigned bytes of CP1257) may be
  *   read by them instead of refused;
@@ -250,6 +252,15 @@ typedef struct ZuvaCodec {
  * gives the charset back ("UTF-16LE" gives UCS-2, without the byte
  * order). */
 ZUVA_API ZuvaCodec zuva_codec_name(int32_t charset, ZuvaSurface surface);
+
+/* The codec name of the answer for the text itself, `size` bytes at
+ * `buffer` (null only with size 0): as zuva_codec_name(), except for
+ * UTF-16 and UTF-32 text that begins with a byte-order mark in the order
+ * named, which is named "UTF-16" or "UTF-32": by that name the decoders
+ * read the mark, take the byte order from it and drop it, as the
+ * conversion does, so that they give exactly its text. */
+ZUVA_API ZuvaCodec zuva_codec_name_of_text(int32_t charset, ZuvaSurface surface, const unsigned char *buffer,
+                                           uint32_t size);
 
 /* ------------------------------------------------------------------ */
 /* Analyser                                                            */

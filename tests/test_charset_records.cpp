@@ -57,7 +57,7 @@ TEST(CharsetRecords, EveryRecordIsItsCatalogueEntry) {
     std::set<std::string> expected(record.aliases.begin(), record.aliases.end());
     for (const char *style : style_names(record))
       if (style != nullptr) expected.insert(style);
-    for (const char *codec : {record.codec.name, record.codec.reversed})
+    for (const char *codec : {record.codec.name, record.codec.reversed, record.codec.marked})
       if (codec != nullptr && !spelled_by_one_of(expected, codec)) expected.insert(codec);
     uint32_t n = 0;
     const char **aliases = zuva_get_charset_aliases(charset, &n);

@@ -404,3 +404,44 @@ TEST(CodecName, EveryCodecNameFindsItsCharset) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text that begins with the mark of its form and order is named without
+// the order, by which the decoders drop the mark as the conversion does;
+// a mark of the other order, or text that must be undone first, keeps the
+// ordered name.
+TEST(CodecName, OfTextWithAByteOrderMark) {
+  struct Case {
+    const char *charset;
+    ZuvaSurface surface;
+    std::string start;
+    const char *name;
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"UCS-2", 0, "\xFE\xFF\x04\x1F"s, "UTF-16"},
+      {"UCS-2", ZUVA_SURFACE_PERM_21, "\xFF\xFE\x1F\x04"s, "UTF-16"},
+      {"UCS-2", 0, "\x04\x1F"s, "UTF-16BE"},
+      {"UCS-2", ZUVA_SURFACE_PERM_21, "\xFE\xFF"s, "UTF-16LE"},
+      {"UCS-2", ZUVA_SURFACE_PERM_21 | ZUVA_SURFACE_QP, "\xFF\xFE"s, "UTF-16LE"},
+      {"UCS-2", 0, "\xFE"s, "UTF-16BE"},
+      {"UCS-4", 0, "\0\0\xFE\xFF"s, "UTF-32"},
+      {"UCS-4", ZUVA_SURFACE_PERM_4321, "\xFF\xFE\0\0"s, "UTF-32"},
+      {"UCS-4", ZUVA_SURFACE_PERM_4321, "\xFF\xFE"s, "UTF-32LE"},
+      {"UCS-4", ZUVA_SURFACE_PERM_21, "\0\0\xFF\xFE"s, "UTF-32BE"},
+      {"UTF-8", 0, "\xEF\xBB\xBF"s, "UTF-8"},
+      {"KOI8-R", 0, ""s, "KOI8-R"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.charset) + " surface " + std::to_string(c.surface));
+    const auto *bytes = reinterpret_cast<const unsigned char *>(c.start.data());
+    EXPECT_STREQ(zuva_codec_name_of_text(zuva_name_to_charset(c.charset), c.surface, bytes,
+                                         static_cast<uint32_t>(c.start.size()))
+                     .name,
+                 c.name);
+  }
+  EXPECT_EQ(zuva_codec_name_of_text(zuva_name_to_charset("TeX"), 0, nullptr, 0).name, nullptr);
+}
+
+}  // namespace

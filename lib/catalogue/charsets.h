@@ -83,10 +83,13 @@ constexpr bool surface_fits(Converter converter, ZuvaSurface surface) {
 // The name by which the decoders of other tools (ZuvaCodecDecoders) read
 // the charset as the library converts it: `name` for the charset's own
 // byte order, and for the 16- and 32-bit forms `reversed` for units whose
-// bytes come in the reverse order.  All null where no such tool has it.
+// bytes come in the reverse order and `marked` for text that begins with
+// a byte-order mark, which the decoders then read, take the order from and
+// drop, as the conversion drops it.  All null where no such tool has it.
 struct CodecNames {
   const char *name = nullptr;
   const char *reversed = nullptr;
+  const char *marked = nullptr;
   uint32_t decoders = 0;  // ZuvaCodecDecoders
 };
 
@@ -432,8 +435,11 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .iconv = "UCS-2",
      .mime = "ISO-10646-UCS-2",
      .human = "Universal character set 2 bytes; UCS-2; BMP",
-     .aliases = {"BMP", "csUCS2", "csUnicode", "csUnicode11", "rune", "u2", "UNICODE-1-1", "UTF-16"},
-     .codec = {.name = "UTF-16BE", .reversed = "UTF-16LE", .decoders = charset_flags::ALL_DECODERS},
+     .aliases = {"BMP", "csUCS2", "csUnicode", "csUnicode11", "rune", "u2", "UNICODE-1-1"},
+     .codec = {.name = "UTF-16BE",
+               .reversed = "UTF-16LE",
+               .marked = "UTF-16",
+               .decoders = charset_flags::ALL_DECODERS},
      .flags = charset_flags::UCS2_FLAGS,
      .natural_surface = charset_flags::NO_SURFACE,
      .map = nullptr,
@@ -444,8 +450,11 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .iconv = nullptr,
      .mime = "ISO-10646-UCS-4",
      .human = "Universal character set 4 bytes; UCS-4; ISO-10646",
-     .aliases = {"10646", "csUCS4", "ISO-10646", "u4", "UCS", "UTF-32"},
-     .codec = {.name = "UTF-32BE", .reversed = "UTF-32LE", .decoders = charset_flags::ICONV_AND_PYTHON},
+     .aliases = {"10646", "csUCS4", "ISO-10646", "u4", "UCS"},
+     .codec = {.name = "UTF-32BE",
+               .reversed = "UTF-32LE",
+               .marked = "UTF-32",
+               .decoders = charset_flags::ICONV_AND_PYTHON},
      .flags = charset_flags::UCS4_FLAGS,
      .natural_surface = charset_flags::NO_SURFACE,
      .map = nullptr,
@@ -570,7 +579,7 @@ constexpr void for_each_alias(const CharsetRecord &record, F visit) {
   for (size_t i = 0; i < styles.size(); i++)
     if (is_new_style_name(styles, i)) visit(styles[i]);
   for (const char *alias : record.aliases) visit(alias);
-  for (const char *codec : {record.codec.name, record.codec.reversed})
+  for (const char *codec : {record.codec.name, record.codec.reversed, record.codec.marked})
     if (is_new_codec_name(record, codec)) visit(codec);
 }
 

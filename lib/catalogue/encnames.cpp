@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "catalogue/encnames.h"
 #include "core/zuva_private.h"
@@ -214,6 +215,17 @@ const char *codec_for_surface(const CharsetRecord &record, ZuvaSurface surface) 
   return reversed ? record.codec.reversed : record.codec.name;
 }
 
+// Whether the text begins with U+FEFF in the units and byte order that
+// `name`, one of the record's two ordered codec names, reads.
+bool begins_with_mark(const CharsetRecord &record, const char *name, const unsigned char *buffer,
+                      uint32_t size) {
+  const bool reversed = name == record.codec.reversed;
+  const std::string_view mark = has_32bit_units(record) ? (reversed ? std::string_view("\xFF\xFE\0\0", 4)
+                                                                    : std::string_view("\0\0\xFE\xFF", 4))
+                                                        : (reversed ? "\xFF\xFE" : "\xFE\xFF");
+  return size >= mark.size() && memcmp(buffer, mark.data(), mark.size()) == 0;
+}
+
 // What other decoders leave undone: quoted-printable, chunks of both byte
 // orders, and the pair swap within 32-bit units (orders 2143 and 3412).
 ZuvaSurface surface_left_to_undo(const CharsetRecord &record, ZuvaSurface surface) {
@@ -316,6 +328,17 @@ ZUVA_API ZuvaCodec zuva_codec_name(int32_t charset, ZuvaSurface surface) {
   const CharsetRecord &record = CHARSET_RECORDS[static_cast<size_t>(charset)];
   if (record.codec.name == nullptr || !surface_fits(record.converter, surface)) return none;
   return {codec_for_surface(record, surface), record.codec.decoders, surface_left_to_undo(record, surface)};
+}
+
+ZUVA_API ZuvaCodec zuva_codec_name_of_text(int32_t charset, ZuvaSurface surface, const unsigned char *buffer,
+                                           uint32_t size) {
+  ZuvaCodec codec = zuva_codec_name(charset, surface);
+  if (codec.name == nullptr || codec.undo != 0) return codec;
+  zuva_assert(buffer != NULL || size == 0);
+  const CharsetRecord &record = CHARSET_RECORDS[static_cast<size_t>(charset)];
+  if (record.codec.marked != nullptr && begins_with_mark(record, codec.name, buffer, size))
+    codec.name = record.codec.marked;
+  return codec;
 }
 
 ZUVA_API char *zuva_get_surface_name(ZuvaSurface surface, ZuvaNameStyle whatname) {

@@ -137,7 +137,8 @@ class TestOutputStyles(ToolTest):
             for option in (["-n", style], [f"--name={style}"]):
                 with self.subTest(option=option):
                     run = zuva("-L", "cs", *option, stdin=latin2)
-                    self.assertEqual(run.lines, [name + "/LF"])
+                    # iconv's name stands apart from the surface.
+                    self.assertEqual(run.lines, [name + (" /LF" if style == "iconv" else "/LF")])
         crlf_qp = quopri.encodestring(sample("cs.txt", "iso8859_2", "\r\n"))
         self.assertEqual(zuva("-L", "cs", "-n", "zuva", stdin=crlf_qp).lines, ["ISO-8859-2/CRLF/qp"])
 
@@ -156,6 +157,73 @@ class TestOutputStyles(ToolTest):
                 run = zuva("-L", "cs", "--classic", *style, stdin=short)
                 self.assertEqual(run.status, EXIT_UNRECOGNISED)
                 self.assertEqual(run.lines, [f"{UNRECOGNIZED} ({NOT_SIGNIFICANT})"])
+
+
+class TestCodecNames(ToolTest):
+    """--name=iconv and --name=codec: the first word of the line decodes the
+    file, in iconv and in Python, to exactly what --to-utf8 writes."""
+
+    # (fixture, Python codec, line end, text before it, the codec name)
+    CASES = [
+        ("uk.txt", "koi8_u", "\n", "", "KOI8-U"),
+        # Lithuanian reads alike in both, and windows-1257 is the more common.
+        ("lt.txt", "iso8859_13", "\r\n", "", "windows-1257"),
+        ("pl.txt", "iso8859_16", "\n", "", "ISO-8859-16"),
+        ("ru.txt", "cp1251", "\r\n", "", "windows-1251"),
+        ("zh_hans.txt", "gbk", "\n", "", "GBK"),
+        ("zh_hant.txt", "cp950", "\n", "", "CP950"),
+        ("be.txt", "utf-8", "\n", "", "UTF-8"),
+        # 16-bit text with a pair of surrogates is UTF-16.
+        ("ru.txt", "utf-16-be", "\n", "Улыбка \U0001F642\n", "UTF-16BE"),
+        ("uk.txt", "utf-16-le", "\r\n", "", "UTF-16LE"),
+        ("ru.txt", "utf-32-be", "\n", "", "UTF-32BE"),
+        # With a byte-order mark the name reads it and drops it.
+        ("bg.txt", "utf-16-le", "\n", "\ufeff", "UTF-16"),
+        ("bg.txt", "utf-32-le", "\n", "\ufeff", "UTF-32"),
+    ]
+
+    def test_the_name_decodes_the_text_as_to_utf8_does(self):
+        iconv = shutil.which("iconv")
+        for fixture, codec, line_end, before, expected in self.CASES:
+            with self.subTest(fixture=fixture, codec=codec, before=before):
+                text = (before + fixture_text(fixture)).replace("\n", line_end)
+                path = self.write("sample.txt", text.encode(codec))
+                converted = subprocess.run([ARGS.zuva, "-L", "auto", "--to-utf8", path], capture_output=True)
+                self.assertEqual(converted.stdout.decode("utf-8"), text.lstrip("\ufeff"))
+                [line] = zuva("-L", "auto", "--name=codec", path).lines
+                name = line.split(" ")[0]
+                self.assertEqual(name, expected, line)
+                self.assertEqual(pathlib.Path(path).read_bytes().decode(name), text.lstrip("\ufeff"))
+                if iconv is not None:
+                    [line] = zuva("-L", "auto", "--name=iconv", path).lines
+                    decoded = subprocess.run([iconv, "-f", line.split(" ")[0], "-t", "UTF-8", path], capture_output=True)
+                    self.assertEqual(decoded.stdout, converted.stdout, line)
+
+    def test_what_only_zuva_undoes_follows_the_name(self):
+        qp = quopri.encodestring(sample("sk.txt", "iso8859_2"))
+        self.assertEqual(
+            zuva("-L", "sk", "--name=codec", stdin=qp).lines,
+            ["ISO-8859-2 /LF/qp; undo first: Quoted-printable encoded"],
+        )
+        [record] = zuva("-L", "sk", "--json", stdin=qp).json()
+        self.assertEqual([bit["name"] for bit in record["codec"]["undo"]], ["qp"])
+
+    def test_a_charset_that_no_tool_has_says_so(self):
+        tex = "P\\'ri\\v{s}ern\\v{e} \\v{z}lu\\v{t}ou\\v{c}k\\'y k\\r{u}\\v{n} \\'up\\v{e}l \\v{d}\\'abelsk\\'e \\'ody.\n" * 3
+        run = zuva("-L", "cs", "--name=codec", stdin=tex.encode())
+        self.assertEqual(run.lines, ["(no codec name for TeX/LF)"])
+        [record] = zuva("-L", "cs", "--json", stdin=tex.encode()).json()
+        self.assertIsNone(record["codec"])
+        # iconv lacks HZ, which Python has.
+        hz = sample("zh_hans.txt", "hz")
+        self.assertEqual(zuva("-L", "zh", "--name=codec", stdin=hz).lines, ["HZ /LF"])
+        self.assertEqual(zuva("-L", "zh", "--name=iconv", stdin=hz).lines, ["(no iconv name for HZ/LF)"])
+
+    def test_the_name_is_the_first_word_whatever_follows(self):
+        # A file without line ends has no surface; the weak answer's note
+        # still stands apart from the name.
+        run = zuva("-L", "ru", "--name=iconv", "--min-confidence=1", stdin="Привет".encode("koi8_r"))
+        self.assertEqual(run.lines[0].split(" ")[0], "KOI8-R", run.lines)
 
 
 class TestCandidatesAndGuessedLanguage(ToolTest):
@@ -252,7 +320,7 @@ class TestCandidatesAndGuessedLanguage(ToolTest):
         self.assertEqual(len(guessed["candidates"]), 3)
         self.assertEqual(guessed["candidates"][0]["language"], guessed["language"])
         for candidate in guessed["candidates"]:
-            self.assertEqual(set(candidate), {"charset", "zuva", "surface", "confidence", "language"})
+            self.assertEqual(set(candidate), {"charset", "zuva", "codec", "surface", "confidence", "language"})
 
     def test_a_failure_has_no_confidence_but_lists_the_closest(self):
         data = sample("ru.txt", "koi8_r")
@@ -279,8 +347,14 @@ class TestJson(ToolTest):
         self.assertEqual(record["names"]["mime"], "windows-1251")
         self.assertIsNone(record["names"]["cstocs"])
         for style, name in record["names"].items():
-            if name is not None:
+            if name is not None and style != "iconv":
                 self.assertEqual(zuva("-L", "ru", "-n", style, path).lines, [name + "/CRLF"])
+        # --name=iconv and --name=codec print the codec name where iconv
+        # takes it, which is not always the library's iconv style name.
+        self.assertEqual(record["names"]["iconv"], "CP1251")
+        self.assertEqual(record["codec"], {"name": "windows-1251", "decoders": ["iconv", "python", "whatwg"], "undo": []})
+        for style in ("iconv", "codec"):
+            self.assertEqual(zuva("-L", "ru", "-n", style, path).lines, ["windows-1251 /CRLF"])
         [crlf] = record["surfaces"]
         self.assertEqual(record["surface"], crlf["bit"])
         self.assertEqual((crlf["name"], crlf["human"]), ("CRLF", "CRLF line terminators"))
