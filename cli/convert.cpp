@@ -81,7 +81,7 @@ Conversion convert_input(ZuvaAnalyserState *analyser, const ConvertSettings &set
   c.text.reset(text);
   // Binary data is not text to convert, whatever --force says: its
   // answer, if any, is a weak one.
-  if (reported_as_binary(analyser, found, settings.min_confidence) && is_binary(input.bytes())) {
+  if (is_binary(input.bytes()) && reported_as_binary(analyser, found, settings.min_confidence)) {
     c.status = EXIT_SOME_UNRECOGNISED;
     c.failure = "not converted: binary data";
   } else if (error == ZUVA_CONVERT_ENOANSWER) {
