@@ -3,7 +3,8 @@ for Debian: into a virtual environment that sees the system's packages,
 with their setuptools and pybind11, offline (pip may use no index).  The
 sources are copied first, so that the build writes nothing into the
 source tree, and so that it is shown to need nothing beyond python/, lib/
-and include/."""
+and include/.  The installed package must answer as the CMake build's
+library does."""
 
 from __future__ import annotations
 
@@ -64,3 +65,9 @@ def test_pip_installs_the_package_offline_into_a_venv(tmp_path):
     # Every module and type hint of the source tree is installed.
     shipped = {p.name for p in (SOURCE_DIR / "python" / "zuva").iterdir() if p.is_file()}
     assert shipped <= {p.name for p in package.iterdir()}
+
+    # The library compiled by setup.py answers as the one CMake built: the
+    # answers and candidates of the installed package against c_answers.
+    tests = SOURCE_DIR / "python" / "tests" / "test_detect.py"
+    chosen = [f"{tests}::test_answers_equal_the_c_librarys", f"{tests}::test_candidates_equal_the_c_librarys"]
+    run([python, "-m", "pytest", "-q", "-p", "no:cacheprovider", *chosen], cwd=tmp_path, env=environment)
