@@ -17,9 +17,11 @@
 // each line the language it decided on and, for the analysis of the
 // constant buffer, every candidate with its confidence: the road that the
 // command takes, whose answers and confidences a change of the code's
-// structure must keep.
+// structure must keep.  --trained prints, instead of the answers of the
+// languages of the first digests on their texts, those of the languages
+// trained since and every language's answers on their texts.
 //
-//   zuva_answers SOURCE_DIR [LOOP] [--refined | --auto] > answers.txt
+//   zuva_answers SOURCE_DIR [LOOP] [--refined] [--trained] | [--auto] > answers.txt
 
 #include <iconv.h>
 
@@ -175,6 +177,14 @@ const Options OPTION_SETS[] = {
 
 // Whether every analysis takes the refined decisions (--refined).
 bool refined_decisions = false;
+// The languages whose answers tests/answers.md5 and answers_refined.md5
+// hold, those the library had before it learnt languages from text: the
+// digests of their answers on their texts stay those of then.  The answers
+// of the languages added since, and every language's answers on their
+// texts, are the trained digests' (--trained).
+constexpr const char *DIGEST_LANGUAGES[] = {"be", "bg", "cs", "et", "hr", "hu",      "lt",      "lv", "pl",
+                                            "ru", "sk", "sl", "uk", "zh", "zh_hans", "zh_hant", "__"};
+bool trained_digest = false;
 // Whether one "auto" analyser takes every sample, its candidates printed
 // (--auto).
 bool auto_language = false;
@@ -227,8 +237,31 @@ void print_language_and_candidates(const ZuvaAnalyserState *analyser, bool with_
     std::printf(" %d/%u/%.9f/%s", c.charset, c.surface, c.confidence, c.language);
 }
 
+bool is_digest_language(const std::string &code) {
+  return std::any_of(std::begin(DIGEST_LANGUAGES), std::end(DIGEST_LANGUAGES),
+                     [&](const char *listed) { return code == listed; });
+}
+
+// The language of a committed text, from a sample's id ("text/ro:..."),
+// or empty for another sample.
+std::string text_language(const std::string &id) {
+  const std::string prefix = "text/";
+  if (id.compare(0, prefix.size(), prefix) != 0) return "";
+  return id.substr(prefix.size(), id.find(':') - prefix.size());
+}
+
+// Whether the line of language `lang` on sample `id` belongs to the
+// digest being written: one analyser of "auto" writes every line.
+bool in_digest(const std::string &id, const std::string &lang) {
+  if (auto_language) return true;
+  const std::string text = text_language(id);
+  const bool old = is_digest_language(lang) && (text.empty() || is_digest_language(text));
+  return old != trained_digest;
+}
+
 void print_answer(const std::string &id, const std::string &lang, const char *options, char mode,
                   ZuvaEncoding e, ZuvaAnalyserState *analyser, const Bytes *rewritten, uint32_t size) {
+  if (!in_digest(id, lang)) return;
   std::printf("%s %s %s %c cs=%d sf=%u err=%d", id.c_str(), lang.c_str(), options, mode, e.charset, e.surface,
               zuva_errno(analyser));
   if (rewritten != nullptr) {
@@ -298,12 +331,18 @@ void texts(Analysers &analysers, const std::filesystem::path &source) {
       if (entry.path().extension() == ".txt") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
 
-  Random random{42};
+  Random shared_random{42};
   const Bytes binary_pool("\x00\x01\x02\x05\x0B\x0E\x1B\x1F\x7F", 9);
   const Bytes high_pool = "\x80\x81\x9A\xA0\xB3\xC4\xCD\xE0\xF0\xFE\xFF";
   for (const auto &file : files) {
     const std::string stem = file.parent_path().filename().string() + "/" + file.stem().string();
     const Bytes utf8 = read_file(file);
+    // The texts of the languages trained since the first digests draw
+    // their noise from a stream of their own, so that the others' noise
+    // stays what those digests hold.
+    const std::string language = text_language(stem + ":");
+    Random own{fnv1a(reinterpret_cast<const unsigned char *>(stem.data()), stem.size())};
+    Random &random = language.empty() || is_digest_language(language) ? shared_random : own;
     for (const Encoded &enc : encodings_of(utf8)) {
       const std::string base = stem + ":" + enc.name;
       for (size_t n : cut_lengths(enc.bytes.size()))
@@ -411,11 +450,14 @@ int main(int argc, char **argv) {
   std::vector<const char *> args(argv + 1, argv + argc);
   refined_decisions = take_switch(args, "--refined");
   auto_language = take_switch(args, "--auto");
+  trained_digest = take_switch(args, "--trained");
   if (refined_decisions && auto_language) args.clear();  // one or the other: the usage below
+  if (trained_digest && auto_language) args.clear();
   refined_decisions = refined_decisions || auto_language;
   const LoopKind *loop = args.size() == 2 ? loop_kind_named(args[1]) : nullptr;
   if ((args.size() != 1 && args.size() != 2) || (args.size() == 2 && loop == nullptr)) {
-    std::fprintf(stderr, "usage: zuva_answers SOURCE_DIR [portable|sse2|avx2] [--refined | --auto]\n");
+    std::fprintf(stderr,
+                 "usage: zuva_answers SOURCE_DIR [portable|sse2|avx2] [--refined] [--trained] | [--auto]\n");
     return 2;
   }
   if (loop != nullptr && !is_runnable(*loop)) {

@@ -100,9 +100,11 @@ ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_HU;
 ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_LT;
 ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_LV;
 ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_PL;
+ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_RO;
 ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_RU;
 ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_SK;
 ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_SL;
+ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_SR;
 ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_UK;
 ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_ZH;
 

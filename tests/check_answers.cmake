@@ -4,7 +4,8 @@
 # (the loop kind that the analysis is held to), DIGEST (the committed
 # file), OUTPUT, and optionally DECISIONS (refined: the refined decisions
 # instead of the classic ones; auto: one "auto" analyser, with its
-# candidates).  A loop kind that the build or the
+# candidates; classic_trained and refined_trained: the answers of the
+# languages trained on text, and every language's on their texts).  A loop kind that the build or the
 # processor lacks is reported as skipped.
 foreach(var ANSWERS SOURCE_DIR LOOP DIGEST OUTPUT)
   if(NOT DEFINED ${var})
@@ -15,6 +16,10 @@ endforeach()
 set(switches)
 if(DEFINED DECISIONS AND DECISIONS MATCHES "^(refined|auto)$")
   set(switches --${DECISIONS})
+elseif(DEFINED DECISIONS AND DECISIONS STREQUAL "classic_trained")
+  set(switches --trained)
+elseif(DEFINED DECISIONS AND DECISIONS STREQUAL "refined_trained")
+  set(switches --refined --trained)
 elseif(DEFINED DECISIONS AND NOT DECISIONS STREQUAL "classic")
   message(FATAL_ERROR "check_answers.cmake: DECISIONS is classic, refined or auto, not ${DECISIONS}")
 endif()

@@ -38,6 +38,8 @@ const LanguageRow LANGUAGES[] = {
     {"sl", "slovene", {1, 7, 10, 16, 28}},
     {"uk", "ukrainian", {8, 11, 3, 6, 21, 17}},
     {"zh", "chinese", {29, 30, 31}},
+    {"ro", "romanian", {7, 1, 5}},
+    {"sr", "serbian", {8, 3, 11, 17}},
     {"__", "none", {}},
 };
 

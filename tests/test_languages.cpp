@@ -1,4 +1,4 @@
-// The statistics of the thirteen 8-bit languages: the weight tables, the
+// The statistics of the 8-bit languages: the weight tables, the
 // significance table, the letter classes and the follower strings, read
 // through the exported records and checked against the charsets' Unicode
 // maps, and the compile-time derivation that builds them.
@@ -36,7 +36,8 @@ const LanguageFacts LANGUAGE_FACTS[] = {
     {&ZUVA_LANGUAGE_LT, "lt", 27706, 18, 59, 0},  {&ZUVA_LANGUAGE_LV, "lv", 20426, 23, 66, 0},
     {&ZUVA_LANGUAGE_PL, "pl", 19313, 12, 57, 0},  {&ZUVA_LANGUAGE_RU, "ru", 56712, 28, 75, 60},
     {&ZUVA_LANGUAGE_SK, "sk", 32383, 24, 92, 0},  {&ZUVA_LANGUAGE_SL, "sl", 13374, 6, 27, 0},
-    {&ZUVA_LANGUAGE_UK, "uk", 61670, 32, 91, 48},
+    {&ZUVA_LANGUAGE_UK, "uk", 61670, 32, 91, 48}, {&ZUVA_LANGUAGE_RO, "ro", 10001, 6, 6, 0},
+    {&ZUVA_LANGUAGE_SR, "sr", 10002, 41, 94, 41},
 };
 
 // Belarusian IBM 866 has no і and statistics of its own.
@@ -54,8 +55,17 @@ struct StandIn {
 
 const StandIn STAND_INS[] = {
     {"be", "koi8u", u'╒', u'ў'},  // byte 0xA2
-    {"hr", "macce", u'ū', u'đ'}, {"hr", "macce", u'–', u'Đ'},
-    {"hr", "cork", u'Ð', u'Đ'},  {"lv", "baltic", u'“', u'ŗ'},
+    {"hr", "macce", u'ū', u'đ'},
+    {"hr", "macce", u'–', u'Đ'},
+    {"hr", "cork", u'Ð', u'Đ'},
+    {"lv", "baltic", u'“', u'ŗ'},
+    // Romanian in the charsets older than its comma below: the cedilla.
+    {"ro", "cp1250", u'ş', u'ș'},
+    {"ro", "cp1250", u'ţ', u'ț'},
+    {"ro", "cp1250", u'Ş', u'Ș'},
+    {"ro", "iso88592", u'ş', u'ș'},
+    {"ro", "iso88592", u'ţ', u'ț'},
+    {"ro", "iso88592", u'Ş', u'Ș'},
 };
 
 bool has_own_statistics(const ZuvaLanguageInfo &lang, size_t charset) {

@@ -195,14 +195,39 @@ std::vector<Answer> analyse_all(const std::vector<Case> &cases, size_t first) {
   return answers;
 }
 
+// Whether another charset of the case's language weights every byte of
+// its sample as the case's charset does, so that the two rate it alike.
+bool language_rates_alike(const Case &c, const uint32_t *counts) {
+  ZuvaAnalyserState *analyser = zuva_analyser_alloc(c.language.c_str());
+  const ZuvaLanguageInfo *lang = analyser->lang;
+  uint32_t own = 0;
+  while (own < analyser->ncharsets && analyser->charsets[own] != c.charset) own++;
+  bool alike = false;
+  for (uint32_t i = 0; i < analyser->ncharsets && own < analyser->ncharsets && lang->weights != nullptr;
+       i++) {
+    bool same = i != own;
+    for (unsigned b = 0; b < 256 && same; b++)
+      same = counts[b] == 0 || lang->weights[i][b] == lang->weights[own][b];
+    alike = alike || same;
+  }
+  zuva_analyser_free(analyser);
+  return alike;
+}
+
 // What the analysis must say of a case, judged apart from the run.
 bool is_right(const Case &c, const Answer &a) {
   if (c.charset == ZUVA_CS_UNKNOWN) return a.error != ZUVA_EOK && a.charset == ZUVA_CS_UNKNOWN;
+  uint32_t counts[256];
+  count_bytes(c.sample.data(), static_cast<uint32_t>(c.sample.size()), counts);
+  // The classic decisions name no winner between charsets of the language
+  // that rate the sample alike unless they also read it alike: Romanian
+  // writes its letters at the same bytes in windows-1250, ISO-8859-2 and
+  // ISO-8859-16, the last with the comma below where the others have the
+  // cedilla.
+  if (c.eight_bit && !c.refined && a.error == ZUVA_EWINNER) return language_rates_alike(c, counts);
   if (a.error != ZUVA_EOK) return false;
   if (!c.eight_bit) return a.charset == c.charset && a.surface == c.surface;
   // Two charsets that read every byte of the sample alike are both right.
-  uint32_t counts[256];
-  count_bytes(c.sample.data(), static_cast<uint32_t>(c.sample.size()), counts);
   return a.charset == c.charset || (zuva_charset_has_ucs2_map(a.charset) != 0 &&
                                     zuva_charsets_subset_identical(a.charset, c.charset, counts) != 0);
 }

@@ -914,5 +914,7 @@ extern const LanguageModule LANGUAGE_MODULE_RU;
 extern const LanguageModule LANGUAGE_MODULE_SK;
 extern const LanguageModule LANGUAGE_MODULE_SL;
 extern const LanguageModule LANGUAGE_MODULE_UK;
+extern const LanguageModule LANGUAGE_MODULE_RO;
+extern const LanguageModule LANGUAGE_MODULE_SR;
 
 #endif  // ZUVA_LANGUAGE_BUILDER_H

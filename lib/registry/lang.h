@@ -26,6 +26,11 @@ inline constexpr auto RATED_LANGUAGES = std::to_array<const ZuvaLanguageInfo *>(
     &ZUVA_LANGUAGE_SL,
     &ZUVA_LANGUAGE_UK,
     &ZUVA_LANGUAGE_ZH,
+    // The languages trained on text (lib/generated/trained_languages.h),
+    // after the others, so that where a sample is equally likely in one of
+    // those and in a trained one the older answer stands.
+    &ZUVA_LANGUAGE_RO,
+    &ZUVA_LANGUAGE_SR,
 });
 
 // Number of languages in the registry: the rated ones, then the

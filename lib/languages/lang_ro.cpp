@@ -1,0 +1,13 @@
+// Romanian: the record that tools/train_languages.py derives from real text
+// (lib/generated/trained_languages.h), built into its tables and hooks.
+#include "generated/trained_languages.h"
+#include "languages/language_builder.h"
+
+namespace {
+
+using Romanian = BuiltLanguage<ROMANIAN>;
+
+}  // namespace
+
+constinit const ZuvaLanguageInfo ZUVA_LANGUAGE_RO = Romanian::info;
+const LanguageModule LANGUAGE_MODULE_RO = Romanian::module(ZUVA_LANGUAGE_RO);

@@ -1,0 +1,13 @@
+// Serbian: the record that tools/train_languages.py derives from real text
+// (lib/generated/trained_languages.h), built into its tables and hooks.
+#include "generated/trained_languages.h"
+#include "languages/language_builder.h"
+
+namespace {
+
+using Serbian = BuiltLanguage<SERBIAN>;
+
+}  // namespace
+
+constinit const ZuvaLanguageInfo ZUVA_LANGUAGE_SR = Serbian::info;
+const LanguageModule LANGUAGE_MODULE_SR = Serbian::module(ZUVA_LANGUAGE_SR);
