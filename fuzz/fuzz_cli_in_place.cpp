@@ -3,7 +3,8 @@
 // has a second name and an older backup; the rest is the file.  Whatever
 // the bytes, the run leaves the file as it was or holds exactly the
 // library's conversion of it; a file that is UTF-8 already is never read
-// as anything else; a weak answer converts only when forced; the backup
+// as anything else; a weak answer converts only when forced; binary data
+// never converts; a UTF-8 byte-order mark stays unless dropped; the backup
 // holds the original when the file changed and is untouched otherwise;
 // the second name keeps the original; and nothing else is left in the
 // directory.
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli_support.h"
@@ -30,7 +32,7 @@ constexpr const char *LANGUAGES[] = {"ru", "cs", "auto", "zh", "sk", "uk", "pl",
 constexpr uint8_t LF = 0x08, BACKUP = 0x10, CLASSIC = 0x20, FORCE = 0x40, ANY_CONFIDENCE = 0x80;
 // The second header byte.
 constexpr uint8_t SECOND_NAME = 0x01, BREAK_LINKS = 0x02, OLDER_BACKUP = 0x04, NO_INTERPRETED = 0x08,
-                  LENIENT_END = 0x10, READ_LIMIT = 0x20;
+                  LENIENT_END = 0x10, READ_LIMIT = 0x20, DROP_BOM = 0x40;
 
 // The --read-limit that READ_LIMIT sets: a file longer than this is not
 // converted at all.
@@ -65,6 +67,7 @@ std::vector<std::string> arguments_for(const Case &c, const std::string &path) {
   if (c.has_more(NO_INTERPRETED)) arguments.emplace_back("--no-interpreted-surfaces");
   if (c.has_more(LENIENT_END)) arguments.emplace_back("--lenient-end");
   if (c.has_more(READ_LIMIT)) arguments.push_back("--read-limit=" + std::to_string(READ_LIMIT_BYTES));
+  if (c.has_more(DROP_BOM)) arguments.emplace_back("--drop-bom");
   arguments.push_back(path);
   return arguments;
 }
@@ -88,6 +91,19 @@ std::optional<Bytes> from_utf8(const Bytes &text, uint32_t flags) {
   Bytes converted(out, out + size);
   free(out);
   return converted;
+}
+
+std::string_view view_of(const Bytes &text) {
+  return {reinterpret_cast<const char *>(text.data()), text.size()};
+}
+
+bool starts_with_utf8_mark(const Bytes &text) { return view_of(text).substr(0, 3) == "\xEF\xBB\xBF"; }
+
+// The conversion's flags: LF line ends with --lf, and a UTF-8 mark kept
+// unless --drop-bom.
+uint32_t flags_for(const Case &c) {
+  const bool keep_mark = starts_with_utf8_mark(c.text) && !c.has_more(DROP_BOM);
+  return (c.has(LF) ? ZUVA_CONVERT_LF : 0) | (keep_mark ? ZUVA_CONVERT_KEEP_BOM : 0);
 }
 
 // Text that is UTF-8 already: well-formed (it converts to itself), not
@@ -118,15 +134,20 @@ Expected analysed(const Case &c) {
   ZuvaEncoding found{};
   const ZuvaConvertError error =
       zuva_analyse_and_convert_to_utf8(analyser, bytes_of(c.text), static_cast<uint32_t>(c.text.size()),
-                                       c.has(LF) ? ZUVA_CONVERT_LF : 0, &found, &out, &size, &offset);
-  if (error == ZUVA_CONVERT_ENOANSWER) return {zuva_cli::EXIT_SOME_UNRECOGNISED, c.text};
-  if (error != ZUVA_CONVERT_OK) return {zuva_cli::EXIT_TROUBLE, c.text};
-  Bytes converted(out, out + size);
+                                       flags_for(c), &found, &out, &size, &offset);
+  const Bytes converted(out, out + size);
   free(out);
+  if (error == ZUVA_CONVERT_ENOANSWER) return {zuva_cli::EXIT_SOME_UNRECOGNISED, c.text};
   ZuvaCandidate answer{};
-  require(zuva_get_candidates(analyser, &answer, 1) > 0, "an answer is the first candidate");
+  const bool answered = zuva_get_candidates(analyser, &answer, 1) > 0;
   const double limit = c.has(ANY_CONFIDENCE) ? 0.0 : zuva_cli::DEFAULT_MIN_CONFIDENCE;
-  if (!c.has(FORCE) && answer.confidence < limit) return {zuva_cli::EXIT_SOME_UNRECOGNISED, c.text};
+  const bool weak = !answered || answer.confidence < limit;
+  // Binary data, which no answer or only a weak one explains, stays as it
+  // is, forced or not.
+  if (weak && zuva_cli::is_binary(view_of(c.text))) return {zuva_cli::EXIT_SOME_UNRECOGNISED, c.text};
+  if (error != ZUVA_CONVERT_OK) return {zuva_cli::EXIT_TROUBLE, c.text};
+  require(answered, "an answer is the first candidate");
+  if (!c.has(FORCE) && weak) return {zuva_cli::EXIT_SOME_UNRECOGNISED, c.text};
   return {zuva_cli::EXIT_ALL_RECOGNISED, converted};
 }
 
@@ -134,10 +155,13 @@ Expected expected_for(const Case &c) {
   if (c.has_more(SECOND_NAME) && !c.has_more(BREAK_LINKS)) return {zuva_cli::EXIT_TROUBLE, c.text};
   if (c.has_more(READ_LIMIT) && c.text.size() > READ_LIMIT_BYTES) return {zuva_cli::EXIT_TROUBLE, c.text};
   if (!already_utf8(c.text)) return analysed(c);
-  if (!c.has(LF)) return {zuva_cli::EXIT_ALL_RECOGNISED, c.text};
-  const std::optional<Bytes> lf = from_utf8(c.text, ZUVA_CONVERT_LF | ZUVA_CONVERT_KEEP_BOM);
-  require(lf.has_value(), "UTF-8 converts with LF line ends");
-  return {zuva_cli::EXIT_ALL_RECOGNISED, *lf};
+  // UTF-8 changes only in its line ends with --lf and in its mark with
+  // --drop-bom.
+  const bool drops_mark = c.has_more(DROP_BOM) && starts_with_utf8_mark(c.text);
+  if (!c.has(LF) && !drops_mark) return {zuva_cli::EXIT_ALL_RECOGNISED, c.text};
+  const std::optional<Bytes> changed = from_utf8(c.text, flags_for(c));
+  require(changed.has_value(), "UTF-8 converts to UTF-8");
+  return {zuva_cli::EXIT_ALL_RECOGNISED, *changed};
 }
 
 Bytes text_of(const char *text) { return Bytes(text, text + strlen(text)); }

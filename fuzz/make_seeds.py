@@ -279,7 +279,8 @@ def cli_arguments_seeds():
 # is the file.
 CLI_LANGUAGES = ["ru", "cs", "auto", "zh", "sk", "uk", "pl", "__"]
 IN_PLACE_LF, IN_PLACE_BACKUP, IN_PLACE_CLASSIC, IN_PLACE_FORCE, IN_PLACE_ANY_CONFIDENCE = 0x08, 0x10, 0x20, 0x40, 0x80
-SECOND_NAME, BREAK_LINKS, OLDER_BACKUP, NO_INTERPRETED, LENIENT_END, READ_LIMIT = 0x01, 0x02, 0x04, 0x08, 0x10, 0x20
+SECOND_NAME, BREAK_LINKS, OLDER_BACKUP, NO_INTERPRETED, LENIENT_END, READ_LIMIT, DROP_BOM = (
+    0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40)
 
 # Japanese in Shift_JIS, which the library has neither the language nor
 # the charset of; and French in windows-1252, whose language it lacks.
@@ -318,6 +319,16 @@ def cli_in_place_seeds():
         "candidates-auto": in_place_seed("auto", b"@\x60end.\r\xf9", IN_PLACE_ANY_CONFIDENCE, NO_INTERPRETED),
         "utf8-beyond-read-limit": in_place_seed("ru", b"line one\r\n" * 10, IN_PLACE_LF, READ_LIMIT),
         "empty": in_place_seed("ru", b""),
+        # A UTF-8 mark stays unless dropped, also where the analysis
+        # converts (a NUL in the text); binary data stays, forced or not.
+        "utf8-mark-lf": in_place_seed("ru", b"\xef\xbb\xbf" + russian.encode("utf-8"), IN_PLACE_LF),
+        "utf8-mark-dropped": in_place_seed("ru", b"\xef\xbb\xbf" + russian.encode("utf-8"), 0, DROP_BOM),
+        "utf8-mark-nul": in_place_seed("cs", b"\xef\xbb\xbf" + text_of("cs", CONVERT_CHARS).encode("utf-8") + b"\0\n"),
+        "utf8-mark-nul-dropped": in_place_seed(
+            "cs", b"\xef\xbb\xbf" + text_of("cs", CONVERT_CHARS).encode("utf-8") + b"\0\n", 0, DROP_BOM),
+        "binary-forced": in_place_seed("ru", bytes(range(256)) * 2, IN_PLACE_FORCE),
+        "binary-strings": in_place_seed("ru", b"\x7fELF\2\1\1\0" + b"\0" * 24 + russian.encode("cp1251")[:200]
+                                        + b"\0\0\x01\x02", IN_PLACE_FORCE),
     }
 
 
