@@ -19,9 +19,10 @@
 #include <gtest/gtest.h>
 
 #include "core/zuva_private.h"
+#include "decode/quoted_printable.h"
 #include "encoders.h"
 #include "fixture_samples.h"
-#include "pipeline/guess.h"
+#include "recognise/noise.h"
 #include "sample_encoders.h"
 #include "sample_text.h"
 #include "statistics/statistics.h"

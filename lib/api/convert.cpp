@@ -9,9 +9,10 @@
 
 #include "api/convert.h"
 #include "catalogue/charsets.h"
+#include "core/bytes.h"
 #include "decode/convert_tables.h"
 #include "decode/convert_unicode.h"
-#include "pipeline/guess.h"
+#include "decode/quoted_printable.h"
 
 namespace {
 

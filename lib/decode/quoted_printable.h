@@ -1,15 +1,10 @@
-// The analysis pipeline's own steps (module guess), for its tests.
-#ifndef ZUVA_GUESS_H
-#define ZUVA_GUESS_H
+// The quoted-printable codec (module quoted_printable): the transfer
+// encoding of mail, which the analysis decodes before it reads a 7-bit
+// sample and the conversion before it converts one.
+#ifndef ZUVA_QUOTED_PRINTABLE_H
+#define ZUVA_QUOTED_PRINTABLE_H
 
 #include <cstdint>
-
-#include "statistics/statistics.h"
-
-// Blanks binary bytes and the noise around them, up to the next run of
-// five text bytes, in place; returns the number of bytes left blank and
-// adds to `changes` what that did to the counts.
-uint32_t blank_binary_noise(unsigned char *buffer, uint32_t size, CountChanges &changes);
 
 // Quoted-printable: "=" and two upper-case hexadecimal digits stand for a
 // byte; "=" at the end of a line, maybe with spaces and tabs between it
@@ -37,4 +32,4 @@ uint32_t decode_quoted_printable(const unsigned char *src, uint32_t size, unsign
 // The offset in a valid sample of what decodes to byte `decoded_offset`.
 uint32_t quoted_printable_source_offset(const unsigned char *src, uint32_t size, uint32_t decoded_offset);
 
-#endif  // ZUVA_GUESS_H
+#endif  // ZUVA_QUOTED_PRINTABLE_H

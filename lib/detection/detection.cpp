@@ -1,0 +1,341 @@
+// Detection without a language ("auto"): the sample goes to the analysis
+// of the language that its bytes point to, or of no language, and the
+// answer tells the language.
+
+#include "detection/detection.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "analysis/analysis.h"
+#include "catalogue/charsets.h"
+#include "core/zuva_private.h"
+#include "decode/quoted_printable.h"
+#include "models/langguess.h"
+#include "recognise/units.h"
+#include "registry/lang.h"
+#include "scan/utf8_survey.h"
+#include "statistics/statistics.h"
+
+namespace {
+
+ZuvaAnalyserState *analyser_of_language(const ZuvaAnalyserState *analyser, const ZuvaLanguageInfo *lang) {
+  for (uint32_t i = 0; i < analyser->nlanguages; i++)
+    if (analyser->languages[i]->lang == lang) return analyser->languages[i];
+  zuva_assert(lang == NULL);
+  return nullptr;
+}
+
+// The candidates of "auto" weigh the counts of a sample that a language
+// rated by its own procedure against the other languages; its analysis
+// may have rated the sample without counting it.  An answer of a
+// multibyte test needs no counts.
+void count_for_candidates(ZuvaAnalyserState *language, const unsigned char *buffer, uint32_t size) {
+  if (language->sample_counted || !rates_by_own_procedure(language->lang)) return;
+  const int32_t *charsets = language->charsets;
+  const int32_t *charsets_end = charsets + language->ncharsets;
+  const bool own_charset = std::find(charsets, charsets_end, language->result.charset) != charsets_end;
+  if (language->gerrno == ZUVA_EOK && !own_charset) return;
+  language->buffer = const_cast<unsigned char *>(buffer);
+  language->size = size;
+  count_characters(language);
+  release_sample(language);
+}
+
+// Analyses the sample as text of one language, with the options of the
+// "auto" analyser.  The sample is treated as constant, so that every
+// language that is tried sees it as the caller gave it.
+const ZuvaAnalyserState *analyse_as(const ZuvaAnalyserState *analyser, ZuvaAnalyserState *language,
+                                    const unsigned char *buffer, uint32_t size) {
+  language->options = analyser->options;
+  analyse_one_language(language, const_cast<unsigned char *>(buffer), size, 1);
+  count_for_candidates(language, buffer, size);
+  return language;
+}
+
+// Bytes from 0x80 up and no binary byte: text in an 8-bit charset or in
+// UTF-8.
+bool is_eight_bit_text(const uint32_t *counts) {
+  bool eight_bit = false;
+  for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++) {
+    if (counts[b] == 0) continue;
+    if (zuva_isbinary(static_cast<unsigned char>(b))) return false;
+    eight_bit = eight_bit || b >= FIRST_NON_ASCII_BYTE;
+  }
+  return eight_bit;
+}
+
+bool has_eight_bit_bytes(const uint32_t *counts) {
+  for (unsigned b = FIRST_NON_ASCII_BYTE; b < NUMBER_OF_BYTE_VALUES; b++)
+    if (counts[b] != 0) return true;
+  return false;
+}
+
+// UTF-7 that the tests of no language took for plain text.
+bool may_be_utf7(const ZuvaAnalyserState *analysed) {
+  return analysed->result.charset == CS_ASCII && analysed->counts[static_cast<unsigned char>('+')] != 0;
+}
+
+// HZ text is plain 7-bit text to a language without the HZ charset: its
+// "~{" shifts are tried as Chinese.
+bool may_be_hz(const ZuvaAnalyserState *analysed) {
+  return analysed->result.charset == CS_ASCII && analysed->counts[static_cast<unsigned char>('~')] != 0;
+}
+
+struct Detection {
+  const ZuvaAnalyserState *answering;
+  const char *language;
+  EightBitLayout layout{};
+};
+
+Detection with_layout(Detection detection, const EightBitLayout &layout) {
+  detection.layout = layout;
+  return detection;
+}
+
+bool is_charset_of(const ZuvaAnalyserState *analysed, int32_t charset) {
+  const int32_t *begin = analysed->charsets;
+  const int32_t *end = begin + analysed->ncharsets;
+  return analysed->ncharsets > 0 && std::find(begin, end, charset) != end;
+}
+
+// What an answer says of the language: the analysed one for a charset of
+// its own (or another 8-bit charset that it reads), none for plain ASCII
+// or a failure, and "__" for the multibyte encodings, which every
+// language writes alike.
+Detection detection_of(const ZuvaAnalyserState *answering) {
+  if (answering->gerrno != ZUVA_EOK || answering->result.charset == CS_ASCII) return {answering, nullptr};
+  const int32_t charset = answering->result.charset;
+  if (is_charset_of(answering, charset) || zuva_charset_has_ucs2_map(charset) != 0)
+    return {answering, answering->lang->name};
+  return {answering, registered_languages().back()->name};
+}
+
+bool is_unit_answer(const ZuvaAnalyserState *analysed) {
+  const ZuvaCharsetFlags units = ZUVA_CHARSET_16BIT | ZUVA_CHARSET_32BIT;
+  return analysed->gerrno == ZUVA_EOK && (zuva_charset_properties(analysed->result.charset) & units) != 0;
+}
+
+// How many of the likeliest languages a sample of 16- or 32-bit units is
+// tried as: the letters of its language rank it first as a rule, and each
+// try is a whole analysis.
+constexpr uint32_t UNIT_LANGUAGE_TRIES = 2;
+// Text in 16- or 32-bit units of the alphabetic languages has a high byte
+// of 0x00 (ASCII, Latin-1), 0x01 (Latin Extended-A) or 0x04 (Cyrillic) in
+// every unit: half its bytes or more, and at least this share.
+constexpr uint32_t HIGH_BYTE_SHARE_DIVISOR = 4;
+constexpr unsigned char LATIN_EXTENDED_HIGH_BYTE = 0x01;
+constexpr unsigned char CYRILLIC_HIGH_BYTE = 0x04;
+
+bool may_be_units(const uint32_t *counts, uint32_t size) {
+  const uint64_t high_bytes =
+      static_cast<uint64_t>(counts[0]) + counts[LATIN_EXTENDED_HIGH_BYTE] + counts[CYRILLIC_HIGH_BYTE];
+  return high_bytes * HIGH_BYTE_SHARE_DIVISOR >= size;
+}
+
+const ZuvaAnalyserState *analyse_as_units_of(const ZuvaAnalyserState *analyser, const ZuvaLanguageInfo *lang,
+                                             const unsigned char *buffer, uint32_t size) {
+  const ZuvaAnalyserState *analysed =
+      analyse_as(analyser, analyser_of_language(analyser, lang), buffer, size);
+  return is_unit_answer(analysed) ? analysed : nullptr;
+}
+
+// A sample with binary bytes, read as UTF-16 or UTF-32 text of the
+// languages whose letters its units hold (the analysis may look for them
+// in the units); null when none reads it so.
+const ZuvaAnalyserState *analyse_as_units(const ZuvaAnalyserState *analyser, const ParityCounts &parity,
+                                          const unsigned char *buffer, uint32_t size) {
+  // Chinese first where the high bytes are of its script; a table of box
+  // drawing in Latin text has such high bytes too.
+  if (guess_unit_script(parity) == UnitScript::CHINESE) {
+    if (const ZuvaAnalyserState *chinese = analyse_as_units_of(analyser, &ZUVA_LANGUAGE_ZH, buffer, size))
+      return chinese;
+  }
+  const LanguageRanking ranking = rank_languages_of_units(buffer, size, parity);
+  for (uint32_t i = 0; i < UNIT_LANGUAGE_TRIES; i++) {
+    const ZuvaLanguageInfo *lang = language_models()[ranking[i]].lang;
+    if (const ZuvaAnalyserState *analysed = analyse_as_units_of(analyser, lang, buffer, size))
+      return analysed;
+  }
+  return nullptr;
+}
+
+// Whether the classic tests of 16- and 32-bit units recognise the sample
+// without a count, tried with the analyser of no language.  They read no
+// table of a language, so that the analysis of every language would
+// answer the sample as they do.
+bool units_recognised_uncounted(const ZuvaAnalyserState *analyser, const unsigned char *buffer,
+                                uint32_t size) {
+  ZuvaAnalyserState *probe = analyser->languages[analyser->nlanguages - 1];
+  probe->options = analyser->options;
+  probe->options.const_buffer = 1;
+  probe->buffer = const_cast<unsigned char *>(buffer);
+  probe->size = size;
+  probe->buffer2 = nullptr;
+  probe->size2 = 0;
+  probe->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
+  const UnitsOutcome outcome = recognise_uncounted_units(probe, fastest_loop());
+  release_sample(probe);
+  return outcome == UnitsOutcome::RECOGNISED;
+}
+
+// Text in 16- or 32-bit units is recognised before the sample is counted,
+// as UTF-8 is: the whole count would cost more than the analysis.  Once
+// the tests of the units recognise it, what is left to decide is the
+// language, which the counts by parity of its first UNIT_RANKING_BYTES
+// tell; a sample no longer than that is routed exactly as by its whole
+// counts.  Null where the tests do not recognise the sample, or where its
+// start has too few high bytes of letters' units: it is counted then, and
+// goes to the 8-bit text or to the analysis of no language.
+const ZuvaAnalyserState *detect_uncounted_units(const ZuvaAnalyserState *analyser,
+                                                const unsigned char *buffer, uint32_t size) {
+  const ZuvaAnalyserOptions &options = analyser->options;
+  if (options.multibyte == 0 || options.refined != 0) return nullptr;
+  if (!units_recognised_uncounted(analyser, buffer, size)) return nullptr;
+  const uint32_t start = std::min(size, UNIT_RANKING_BYTES);
+  ParityCounts parity;
+  count_by_parity(buffer, start, parity);
+  std::array<uint32_t, NUMBER_OF_BYTE_VALUES> counts;
+  for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++) counts[b] = parity[0][b] + parity[1][b];
+  if (!may_be_units(counts.data(), start)) return nullptr;
+  return analyse_as_units(analyser, parity, buffer, size);
+}
+
+bool is_utf7_answer(const ZuvaAnalyserState *analysed) {
+  return analysed->gerrno == ZUVA_EOK && analysed->result.charset == CS_UTF7;
+}
+
+// A 7-bit sample that reads as plain ASCII to an analyser of no language
+// but whose "+" shifts hold letters: UTF-7 of the languages whose letters
+// they are, which the analysis may look for in the shifts; null when none
+// reads it so.
+const ZuvaAnalyserState *analyse_as_utf7(const ZuvaAnalyserState *analyser, const unsigned char *buffer,
+                                         uint32_t size) {
+  const Utf7Letters letters = rank_languages_of_utf7(buffer, size);
+  if (!letters.any) return nullptr;
+  for (uint32_t i = 0; i < UNIT_LANGUAGE_TRIES; i++) {
+    const ZuvaLanguageInfo *lang =
+        letters.chinese ? &ZUVA_LANGUAGE_ZH : language_models()[letters.ranking[i]].lang;
+    const ZuvaAnalyserState *analysed =
+        analyse_as(analyser, analyser_of_language(analyser, lang), buffer, size);
+    if (is_utf7_answer(analysed)) return analysed;
+    if (letters.chinese) break;
+  }
+  return nullptr;
+}
+
+// The layout of the 8-bit bytes of a sample as an analysis that failed
+// for want of 8-bit charsets read it: decoded, if it was quoted-printable.
+EightBitLayout layout_as_analysed(const ZuvaAnalyserState *analysed, const unsigned char *buffer,
+                                  uint32_t size) {
+  if ((analysed->closest_surface & ZUVA_SURFACE_QP) == 0) return survey_eight_bit_layout(buffer, size);
+  unsigned char *decoded = static_cast<unsigned char *>(zuva_malloc(size));
+  const uint32_t decoded_size = decode_quoted_printable(buffer, size, decoded);
+  const EightBitLayout layout = survey_eight_bit_layout(decoded, decoded_size);
+  free(decoded);
+  return layout;
+}
+
+// 8-bit text (which UTF-8 is too) in the language where its bytes and
+// their layout are likeliest, whose analysis tries the multibyte
+// encodings first.
+// The sample analysed as text of the likeliest language of `ranking`, or
+// of the next one if the likeliest reads it as no text of its own.
+const ZuvaAnalyserState *analyse_as_likeliest(const ZuvaAnalyserState *analyser,
+                                              const LanguageRanking &ranking, const unsigned char *buffer,
+                                              uint32_t size) {
+  const ZuvaAnalyserState *analysed =
+      analyse_as(analyser, analyser_of_language(analyser, language_models()[ranking[0]].lang), buffer, size);
+  if (analysed->gerrno == ZUVA_EOK) return analysed;
+  const ZuvaAnalyserState *next =
+      analyse_as(analyser, analyser_of_language(analyser, language_models()[ranking[1]].lang), buffer, size);
+  return next->gerrno == ZUVA_EOK ? next : analysed;
+}
+
+Detection detect_eight_bit(const ZuvaAnalyserState *analyser, const uint32_t *counts,
+                           const unsigned char *buffer, uint32_t size) {
+  const EightBitLayout layout = survey_eight_bit_layout(buffer, size);
+  const ZuvaAnalyserState *analysed =
+      analyse_as_likeliest(analyser, rank_languages(counts, layout), buffer, size);
+  // Chinese in 16-bit units has a zero byte only where a unit is ASCII,
+  // and its 8-bit bytes beside the high bytes of ideographs, which are
+  // ASCII letters, pass for Latin text; its control bytes tell it.
+  if (analysed->gerrno != ZUVA_EOK && !is_eight_bit_text(counts)) {
+    if (const ZuvaAnalyserState *chinese = analyse_as_units_of(analyser, &ZUVA_LANGUAGE_ZH, buffer, size))
+      return detection_of(chinese);
+  }
+  return with_layout(detection_of(analysed), layout);
+}
+
+// 8-bit text as above; 7-bit and binary samples first as an analyser of
+// no language sees them.
+Detection detect(const ZuvaAnalyserState *analyser, const unsigned char *buffer, uint32_t size) {
+  // UTF-8 reads alike in every language and is recognised without a count:
+  // a sample that is UTF-8 throughout goes to the analysis of no language
+  // before it is counted for the languages.
+  const Utf8Survey utf8 = survey_utf8(buffer, buffer + size, fastest_loop());
+  if (utf8.clean && utf8.leads > 0) {
+    const ZuvaAnalyserState *multibyte_only =
+        analyse_as(analyser, analyser->languages[analyser->nlanguages - 1], buffer, size);
+    if (multibyte_only->gerrno == ZUVA_EOK && multibyte_only->result.charset == CS_UTF8)
+      return detection_of(multibyte_only);
+  }
+  if (const ZuvaAnalyserState *units = detect_uncounted_units(analyser, buffer, size))
+    return detection_of(units);
+  // Counted by parity, for the units of UTF-16 and UTF-32; summed, the
+  // sample's byte counts.
+  ParityCounts parity;
+  count_by_parity(buffer, size, parity);
+  std::array<uint32_t, NUMBER_OF_BYTE_VALUES> counts;
+  for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++) counts[b] = parity[0][b] + parity[1][b];
+  // 8-bit text with a few binary bytes too: the language's analysis
+  // blanks them.
+  const bool units = may_be_units(counts.data(), size);
+  if (is_eight_bit_text(counts.data()) || (has_eight_bit_bytes(counts.data()) && !units))
+    return detect_eight_bit(analyser, counts.data(), buffer, size);
+  if (units) {
+    if (const ZuvaAnalyserState *analysed = analyse_as_units(analyser, parity, buffer, size))
+      return detection_of(analysed);
+  }
+  const ZuvaAnalyserState *multibyte_only =
+      analyse_as(analyser, analyser->languages[analyser->nlanguages - 1], buffer, size);
+  if (may_be_hz(multibyte_only)) {
+    const ZuvaAnalyserState *chinese =
+        analyse_as(analyser, analyser_of_language(analyser, &ZUVA_LANGUAGE_ZH), buffer, size);
+    if (chinese->gerrno == ZUVA_EOK && chinese->result.charset != CS_ASCII) return detection_of(chinese);
+  }
+  if (may_be_utf7(multibyte_only)) {
+    if (const ZuvaAnalyserState *analysed = analyse_as_utf7(analyser, buffer, size))
+      return detection_of(analysed);
+  }
+  if (multibyte_only->gerrno != ZUVA_ENOCS8) return detection_of(multibyte_only);
+
+  // A sample whose 8-bit bytes showed once the binary ones were blanked,
+  // or once quoted-printable was decoded.
+  const EightBitLayout layout = layout_as_analysed(multibyte_only, buffer, size);
+  const LanguageRanking ranking = rank_languages(multibyte_only->counts, layout);
+  return with_layout(detection_of(analyse_as_likeliest(analyser, ranking, buffer, size)), layout);
+}
+
+}  // namespace
+
+ZuvaEncoding analyse_without_language(ZuvaAnalyserState *analyser, const unsigned char *buffer,
+                                      uint32_t size) {
+  analyser->answering = nullptr;
+  analyser->detected_language = nullptr;
+  analyser->eight_bit_layout = EightBitLayout{};
+  analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
+  if (size == 0) {
+    analyser->gerrno = ZUVA_EEMPTY;
+    return record_analysis(analyser);
+  }
+  zuva_assert(buffer != NULL);
+  const Detection detection = detect(analyser, buffer, size);
+  analyser->answering = detection.answering;
+  analyser->detected_language = detection.language;
+  analyser->eight_bit_layout = detection.layout;
+  analyser->gerrno = detection.answering->gerrno;
+  analyser->result = detection.answering->result;
+  return record_analysis(analyser);
+}

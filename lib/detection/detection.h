@@ -1,0 +1,17 @@
+// Detection without a language, the analysis of an "auto" analyser
+// (module detection).
+#ifndef ZUVA_DETECTION_H
+#define ZUVA_DETECTION_H
+
+#include <cstdint>
+
+#include "core/zuva_private.h"
+
+// Analyses the sample with the analysers of the languages that its bytes
+// point to; the answer, the language decided on and the analysis that
+// gave the answer are left in the "auto" analyser.  The caller's buffer
+// is never written.
+ZuvaEncoding analyse_without_language(ZuvaAnalyserState *analyser, const unsigned char *buffer,
+                                      uint32_t size);
+
+#endif  // ZUVA_DETECTION_H
