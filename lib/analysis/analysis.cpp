@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <span>
 
 #include "catalogue/charsets.h"
 #include "core/zuva_private.h"
@@ -21,10 +22,12 @@
 #include "recognise/utf7_refined.h"
 #include "recognise/utf8_strict.h"
 #include "recognise/utf8_tolerant.h"
+#include "sample/sample.h"
 #include "scan/byte_classes.h"
 #include "statistics/statistics.h"
 
 namespace {
+
 bool is_seven_bit(const ZuvaAnalyserState *analyser) { return analyser->bin == 0 && analyser->up == 0; }
 
 // Runs the tests of a null-terminated list until one recognises the sample.
@@ -138,75 +141,24 @@ ZuvaErrno rate_charsets(ZuvaAnalyserState *analyser) {
   return choose_winner(analyser);
 }
 
-// The 8-bit stage: filters, line ends, the tolerant UTF-8 test, then the
-// language's own charsets.
-ZuvaErrno analyse_eight_bit(ZuvaAnalyserState *analyser) {
-  const ZuvaAnalyserOptions &options = analyser->options;
-  // The filters write the sample only where they blank bytes, first taking
-  // a private copy where the caller's buffer must stay as it is: most
-  // samples hold nothing to blank, and need no copy.
-  CountChanges changes{};
-  uint32_t removed = 0;
-  if (options.filtering != 0) {
-    if (analyser->bin > 0) {
-      forget_pair_counts(analyser);
-      removed = blank_binary_noise(writable_sample(analyser), analyser->size, changes);
-    }
-    if (removed > 0) analyser->result.surface |= ZUVA_SURFACE_EOL_BIN;
-    removed +=
-        filter_boxdraw_counted(analyser, NOISE_BLANK, SampleWrites::COPY_ON_WRITE, fastest_loop(), changes);
-  }
-  if (too_little_left(analyser->size, removed)) return ZUVA_EFILTERED;
+// What the analysis of one language works with: the analyser, whose
+// buffer holds the sample's bytes until a step changes them, and the
+// sample with its surveys and counts of those bytes.
+struct Analysis {
+  ZuvaAnalyserState *analyser;
+  ZuvaSample &sample;
+  // What the tests of 16- and 32-bit units did before the count.
+  UnitsOutcome units = UnitsOutcome::NOT_TRIED;
+};
 
-  // The counts from before the filters decide the line ends.
-  analyser->result.surface |= zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts);
-  if (removed > 0) {
-    apply_count_changes(analyser, changes);
-    if (analyser->up == 0) {
-      analyser->result.charset = CS_ASCII;
-      analyser->result.surface |= ZUVA_SURFACE_EOL_BIN;
-      return ZUVA_EOK;
-    }
-  }
-  if (analyser->up > 0 && run_tests(analyser, ZUVA_MULTIBYTE_TESTS_8BIT_TOLERANT)) return ZUVA_EOK;
-  if (analyser->ncharsets == 0) return ZUVA_ENOCS8;
-  if (options.refined != 0 && analyser->lang->weights != nullptr) return refine_choose_charset(analyser);
-  if (analyser->lang->significant != nullptr && significant_characters(analyser) < options.significant)
-    return ZUVA_ESIGNIF;
-  if (zuva_pair_analyse(analyser) != 0) return ZUVA_EOK;
-  return rate_charsets(analyser);
-}
+// A step decides the analysis, with the error code of a failure, or leaves
+// it to the next step (nullopt).
+using Decision = std::optional<ZuvaErrno>;
+using Step = Decision (*)(Analysis &);
 
-ZuvaErrno analyse_counted(ZuvaAnalyserState *analyser, bool units_tried) {
-  const bool refined = analyser->options.refined != 0;
-  const bool multibyte = analyser->options.multibyte != 0;
-  const bool interpreted = analyser->options.interpreted_surfaces != 0;
-  if (refined && multibyte && !is_seven_bit(analyser) && refine_unicode_units(analyser)) return ZUVA_EOK;
-  if (is_seven_bit(analyser)) {
-    // A decoded quoted-printable sample is classified anew, without the
-    // seven-bit tests.  The refined decisions decode first: 8-bit text sent
-    // quoted-printable keeps the backslashes, tildes and plus signs among
-    // its bytes, which the seven-bit tests would take for TeX, HZ or UTF-7.
-    const bool decoded_first = refined && interpreted && try_quoted_printable(analyser);
-    if (!decoded_first) {
-      if (run_tests(analyser, ZUVA_MULTIBYTE_TESTS_ASCII)) return ZUVA_EOK;
-      if (refined && multibyte && refine_utf7(analyser)) return ZUVA_EOK;
-      if (!refined && interpreted) try_quoted_printable(analyser);
-    }
-    if (is_seven_bit(analyser)) {
-      analyser->result.charset = CS_ASCII;
-      analyser->result.surface |= zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts);
-      return ZUVA_EOK;
-    }
-  }
-  if (analyser->bin > 0) {
-    if (!units_tried && run_tests(analyser, ZUVA_MULTIBYTE_TESTS_BINARY)) return ZUVA_EOK;
-    if (analyser->options.interpreted_surfaces == 0) return ZUVA_EGARBAGE;
-  } else if (run_tests(analyser, ZUVA_MULTIBYTE_TESTS_8BIT)) {
-    return ZUVA_EOK;
-  }
-  return analyse_eight_bit(analyser);
-}
+bool multibyte_tests(const Analysis &analysis) { return analysis.analyser->options.multibyte != 0; }
+
+Decision recognised(bool recognised) { return recognised ? Decision{ZUVA_EOK} : std::nullopt; }
 
 // The 8-bit stage of a sample without binary bytes in a language that rates
 // its charsets by its own procedure, from the survey of its byte classes
@@ -234,13 +186,46 @@ ZuvaErrno analyse_uncounted_eight_bit(ZuvaAnalyserState *analyser, const ByteCla
   return rate_charsets(analyser);
 }
 
+// ---- before the count ----
+//
+// UTF-8 is recognised before the count when it can be: the strict test
+// needs only a few of the counts, which one pass finds with the structure,
+// and the whole histogram would cost more than that pass.  So are 16- and
+// 32-bit units, and the 8-bit text of a language that rates its charsets
+// from the pairs of the sample, whose steps need only a few counts too.
+
+Decision uncounted_utf8(Analysis &analysis) {
+  if (!multibyte_tests(analysis)) return std::nullopt;
+  return recognised(recognise_uncounted_utf8(analysis.analyser, fastest_loop()) != 0);
+}
+
+Decision uncounted_units(Analysis &analysis) {
+  if (!multibyte_tests(analysis)) return std::nullopt;
+  analysis.units = recognise_uncounted_units(analysis.analyser, fastest_loop());
+  return recognised(analysis.units == UnitsOutcome::RECOGNISED);
+}
+
+// The tests of units look at a sample with binary bytes, and have not
+// seen one here: the survey of the 8-bit text may find none either.
+Decision uncounted_own_rating(Analysis &analysis) {
+  ZuvaAnalyserState *analyser = analysis.analyser;
+  if (!multibyte_tests(analysis) || analysis.units != UnitsOutcome::NOT_TRIED || analyser->ncharsets == 0 ||
+      !rates_by_own_procedure(analyser->lang))
+    return std::nullopt;
+  const ByteClassSurvey &survey = sample_eight_bit_text_survey(analysis.sample);
+  if (survey.binary || survey.eight_bit == 0) return std::nullopt;
+  return analyse_uncounted_eight_bit(analyser, survey);
+}
+
 // The refined decisions look for 16- and 32-bit units in a sample with
 // 8-bit bytes before anything else.  Where it reads as none, they decide
 // as the classic ones on the roads that need no count: UTF-8, and the
 // 8-bit text of a language that rates its charsets by its own procedure
-// (such a language has no refined data).  Null where no road decides, or
-// the sample reads as units: it is counted and analysed from the start.
-std::optional<ZuvaErrno> analyse_refined_uncounted(ZuvaAnalyserState *analyser) {
+// (such a language has no refined data).  Where no road decides, or the
+// sample reads as units, it is counted and analysed from the start.
+Decision refined_uncounted(Analysis &analysis) {
+  if (!multibyte_tests(analysis)) return std::nullopt;
+  ZuvaAnalyserState *analyser = analysis.analyser;
   const ZuvaEncoding before = analyser->result;
   if (recognise_uncounted_utf8(analyser, fastest_loop()) != 0) {
     // A clean UTF-8 survey saw no binary byte, and so no zero byte.
@@ -249,8 +234,7 @@ std::optional<ZuvaErrno> analyse_refined_uncounted(ZuvaAnalyserState *analyser) 
     return std::nullopt;
   }
   if (analyser->ncharsets == 0 || !rates_by_own_procedure(analyser->lang)) return std::nullopt;
-  const ByteClassSurvey survey = survey_byte_classes(analyser->buffer, analyser->buffer + analyser->size,
-                                                     EIGHT_BIT_TEXT_CLASSES, fastest_loop());
+  const ByteClassSurvey &survey = sample_eight_bit_text_survey(analysis.sample);
   if (survey.binary != 0 || survey.eight_bit == 0 || refine_reads_as_units(analyser, false))
     return std::nullopt;
   return analyse_uncounted_eight_bit(analyser, survey);
@@ -265,42 +249,156 @@ bool counts_by_pairs(const ZuvaAnalyserState *analyser) {
          analyser->size >= PAIR_COUNTED_SAMPLE;
 }
 
-// UTF-8 is recognised before the count when it can be: the strict test
-// needs only a few of the counts, which one pass finds with the structure,
-// and the whole histogram would cost more than that pass.  So are 16- and
-// 32-bit units, and the 8-bit text of a language that rates its charsets
-// from the pairs of the sample, whose steps need only a few counts too.
-// The refined decisions look for 16- and 32-bit units before any of these.
-ZuvaErrno analyse_sample(ZuvaAnalyserState *analyser) {
-  const ZuvaAnalyserOptions &options = analyser->options;
-  if (options.multibyte != 0 && options.refined != 0) {
-    if (const std::optional<ZuvaErrno> decided = analyse_refined_uncounted(analyser)) return *decided;
-  }
-  const bool uncounted = options.multibyte != 0 && options.refined == 0;
-  if (uncounted && recognise_uncounted_utf8(analyser, fastest_loop()) != 0) return ZUVA_EOK;
-  const UnitsOutcome units =
-      uncounted ? recognise_uncounted_units(analyser, fastest_loop()) : UnitsOutcome::NOT_TRIED;
-  if (units == UnitsOutcome::RECOGNISED) return ZUVA_EOK;
-  if (uncounted && units == UnitsOutcome::NOT_TRIED && analyser->ncharsets > 0 &&
-      rates_by_own_procedure(analyser->lang)) {
-    const ByteClassSurvey survey = survey_byte_classes(analyser->buffer, analyser->buffer + analyser->size,
-                                                       EIGHT_BIT_TEXT_CLASSES, fastest_loop());
-    if (!survey.binary && survey.eight_bit > 0) return analyse_uncounted_eight_bit(analyser, survey);
-  }
-  if (counts_by_pairs(analyser))
-    count_characters_by_pairs(analyser, fastest_loop());
-  else
-    count_characters(analyser);
-  return analyse_counted(analyser, units == UnitsOutcome::TRIED);
+Decision count(Analysis &analysis) {
+  count_sample(analysis.analyser, analysis.sample, counts_by_pairs(analysis.analyser));
+  return std::nullopt;
 }
 
-ZuvaEncoding analyse(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_t size) {
-  analyser->gerrno = ZUVA_EOK;
+// ---- after the count ----
+
+Decision refined_units(Analysis &analysis) {
+  ZuvaAnalyserState *analyser = analysis.analyser;
+  if (!multibyte_tests(analysis) || is_seven_bit(analyser)) return std::nullopt;
+  return recognised(refine_unicode_units(analyser));
+}
+
+// A seven-bit sample that no test took for a multibyte encoding, and that
+// quoted-printable decoding left seven-bit, is plain ASCII.
+Decision plain_ascii(ZuvaAnalyserState *analyser) {
+  if (!is_seven_bit(analyser)) return std::nullopt;
+  analyser->result.charset = CS_ASCII;
+  analyser->result.surface |= zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts);
+  return ZUVA_EOK;
+}
+
+// A decoded quoted-printable sample is classified anew, without the
+// seven-bit tests.
+Decision seven_bit(Analysis &analysis) {
+  ZuvaAnalyserState *analyser = analysis.analyser;
+  if (!is_seven_bit(analyser)) return std::nullopt;
+  if (run_tests(analyser, ZUVA_MULTIBYTE_TESTS_ASCII)) return ZUVA_EOK;
+  if (analyser->options.interpreted_surfaces != 0) try_quoted_printable(analyser);
+  return plain_ascii(analyser);
+}
+
+// The refined decisions decode first: 8-bit text sent quoted-printable
+// keeps the backslashes, tildes and plus signs among its bytes, which the
+// seven-bit tests would take for TeX, HZ or UTF-7.
+Decision refined_seven_bit(Analysis &analysis) {
+  ZuvaAnalyserState *analyser = analysis.analyser;
+  if (!is_seven_bit(analyser)) return std::nullopt;
+  const bool decoded = analyser->options.interpreted_surfaces != 0 && try_quoted_printable(analyser);
+  if (!decoded) {
+    if (run_tests(analyser, ZUVA_MULTIBYTE_TESTS_ASCII)) return ZUVA_EOK;
+    if (multibyte_tests(analysis) && refine_utf7(analyser)) return ZUVA_EOK;
+  }
+  return plain_ascii(analyser);
+}
+
+// The multibyte tests of a sample with binary bytes, unless the tests of
+// units turned it away before the count, or of 8-bit text.
+Decision counted_multibyte(Analysis &analysis) {
+  ZuvaAnalyserState *analyser = analysis.analyser;
+  if (analyser->bin == 0) return recognised(run_tests(analyser, ZUVA_MULTIBYTE_TESTS_8BIT));
+  if (analysis.units != UnitsOutcome::TRIED && run_tests(analyser, ZUVA_MULTIBYTE_TESTS_BINARY))
+    return ZUVA_EOK;
+  if (analyser->options.interpreted_surfaces == 0) return ZUVA_EGARBAGE;
+  return std::nullopt;
+}
+
+// The 8-bit stage begins with the filters.  They write the sample only
+// where they blank bytes, first taking a private copy where the caller's
+// buffer must stay as it is: most samples hold nothing to blank, and need
+// no copy.  The counts from before the filters decide the line ends.
+Decision filters(Analysis &analysis) {
+  ZuvaAnalyserState *analyser = analysis.analyser;
+  CountChanges changes{};
+  uint32_t removed = 0;
+  if (analyser->options.filtering != 0) {
+    if (analyser->bin > 0) {
+      forget_pair_counts(analyser);
+      removed = blank_binary_noise(writable_sample(analyser), analyser->size, changes);
+    }
+    if (removed > 0) analyser->result.surface |= ZUVA_SURFACE_EOL_BIN;
+    removed +=
+        filter_boxdraw_counted(analyser, NOISE_BLANK, SampleWrites::COPY_ON_WRITE, fastest_loop(), changes);
+  }
+  if (removed > 0) pair_counts_changing(analysis.sample, analyser);
+  if (too_little_left(analyser->size, removed)) return ZUVA_EFILTERED;
+
+  analyser->result.surface |= zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts);
+  if (removed == 0) return std::nullopt;
+  apply_count_changes(analyser, changes);
+  if (analyser->up > 0) return std::nullopt;
+  analyser->result.charset = CS_ASCII;
+  analyser->result.surface |= ZUVA_SURFACE_EOL_BIN;
+  return ZUVA_EOK;
+}
+
+Decision tolerant_utf8(Analysis &analysis) {
+  ZuvaAnalyserState *analyser = analysis.analyser;
+  return recognised(analyser->up > 0 && run_tests(analyser, ZUVA_MULTIBYTE_TESTS_8BIT_TOLERANT));
+}
+
+Decision no_charsets(Analysis &analysis) {
+  if (analysis.analyser->ncharsets == 0) return ZUVA_ENOCS8;
+  return std::nullopt;
+}
+
+// A language without weight tables has no refined data, and is rated as
+// the classic decisions rate it.
+Decision refined_choice(Analysis &analysis) {
+  ZuvaAnalyserState *analyser = analysis.analyser;
+  if (analyser->lang->weights == nullptr) return std::nullopt;
+  return refine_choose_charset(analyser);
+}
+
+Decision significance(Analysis &analysis) {
+  const ZuvaAnalyserState *analyser = analysis.analyser;
+  if (analyser->lang->significant != nullptr &&
+      significant_characters(analyser) < analyser->options.significant)
+    return ZUVA_ESIGNIF;
+  return std::nullopt;
+}
+
+Decision pair_analysis(Analysis &analysis) { return recognised(zuva_pair_analyse(analysis.analyser) != 0); }
+
+Decision rating(Analysis &analysis) { return rate_charsets(analysis.analyser); }
+
+// The decisions, step by step: each table ends in the rating of the
+// language's charsets, which always decides.
+constexpr Step CLASSIC_STEPS[] = {
+    uncounted_utf8, uncounted_units, uncounted_own_rating, count,        seven_bit,     counted_multibyte,
+    filters,        tolerant_utf8,   no_charsets,          significance, pair_analysis, rating,
+};
+constexpr Step REFINED_STEPS[] = {
+    refined_uncounted, count,       refined_units,  refined_seven_bit, counted_multibyte, filters,
+    tolerant_utf8,     no_charsets, refined_choice, significance,      pair_analysis,     rating,
+};
+
+ZuvaErrno decide(Analysis &analysis) {
+  const std::span<const Step> steps =
+      analysis.analyser->options.refined != 0 ? std::span<const Step>(REFINED_STEPS) : CLASSIC_STEPS;
+  Decision decided;
+  for (const Step step : steps)
+    if ((decided = step(analysis))) break;
+  zuva_assert(decided.has_value());
+  return *decided;
+}
+
+// The analyser holds the sample's bytes, for the steps to read and change.
+void begin_analysis(ZuvaAnalyserState *analyser, const ZuvaSample &sample) {
   analyser->buffer2 = nullptr;
   analyser->size2 = 0;
-  analyser->buffer = buffer;
-  analyser->size = size;
-  const ZuvaErrno outcome = analyse_sample(analyser);
+  analyser->buffer = const_cast<unsigned char *>(sample.bytes);
+  analyser->size = sample.size;
+}
+
+void analyse(ZuvaAnalyserState *analyser, ZuvaSample &sample) {
+  analyser->gerrno = ZUVA_EOK;
+  begin_analysis(analyser, sample);
+  Analysis analysis{analyser, sample};
+  const ZuvaErrno outcome = decide(analysis);
 
   release_sample(analyser);
   analyser->gerrno = outcome;
@@ -308,7 +406,6 @@ ZuvaEncoding analyse(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_
     analyser->closest_surface = analyser->result.surface;
     analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
   }
-  return analyser->result;
 }
 
 }  // namespace
@@ -320,14 +417,24 @@ ZuvaEncoding record_analysis(ZuvaAnalyserState *analyser) {
   return analyser->result;
 }
 
-ZuvaEncoding analyse_one_language(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_t size,
-                                  int32_t const_buffer) {
+ZuvaEncoding analyse_one_language(ZuvaAnalyserState *analyser, ZuvaSample &sample, int32_t const_buffer) {
   analyser->options.const_buffer = const_buffer;
   analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
-  if (size == 0) {
+  if (sample.size == 0) {
     analyser->gerrno = ZUVA_EEMPTY;
   } else {
-    analyse(analyser, buffer, size);
+    analyse(analyser, sample);
   }
   return record_analysis(analyser);
+}
+
+bool units_recognised_uncounted(ZuvaAnalyserState *analyser, ZuvaSample &sample,
+                                const ZuvaAnalyserOptions &options) {
+  analyser->options = options;
+  analyser->options.const_buffer = 1;
+  begin_analysis(analyser, sample);
+  analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
+  const UnitsOutcome outcome = recognise_uncounted_units(analyser, fastest_loop());
+  release_sample(analyser);
+  return outcome == UnitsOutcome::RECOGNISED;
 }

@@ -5,13 +5,21 @@
 #include <cstdint>
 
 #include "core/zuva_private.h"
+#include "sample/sample.h"
 
-// Analyses `size` bytes at `buffer` as text of the analyser's language,
-// with its options; `const_buffer` tells whether the caller's buffer must
-// stay as it is.  The answer is also left in the analyser, with the error
-// code of a failure.
-ZuvaEncoding analyse_one_language(ZuvaAnalyserState *analyser, unsigned char *buffer, uint32_t size,
-                                  int32_t const_buffer);
+// Analyses the sample as text of the analyser's language, with its
+// options; `const_buffer` tells whether the caller's buffer must stay as
+// it is.  The answer is also left in the analyser, with the error code of
+// a failure.
+ZuvaEncoding analyse_one_language(ZuvaAnalyserState *analyser, ZuvaSample &sample, int32_t const_buffer);
+
+// Whether the classic tests of 16- and 32-bit units, with `options`,
+// recognise the sample before it is counted, as the analysis tries them
+// first; the answer is left in the analyser.  They read no table of the
+// language, so that the analysis of every language would answer the
+// sample as they do.
+bool units_recognised_uncounted(ZuvaAnalyserState *analyser, ZuvaSample &sample,
+                                const ZuvaAnalyserOptions &options);
 
 // Keeps what the candidates read of the analysis just made, apart from the
 // error code and the options that later calls may change; returns its

@@ -229,6 +229,9 @@ struct ZuvaAnalysisRecord {
   ZuvaAnalyserOptions options;
 };
 
+// The sample of an analysis, with its surveys and counts (module sample).
+struct ZuvaSample;
+
 struct ZuvaAnalyserState {
   const ZuvaLanguageInfo *lang;
   uint32_t ncharsets;
@@ -287,6 +290,9 @@ struct ZuvaAnalyserState {
   double pair_scores[2];
   ZuvaAnalyserOptions options;
   ZuvaAnalysisRecord last_analysis;
+  // The sample of the analyser's analyses, made on the first: in "auto"
+  // the one that every language's analysis reads.
+  ZuvaSample *sample;
 };
 
 // Added to divisors and thresholds of the floating-point decisions: keeps

@@ -15,6 +15,7 @@
 #include "models/langguess.h"
 #include "recognise/units.h"
 #include "registry/lang.h"
+#include "sample/sample.h"
 #include "scan/utf8_survey.h"
 #include "statistics/statistics.h"
 
@@ -31,26 +32,23 @@ ZuvaAnalyserState *analyser_of_language(const ZuvaAnalyserState *analyser, const
 // rated by its own procedure against the other languages; its analysis
 // may have rated the sample without counting it.  An answer of a
 // multibyte test needs no counts.
-void count_for_candidates(ZuvaAnalyserState *language, const unsigned char *buffer, uint32_t size) {
+void count_for_candidates(ZuvaAnalyserState *language, ZuvaSample &sample) {
   if (language->sample_counted || !rates_by_own_procedure(language->lang)) return;
   const int32_t *charsets = language->charsets;
   const int32_t *charsets_end = charsets + language->ncharsets;
   const bool own_charset = std::find(charsets, charsets_end, language->result.charset) != charsets_end;
   if (language->gerrno == ZUVA_EOK && !own_charset) return;
-  language->buffer = const_cast<unsigned char *>(buffer);
-  language->size = size;
-  count_characters(language);
-  release_sample(language);
+  take_counts(language, sample_byte_counts(sample).data());
 }
 
 // Analyses the sample as text of one language, with the options of the
 // "auto" analyser.  The sample is treated as constant, so that every
 // language that is tried sees it as the caller gave it.
 const ZuvaAnalyserState *analyse_as(const ZuvaAnalyserState *analyser, ZuvaAnalyserState *language,
-                                    const unsigned char *buffer, uint32_t size) {
+                                    ZuvaSample &sample) {
   language->options = analyser->options;
-  analyse_one_language(language, const_cast<unsigned char *>(buffer), size, 1);
-  count_for_candidates(language, buffer, size);
+  analyse_one_language(language, sample, 1);
+  count_for_candidates(language, sample);
   return language;
 }
 
@@ -135,9 +133,8 @@ bool may_be_units(const uint32_t *counts, uint32_t size) {
 }
 
 const ZuvaAnalyserState *analyse_as_units_of(const ZuvaAnalyserState *analyser, const ZuvaLanguageInfo *lang,
-                                             const unsigned char *buffer, uint32_t size) {
-  const ZuvaAnalyserState *analysed =
-      analyse_as(analyser, analyser_of_language(analyser, lang), buffer, size);
+                                             ZuvaSample &sample) {
+  const ZuvaAnalyserState *analysed = analyse_as(analyser, analyser_of_language(analyser, lang), sample);
   return is_unit_answer(analysed) ? analysed : nullptr;
 }
 
@@ -145,39 +142,19 @@ const ZuvaAnalyserState *analyse_as_units_of(const ZuvaAnalyserState *analyser, 
 // languages whose letters its units hold (the analysis may look for them
 // in the units); null when none reads it so.
 const ZuvaAnalyserState *analyse_as_units(const ZuvaAnalyserState *analyser, const ParityCounts &parity,
-                                          const unsigned char *buffer, uint32_t size) {
+                                          ZuvaSample &sample) {
   // Chinese first where the high bytes are of its script; a table of box
   // drawing in Latin text has such high bytes too.
   if (guess_unit_script(parity) == UnitScript::CHINESE) {
-    if (const ZuvaAnalyserState *chinese = analyse_as_units_of(analyser, &ZUVA_LANGUAGE_ZH, buffer, size))
+    if (const ZuvaAnalyserState *chinese = analyse_as_units_of(analyser, &ZUVA_LANGUAGE_ZH, sample))
       return chinese;
   }
-  const LanguageRanking ranking = rank_languages_of_units(buffer, size, parity);
+  const LanguageRanking ranking = rank_languages_of_units(sample.bytes, sample.size, parity);
   for (uint32_t i = 0; i < UNIT_LANGUAGE_TRIES; i++) {
     const ZuvaLanguageInfo *lang = language_models()[ranking[i]].lang;
-    if (const ZuvaAnalyserState *analysed = analyse_as_units_of(analyser, lang, buffer, size))
-      return analysed;
+    if (const ZuvaAnalyserState *analysed = analyse_as_units_of(analyser, lang, sample)) return analysed;
   }
   return nullptr;
-}
-
-// Whether the classic tests of 16- and 32-bit units recognise the sample
-// without a count, tried with the analyser of no language.  They read no
-// table of a language, so that the analysis of every language would
-// answer the sample as they do.
-bool units_recognised_uncounted(const ZuvaAnalyserState *analyser, const unsigned char *buffer,
-                                uint32_t size) {
-  ZuvaAnalyserState *probe = analyser->languages[analyser->nlanguages - 1];
-  probe->options = analyser->options;
-  probe->options.const_buffer = 1;
-  probe->buffer = const_cast<unsigned char *>(buffer);
-  probe->size = size;
-  probe->buffer2 = nullptr;
-  probe->size2 = 0;
-  probe->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
-  const UnitsOutcome outcome = recognise_uncounted_units(probe, fastest_loop());
-  release_sample(probe);
-  return outcome == UnitsOutcome::RECOGNISED;
 }
 
 // Text in 16- or 32-bit units is recognised before the sample is counted,
@@ -188,18 +165,18 @@ bool units_recognised_uncounted(const ZuvaAnalyserState *analyser, const unsigne
 // counts.  Null where the tests do not recognise the sample, or where its
 // start has too few high bytes of letters' units: it is counted then, and
 // goes to the 8-bit text or to the analysis of no language.
-const ZuvaAnalyserState *detect_uncounted_units(const ZuvaAnalyserState *analyser,
-                                                const unsigned char *buffer, uint32_t size) {
+const ZuvaAnalyserState *detect_uncounted_units(const ZuvaAnalyserState *analyser, ZuvaSample &sample) {
   const ZuvaAnalyserOptions &options = analyser->options;
   if (options.multibyte == 0 || options.refined != 0) return nullptr;
-  if (!units_recognised_uncounted(analyser, buffer, size)) return nullptr;
-  const uint32_t start = std::min(size, UNIT_RANKING_BYTES);
-  ParityCounts parity;
-  count_by_parity(buffer, start, parity);
+  // The tests are tried with the analyser of no language.
+  ZuvaAnalyserState *no_language = analyser->languages[analyser->nlanguages - 1];
+  if (!units_recognised_uncounted(no_language, sample, options)) return nullptr;
+  const uint32_t start = std::min(sample.size, UNIT_RANKING_BYTES);
+  const ParityCounts &parity = sample_start_parity_counts(sample);
   std::array<uint32_t, NUMBER_OF_BYTE_VALUES> counts;
   for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++) counts[b] = parity[0][b] + parity[1][b];
   if (!may_be_units(counts.data(), start)) return nullptr;
-  return analyse_as_units(analyser, parity, buffer, size);
+  return analyse_as_units(analyser, parity, sample);
 }
 
 bool is_utf7_answer(const ZuvaAnalyserState *analysed) {
@@ -210,15 +187,13 @@ bool is_utf7_answer(const ZuvaAnalyserState *analysed) {
 // but whose "+" shifts hold letters: UTF-7 of the languages whose letters
 // they are, which the analysis may look for in the shifts; null when none
 // reads it so.
-const ZuvaAnalyserState *analyse_as_utf7(const ZuvaAnalyserState *analyser, const unsigned char *buffer,
-                                         uint32_t size) {
-  const Utf7Letters letters = rank_languages_of_utf7(buffer, size);
+const ZuvaAnalyserState *analyse_as_utf7(const ZuvaAnalyserState *analyser, ZuvaSample &sample) {
+  const Utf7Letters letters = rank_languages_of_utf7(sample.bytes, sample.size);
   if (!letters.any) return nullptr;
   for (uint32_t i = 0; i < UNIT_LANGUAGE_TRIES; i++) {
     const ZuvaLanguageInfo *lang =
         letters.chinese ? &ZUVA_LANGUAGE_ZH : language_models()[letters.ranking[i]].lang;
-    const ZuvaAnalyserState *analysed =
-        analyse_as(analyser, analyser_of_language(analyser, lang), buffer, size);
+    const ZuvaAnalyserState *analysed = analyse_as(analyser, analyser_of_language(analyser, lang), sample);
     if (is_utf7_answer(analysed)) return analysed;
     if (letters.chinese) break;
   }
@@ -227,11 +202,10 @@ const ZuvaAnalyserState *analyse_as_utf7(const ZuvaAnalyserState *analyser, cons
 
 // The layout of the 8-bit bytes of a sample as an analysis that failed
 // for want of 8-bit charsets read it: decoded, if it was quoted-printable.
-EightBitLayout layout_as_analysed(const ZuvaAnalyserState *analysed, const unsigned char *buffer,
-                                  uint32_t size) {
-  if ((analysed->closest_surface & ZUVA_SURFACE_QP) == 0) return survey_eight_bit_layout(buffer, size);
-  unsigned char *decoded = static_cast<unsigned char *>(zuva_malloc(size));
-  const uint32_t decoded_size = decode_quoted_printable(buffer, size, decoded);
+EightBitLayout layout_as_analysed(const ZuvaAnalyserState *analysed, ZuvaSample &sample) {
+  if ((analysed->closest_surface & ZUVA_SURFACE_QP) == 0) return sample_eight_bit_layout(sample);
+  unsigned char *decoded = static_cast<unsigned char *>(zuva_malloc(sample.size));
+  const uint32_t decoded_size = decode_quoted_printable(sample.bytes, sample.size, decoded);
   const EightBitLayout layout = survey_eight_bit_layout(decoded, decoded_size);
   free(decoded);
   return layout;
@@ -243,26 +217,24 @@ EightBitLayout layout_as_analysed(const ZuvaAnalyserState *analysed, const unsig
 // The sample analysed as text of the likeliest language of `ranking`, or
 // of the next one if the likeliest reads it as no text of its own.
 const ZuvaAnalyserState *analyse_as_likeliest(const ZuvaAnalyserState *analyser,
-                                              const LanguageRanking &ranking, const unsigned char *buffer,
-                                              uint32_t size) {
+                                              const LanguageRanking &ranking, ZuvaSample &sample) {
   const ZuvaAnalyserState *analysed =
-      analyse_as(analyser, analyser_of_language(analyser, language_models()[ranking[0]].lang), buffer, size);
+      analyse_as(analyser, analyser_of_language(analyser, language_models()[ranking[0]].lang), sample);
   if (analysed->gerrno == ZUVA_EOK) return analysed;
   const ZuvaAnalyserState *next =
-      analyse_as(analyser, analyser_of_language(analyser, language_models()[ranking[1]].lang), buffer, size);
+      analyse_as(analyser, analyser_of_language(analyser, language_models()[ranking[1]].lang), sample);
   return next->gerrno == ZUVA_EOK ? next : analysed;
 }
 
-Detection detect_eight_bit(const ZuvaAnalyserState *analyser, const uint32_t *counts,
-                           const unsigned char *buffer, uint32_t size) {
-  const EightBitLayout layout = survey_eight_bit_layout(buffer, size);
-  const ZuvaAnalyserState *analysed =
-      analyse_as_likeliest(analyser, rank_languages(counts, layout), buffer, size);
+Detection detect_eight_bit(const ZuvaAnalyserState *analyser, ZuvaSample &sample) {
+  const uint32_t *counts = sample_byte_counts(sample).data();
+  const EightBitLayout &layout = sample_eight_bit_layout(sample);
+  const ZuvaAnalyserState *analysed = analyse_as_likeliest(analyser, rank_languages(counts, layout), sample);
   // Chinese in 16-bit units has a zero byte only where a unit is ASCII,
   // and its 8-bit bytes beside the high bytes of ideographs, which are
   // ASCII letters, pass for Latin text; its control bytes tell it.
   if (analysed->gerrno != ZUVA_EOK && !is_eight_bit_text(counts)) {
-    if (const ZuvaAnalyserState *chinese = analyse_as_units_of(analyser, &ZUVA_LANGUAGE_ZH, buffer, size))
+    if (const ZuvaAnalyserState *chinese = analyse_as_units_of(analyser, &ZUVA_LANGUAGE_ZH, sample))
       return detection_of(chinese);
   }
   return with_layout(detection_of(analysed), layout);
@@ -270,68 +242,62 @@ Detection detect_eight_bit(const ZuvaAnalyserState *analyser, const uint32_t *co
 
 // 8-bit text as above; 7-bit and binary samples first as an analyser of
 // no language sees them.
-Detection detect(const ZuvaAnalyserState *analyser, const unsigned char *buffer, uint32_t size) {
+Detection detect(const ZuvaAnalyserState *analyser, ZuvaSample &sample) {
   // UTF-8 reads alike in every language and is recognised without a count:
   // a sample that is UTF-8 throughout goes to the analysis of no language
   // before it is counted for the languages.
-  const Utf8Survey utf8 = survey_utf8(buffer, buffer + size, fastest_loop());
+  const Utf8Survey &utf8 = sample_utf8_survey(sample);
   if (utf8.clean && utf8.leads > 0) {
     const ZuvaAnalyserState *multibyte_only =
-        analyse_as(analyser, analyser->languages[analyser->nlanguages - 1], buffer, size);
+        analyse_as(analyser, analyser->languages[analyser->nlanguages - 1], sample);
     if (multibyte_only->gerrno == ZUVA_EOK && multibyte_only->result.charset == CS_UTF8)
       return detection_of(multibyte_only);
   }
-  if (const ZuvaAnalyserState *units = detect_uncounted_units(analyser, buffer, size))
-    return detection_of(units);
+  if (const ZuvaAnalyserState *units = detect_uncounted_units(analyser, sample)) return detection_of(units);
   // Counted by parity, for the units of UTF-16 and UTF-32; summed, the
   // sample's byte counts.
-  ParityCounts parity;
-  count_by_parity(buffer, size, parity);
-  std::array<uint32_t, NUMBER_OF_BYTE_VALUES> counts;
-  for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++) counts[b] = parity[0][b] + parity[1][b];
+  const ParityCounts &parity = sample_parity_counts(sample);
+  const uint32_t *counts = sample_byte_counts(sample).data();
   // 8-bit text with a few binary bytes too: the language's analysis
   // blanks them.
-  const bool units = may_be_units(counts.data(), size);
-  if (is_eight_bit_text(counts.data()) || (has_eight_bit_bytes(counts.data()) && !units))
-    return detect_eight_bit(analyser, counts.data(), buffer, size);
+  const bool units = may_be_units(counts, sample.size);
+  if (is_eight_bit_text(counts) || (has_eight_bit_bytes(counts) && !units))
+    return detect_eight_bit(analyser, sample);
   if (units) {
-    if (const ZuvaAnalyserState *analysed = analyse_as_units(analyser, parity, buffer, size))
+    if (const ZuvaAnalyserState *analysed = analyse_as_units(analyser, parity, sample))
       return detection_of(analysed);
   }
   const ZuvaAnalyserState *multibyte_only =
-      analyse_as(analyser, analyser->languages[analyser->nlanguages - 1], buffer, size);
+      analyse_as(analyser, analyser->languages[analyser->nlanguages - 1], sample);
   if (may_be_hz(multibyte_only)) {
     const ZuvaAnalyserState *chinese =
-        analyse_as(analyser, analyser_of_language(analyser, &ZUVA_LANGUAGE_ZH), buffer, size);
+        analyse_as(analyser, analyser_of_language(analyser, &ZUVA_LANGUAGE_ZH), sample);
     if (chinese->gerrno == ZUVA_EOK && chinese->result.charset != CS_ASCII) return detection_of(chinese);
   }
   if (may_be_utf7(multibyte_only)) {
-    if (const ZuvaAnalyserState *analysed = analyse_as_utf7(analyser, buffer, size))
-      return detection_of(analysed);
+    if (const ZuvaAnalyserState *analysed = analyse_as_utf7(analyser, sample)) return detection_of(analysed);
   }
   if (multibyte_only->gerrno != ZUVA_ENOCS8) return detection_of(multibyte_only);
 
   // A sample whose 8-bit bytes showed once the binary ones were blanked,
   // or once quoted-printable was decoded.
-  const EightBitLayout layout = layout_as_analysed(multibyte_only, buffer, size);
+  const EightBitLayout layout = layout_as_analysed(multibyte_only, sample);
   const LanguageRanking ranking = rank_languages(multibyte_only->counts, layout);
-  return with_layout(detection_of(analyse_as_likeliest(analyser, ranking, buffer, size)), layout);
+  return with_layout(detection_of(analyse_as_likeliest(analyser, ranking, sample)), layout);
 }
 
 }  // namespace
 
-ZuvaEncoding analyse_without_language(ZuvaAnalyserState *analyser, const unsigned char *buffer,
-                                      uint32_t size) {
+ZuvaEncoding analyse_without_language(ZuvaAnalyserState *analyser, ZuvaSample &sample) {
   analyser->answering = nullptr;
   analyser->detected_language = nullptr;
   analyser->eight_bit_layout = EightBitLayout{};
   analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
-  if (size == 0) {
+  if (sample.size == 0) {
     analyser->gerrno = ZUVA_EEMPTY;
     return record_analysis(analyser);
   }
-  zuva_assert(buffer != NULL);
-  const Detection detection = detect(analyser, buffer, size);
+  const Detection detection = detect(analyser, sample);
   analyser->answering = detection.answering;
   analyser->detected_language = detection.language;
   analyser->eight_bit_layout = detection.layout;

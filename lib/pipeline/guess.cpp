@@ -11,6 +11,7 @@
 #include "analysis/analysis.h"
 #include "core/zuva_private.h"
 #include "detection/detection.h"
+#include "sample/sample.h"
 #include "statistics/statistics.h"
 
 namespace {
@@ -91,6 +92,8 @@ ZUVA_API void zuva_guess_destroy(ZuvaAnalyserState *analyser) {
   free(analyser->pair_counts);
   analyser->pair_counts = nullptr;
   analyser->pairs_counted = false;
+  free_sample(analyser->sample);
+  analyser->sample = nullptr;
   free(analyser->ratings);
   analyser->ratings = nullptr;
   free(analyser->order);
@@ -188,8 +191,14 @@ ZuvaEncoding analyse_entry(ZuvaAnalyserState *analyser, unsigned char *buffer, u
                            int32_t const_buffer) {
   zuva_assert(analyser != NULL);
   if (size != 0) zuva_assert(buffer != NULL);
-  if (analyser->languages != nullptr) return analyse_without_language(analyser, buffer, size);
-  return analyse_one_language(analyser, buffer, size, const_buffer);
+  if (analyser->sample == nullptr) analyser->sample = new_sample();
+  ZuvaSample &sample = *analyser->sample;
+  const bool without_language = analyser->languages != nullptr;
+  bind_sample(sample, buffer, size, without_language);
+  const ZuvaEncoding answer = without_language ? analyse_without_language(analyser, sample)
+                                               : analyse_one_language(analyser, sample, const_buffer);
+  unbind_sample(sample);
+  return answer;
 }
 
 }  // namespace

@@ -111,6 +111,13 @@ void count_characters(ZuvaAnalyserState *analyser) {
   analyser->pairs_counted = false;
 }
 
+void take_counts(ZuvaAnalyserState *analyser, const uint32_t *counts) {
+  std::copy_n(counts, NUMBER_OF_BYTE_VALUES, analyser->counts);
+  sum_classes(analyser);
+  analyser->sample_counted = true;
+  analyser->pairs_counted = false;
+}
+
 // ------------------------------------------------------------------
 // The counts of byte pairs
 // ------------------------------------------------------------------
@@ -180,6 +187,15 @@ void count_characters_by_pairs(ZuvaAnalyserState *analyser, LoopKind loop) {
   }
   sum_classes(analyser);
   analyser->sample_counted = true;
+  analyser->pairs_counted = true;
+}
+
+void take_pair_counts(ZuvaAnalyserState *analyser, const uint32_t *pair_counts, const uint32_t *counts) {
+  if (analyser->pair_counts == nullptr)
+    analyser->pair_counts = zuva_new_array<uint32_t>(NUMBER_OF_BYTE_PAIRS);
+  if (analyser->pair_counts != pair_counts)
+    std::copy_n(pair_counts, NUMBER_OF_BYTE_PAIRS, analyser->pair_counts);
+  take_counts(analyser, counts);
   analyser->pairs_counted = true;
 }
 

@@ -16,6 +16,10 @@ void count_bytes(const unsigned char *buffer, uint32_t size, uint32_t *counts);
 // Fills counts, bin and up from the analyser's buffer and size.
 void count_characters(ZuvaAnalyserState *analyser);
 
+// Fills counts, bin and up from `counts`, the byte counts of the
+// analyser's buffer as made elsewhere.
+void take_counts(ZuvaAnalyserState *analyser, const uint32_t *counts);
+
 // A sample of a language with letter pairs is counted by byte pairs from
 // this length on: one pass then gives both the byte counts and the pairs
 // that the pair analysis reads, for a fixed cost (clearing and summing
@@ -34,6 +38,9 @@ void byte_counts_of_pairs(const uint32_t *pair_counts, unsigned char last, uint3
 // The pair counts then describe the sample until the next count, the
 // filters keeping them in step with what they blank.
 void count_characters_by_pairs(ZuvaAnalyserState *analyser, LoopKind loop);
+// The same from `pair_counts` and `counts`, the pair and byte counts of
+// the analyser's buffer as another analyser made them.
+void take_pair_counts(ZuvaAnalyserState *analyser, const uint32_t *pair_counts, const uint32_t *counts);
 // The pair counts of `sample` (the analyser's buffer as it is) less (or,
 // with `add`, plus) those of the pairs from position `from` to `to`: the
 // pairs that a filter may change are taken out before it runs and put
