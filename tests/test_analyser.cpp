@@ -75,8 +75,6 @@ TEST(AnalyserAlloc, SetsUpFullSizeWorkspacesAndLeavesTheLazyOnesNull) {
   EXPECT_EQ(analyser->pair2bits, nullptr);
   EXPECT_EQ(analyser->bitcounts, nullptr);
   EXPECT_EQ(analyser->pairratings, nullptr);
-  EXPECT_EQ(analyser->lcbits, nullptr);
-  EXPECT_EQ(analyser->ucbits, nullptr);
 }
 
 TEST(AnalyserAlloc, PseudoLanguageHasNoCharsetWorkspaces) {
@@ -106,8 +104,6 @@ class FullyBuiltAnalyser : public ::testing::Test {
     analyser->pair2bits = zuva_new_array<unsigned char>(65536);
     analyser->bitcounts = zuva_new_array<uint32_t>(32);
     analyser->pairratings = zuva_new_array<uint32_t>(analyser->ncharsets);
-    analyser->lcbits = zuva_new_array<uint32_t>(256);
-    analyser->ucbits = zuva_new_array<uint32_t>(256);
   }
 
   ZuvaAnalyserState *analyser = nullptr;
@@ -137,8 +133,6 @@ TEST_F(FullyBuiltAnalyser, EachDestroyStepReleasesOnlyItsOwnWorkspaces) {
   EXPECT_EQ(analyser->lang, nullptr);
   EXPECT_EQ(analyser->ncharsets, 0u);
   EXPECT_EQ(analyser->charsets, nullptr);
-  EXPECT_EQ(analyser->lcbits, nullptr);
-  EXPECT_EQ(analyser->ucbits, nullptr);
 
   // What is released is nulled, so the full release after the steps frees
   // nothing twice.

@@ -128,7 +128,6 @@ TEST(LanguageDescriptions, PseudoLanguageHasNothing) {
   EXPECT_EQ(none->weight_sum, 0);
   EXPECT_EQ(none->hook, nullptr);
   EXPECT_EQ(none->eolhook, nullptr);
-  EXPECT_EQ(none->lcuchook, nullptr);
   EXPECT_EQ(none->ratinghook, nullptr);
   EXPECT_EQ(language_charsets_ids(none), nullptr);
   EXPECT_EQ(zuva_get_charset_similarity_matrix(none), nullptr);
@@ -149,7 +148,6 @@ TEST(LanguageDescriptions, ChineseHasCharsetsButNoStatistics) {
   EXPECT_EQ(zh.pairs, nullptr);
   EXPECT_EQ(zh.weight_sum, 0);
   EXPECT_EQ(zh.eolhook, nullptr);
-  EXPECT_EQ(zh.lcuchook, nullptr);
   // The matrix is defined through the weight tables.
   EXPECT_EQ(zuva_get_charset_similarity_matrix(&zh), nullptr);
 }
@@ -166,8 +164,6 @@ class LanguageBinding : public ::testing::Test {
     EXPECT_EQ(state.lang, nullptr);
     EXPECT_EQ(state.ncharsets, 0u);
     EXPECT_EQ(state.charsets, nullptr);
-    EXPECT_EQ(state.lcbits, nullptr);
-    EXPECT_EQ(state.ucbits, nullptr);
   }
 
   ZuvaAnalyserState state;
@@ -183,12 +179,7 @@ TEST_F(LanguageBinding, KnownCodeBindsAndDestroyClearsAgain) {
   EXPECT_EQ(state.lang, &ZUVA_LANGUAGE_UK);
   EXPECT_EQ(state.ncharsets, 6u);
   EXPECT_NE(state.charsets, nullptr);
-  EXPECT_EQ(state.lcbits, nullptr);
-  EXPECT_EQ(state.ucbits, nullptr);
 
-  // The reserved tables are released with the language when set.
-  state.lcbits = zuva_new_array<uint32_t>(256);
-  state.ucbits = zuva_new_array<uint32_t>(256);
   zuva_language_destroy(&state);
   expect_unbound();
 }

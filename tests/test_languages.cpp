@@ -128,7 +128,6 @@ TEST_P(LanguageTables, RecordDescribesTheLanguage) {
   ASSERT_NE(lang.significant, nullptr);
   EXPECT_EQ(lang.letters == nullptr, GetParam().classes == 0);
   EXPECT_EQ(lang.pairs == nullptr, GetParam().classes == 0);
-  EXPECT_EQ(lang.lcuchook, nullptr);
   EXPECT_EQ(lang.ratinghook, nullptr);
   for (size_t i = 0; i < lang.ncharsets; i++) {
     EXPECT_NO_THROW(charset_map(lang, i));

@@ -154,7 +154,6 @@ struct ZuvaLanguageInfo {
   int32_t weight_sum;               // sum of any one weight table; 0 without
   ZuvaHookProc hook;                // run after the ratings are sorted
   ZuvaHookProc eolhook;             // run on an ambiguous but identical result
-  ZuvaHookProc lcuchook;            // null everywhere
   ZuvaHookProc ratinghook;          // rates a language without weight tables
   // Null for a language whose charsets have no Unicode maps.
   const ZuvaRefinedLanguage *refined = nullptr;
@@ -254,8 +253,6 @@ struct ZuvaAnalyserState {
   const unsigned char *pair2bits;
   uint32_t *bitcounts;  // ncharsets counts of known pairs
   uint32_t *pairratings;
-  uint32_t *lcbits;  // reserved, never filled
-  uint32_t *ucbits;  // reserved, never filled
   // The line-end surface that a failed analysis had found, for the
   // candidates it lists; the answer's own surface is in result.
   ZuvaSurface closest_surface;

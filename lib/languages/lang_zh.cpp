@@ -538,7 +538,6 @@ const ZuvaLanguageInfo ZUVA_LANGUAGE_ZH = {
     .weight_sum = 0,
     .hook = lang_zh::hook,
     .eolhook = nullptr,
-    .lcuchook = nullptr,
     .ratinghook = lang_zh::calc_rating,
     .charset_ids = lang_zh::CHARSET_IDS.data(),
 };

@@ -886,7 +886,6 @@ class BuiltLanguage {
       .weight_sum = RECORD.weight_sum,
       .hook = HAS_HOOK ? hook : nullptr,
       .eolhook = ON_TIE > 0 ? eol_hook : nullptr,
-      .lcuchook = nullptr,
       .ratinghook = nullptr,
       .refined = HAS_REFINED ? &refined : nullptr,
       .pair_masks = HAS_PAIRS ? pair_masks.data() : nullptr,

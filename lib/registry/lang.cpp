@@ -92,8 +92,6 @@ ZUVA_API int32_t zuva_language_init(ZuvaAnalyserState *analyser, const char *lan
   analyser->lang = nullptr;
   analyser->ncharsets = 0;
   analyser->charsets = nullptr;
-  analyser->lcbits = nullptr;
-  analyser->ucbits = nullptr;
 
   const ZuvaLanguageInfo *lang =
       strcmp(langname, AUTO_LANGUAGE.name) == 0 ? &AUTO_LANGUAGE : find_language(langname);
@@ -111,10 +109,6 @@ ZUVA_API void zuva_language_destroy(ZuvaAnalyserState *analyser) {
   zuva_assert(analyser != NULL);
   free(analyser->charsets);
   analyser->charsets = nullptr;
-  free(analyser->lcbits);
-  analyser->lcbits = nullptr;
-  free(analyser->ucbits);
-  analyser->ucbits = nullptr;
   analyser->ncharsets = 0;
   analyser->lang = nullptr;
 }
