@@ -1,6 +1,6 @@
 // Prints the library's answer for a large, fixed set of samples: every
-// committed text (benchmark data and test fixtures) in every charset that
-// the library maps and in the multibyte forms, at many lengths, with line
+// committed text (benchmark data and test fixtures) in every 8-bit charset
+// that a language is written in and in the multibyte forms, at many lengths, with line
 // ends, binary noise, box drawing and quoted-printable mixed in, and a
 // deterministic stream of random samples, each analysed by every language
 // under several option sets.  One line per analysis: the charset, the
@@ -295,11 +295,29 @@ struct Encoded {
   Bytes bytes;
 };
 
+// Whether a language of the registry is written in the charset: the 8-bit
+// charsets that an analysis can answer.  A charset of the catalogue that
+// no language claims yet adds no samples, so that it leaves the answers,
+// and the noise drawn for the samples after it, as they were.
+bool written_by_a_language(int32_t charset) {
+  uint32_t nlanguages = 0;
+  const char **codes = zuva_get_languages(&nlanguages);
+  bool found = false;
+  for (uint32_t l = 0; l < nlanguages && !found; l++) {
+    uint32_t ncharsets = 0;
+    int32_t *ids = zuva_get_language_charsets(codes[l], &ncharsets);
+    found = std::find(ids, ids + ncharsets, charset) != ids + ncharsets;
+    zuva_free(ids);
+  }
+  free(codes);
+  return found;
+}
+
 std::vector<Encoded> encodings_of(const Bytes &utf8) {
   std::vector<Encoded> out;
   const std::u32string text = decode_utf8(utf8);
   for (int32_t cs = 0; cs < static_cast<int32_t>(zuva_number_of_charsets()); cs++) {
-    if (zuva_charset_has_ucs2_map(cs) == 0) continue;
+    if (zuva_charset_has_ucs2_map(cs) == 0 || !written_by_a_language(cs)) continue;
     out.push_back({zuva_charset_name(cs, ZUVA_NAME_STYLE_ZUVA), encode_mapped(text, cs)});
   }
   out.push_back({"utf8", utf8});

@@ -93,7 +93,8 @@ ZUVA_API void zuva_free(void *block);
 /* ------------------------------------------------------------------ */
 
 /* Charset identifier: 0 .. zuva_number_of_charsets() - 1, or
- * ZUVA_CS_UNKNOWN.  The numbering is stable. */
+ * ZUVA_CS_UNKNOWN.  The numbering is stable: new charsets only join at
+ * the end. */
 #define ZUVA_CS_UNKNOWN (-1)
 
 /* Surface bits: transformations applied on top of a charset. */
@@ -163,7 +164,10 @@ typedef struct ZuvaEncoding {
 /* Charset catalogue                                                   */
 /* ------------------------------------------------------------------ */
 
-/* Number of charsets: valid identifiers are 0 .. zuva_number_of_charsets() - 1. */
+/* Number of charsets: valid identifiers are 0 .. zuva_number_of_charsets() - 1.
+ * Every charset is named, and the 8-bit ones are mapped and converted;
+ * an analysis names an 8-bit charset only where a language of the
+ * library is written in it, so some are converted but never answered. */
 ZUVA_API uint32_t zuva_number_of_charsets(void);
 
 /* Name of `charset` in style `whatname`, constant text; null when the
@@ -244,9 +248,17 @@ typedef struct ZuvaCodec {
  *   read by them instead of refused;
  * - a few codes read as other characters: 0x95 of KOI8-R (U+2219, the
  *   library U+2022), 0xEF of IBM855 (U+2116, the library U+00B4); in
- *   iconv, 0xFF of maccyr (U+00A4, the library U+20AC) and the kana and
- *   other signs of Big5 0xC6A1-0xC7FC, which iconv reads as private-use
- *   characters (U+F6B1 ...).
+ *   iconv, 0xFF of maccyr (U+00A4, the library U+20AC), 0xC6 and 0xF0 of
+ *   macroman (U+0394 and U+E01E, the library U+2206 and U+F8FF) and the
+ *   kana and other signs of Big5 0xC6A1-0xC7FC, which iconv reads as
+ *   private-use characters (U+F6B1 ...);
+ * - iconv refuses the C1 controls of TIS-620, which the library reads.
+ *
+ * A tool is left out of `decoders` where it reads the name otherwise: the
+ * WHATWG labels ISO-8859-1, ISO-8859-9, TIS-620 and ISO-8859-11 name
+ * windows-1252, windows-1254 and windows-874, and glibc's iconv composes
+ * the marks of windows-1255 and windows-1258 with the letters before
+ * them, where the library keeps them as they are written.
  *
  * Every codec name is an alias of its charset: zuva_name_to_charset()
  * gives the charset back ("UTF-16LE" gives UCS-2, without the byte

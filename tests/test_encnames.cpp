@@ -64,7 +64,7 @@ TEST(NameToCharset, AcceptedSpellings) {
 
 TEST(NameToCharset, RejectedNames) {
   const char *names[] = {"ISO 8859-2", "koi8-r\xC3\xA9", "--", "",       "koi",          "UTF-8x", "unknown",
-                         "KOI8+R",     "\tKOI8-R",       "0",  "zzzzzz", "windows-1258", "1",      "\x7F"};
+                         "KOI8+R",     "\tKOI8-R",       "0",  "zzzzzz", "windows-1259", "1",      "\x7F"};
   for (const char *name : names) EXPECT_EQ(zuva_name_to_charset(name), ZUVA_CS_UNKNOWN) << name;
   EXPECT_EQ(zuva_name_to_charset(nullptr), ZUVA_CS_UNKNOWN);
 }
@@ -82,9 +82,9 @@ TEST(NameToCharset, ReadsNothingPastTheTerminator) {
 }
 
 TEST(AliasList, OrderAndEnds) {
-  const char *first[] = {"10646", "1125", "1250", "1251", "1257", "367", "775", "7bit", "852"};
+  const char *first[] = {"10646", "1125", "1250", "1251", "1252", "1253", "1254", "1255", "1256", "1257"};
   for (size_t i = 0; i < std::size(first); i++) EXPECT_STREQ(ALIAS_LIST[i], first[i]);
-  const char *last[] = {"Windows-1251", "windows-1251", "Windows-1257", "windows-1257"};
+  const char *last[] = {"x-cp1258", "x-mac-cyrillic", "x-mac-roman", "x-mac-ukrainian"};
   for (size_t i = 0; i < std::size(last); i++) EXPECT_STREQ(ALIAS_LIST[ALIAS_LIST.size() - 4 + i], last[i]);
   for (size_t i = 1; i < ALIAS_LIST.size(); i++) {
     const int cmp = squeeze_compare(ALIAS_LIST[i - 1], ALIAS_LIST[i]);
@@ -126,7 +126,7 @@ TEST(CharsetName, TellingNamesAndMissingOnes) {
       {-1, ZUVA_NAME_STYLE_RFC1345, "unknown"},
       {-1, 6, nullptr},
       {-1, -1, nullptr},
-      {32, ZUVA_NAME_STYLE_ZUVA, nullptr},
+      {71, ZUVA_NAME_STYLE_ZUVA, nullptr},
       {-2, ZUVA_NAME_STYLE_HUMAN, nullptr},
       {0, 6, nullptr},
       {2, ZUVA_NAME_STYLE_CSTOCS, nullptr},
@@ -145,6 +145,19 @@ TEST(CharsetName, TellingNamesAndMissingOnes) {
       {29, ZUVA_NAME_STYLE_MIME, "GB2312"},
       {30, ZUVA_NAME_STYLE_RFC1345, "Big5"},
       {31, ZUVA_NAME_STYLE_MIME, "HZ-GB-2312"},
+      {32, ZUVA_NAME_STYLE_ZUVA, "CP1252"},
+      {32, ZUVA_NAME_STYLE_CSTOCS, "1252"},
+      {33, ZUVA_NAME_STYLE_RFC1345, "ISO_8859-1:1987"},
+      {37, ZUVA_NAME_STYLE_CSTOCS, "mac"},
+      {37, ZUVA_NAME_STYLE_MIME, "macintosh"},
+      // glibc's MAC-IS is another table than Apple's Icelandic.
+      {42, ZUVA_NAME_STYLE_ICONV, nullptr},
+      {49, ZUVA_NAME_STYLE_ICONV, "CP737"},
+      {52, ZUVA_NAME_STYLE_MIME, "ISO-8859-8"},
+      {57, ZUVA_NAME_STYLE_MIME, nullptr},
+      {66, ZUVA_NAME_STYLE_ICONV, "RK1048"},
+      {67, ZUVA_NAME_STYLE_ICONV, "PT154"},
+      {70, ZUVA_NAME_STYLE_ZUVA, "ISO-8859-14"},
   };
   for (const Case &c : cases) {
     const char *name = zuva_charset_name(c.charset, c.style);
@@ -177,22 +190,23 @@ TEST(CharsetAliases, ListsInAliasOrderAndCoverTheList) {
   free(aliases);
 
   uint32_t total = 0;
-  for (int32_t cs = -1; cs <= 32; cs++) {
+  const auto charsets = static_cast<int32_t>(zuva_number_of_charsets());
+  for (int32_t cs = -1; cs <= charsets; cs++) {
     aliases = zuva_get_charset_aliases(cs, &n);
     for (uint32_t i = 0; i < n; i++) EXPECT_EQ(zuva_name_to_charset(aliases[i]), cs);
-    if (cs >= 0 && cs < 32) {
+    if (cs >= 0 && cs < charsets) {
       EXPECT_GE(n, 1u) << cs;
     }
     total += n;
     free(aliases);
   }
-  EXPECT_EQ(total, 216u);
+  EXPECT_EQ(total, 451u);
 }
 
 TEST(CharsetProperties, FlagsAndNaturalSurfaces) {
-  EXPECT_EQ(zuva_number_of_charsets(), 32u);
+  EXPECT_EQ(zuva_number_of_charsets(), 71u);
   EXPECT_EQ(zuva_charset_properties(-1), 0u);
-  EXPECT_EQ(zuva_charset_properties(32), 0u);
+  EXPECT_EQ(zuva_charset_properties(71), 0u);
   EXPECT_EQ(zuva_charset_properties(0), 17u);
   EXPECT_EQ(zuva_charset_properties(23), 289u);
   EXPECT_EQ(zuva_charset_properties(24), 340u);
@@ -200,17 +214,21 @@ TEST(CharsetProperties, FlagsAndNaturalSurfaces) {
   EXPECT_EQ(zuva_charset_properties(27), 290u);
   EXPECT_EQ(zuva_charset_natural_surface(24), 0u);
   EXPECT_EQ(zuva_charset_natural_surface(16), ZUVA_SURFACE_EOL_CR);
+  EXPECT_EQ(zuva_charset_natural_surface(32), ZUVA_SURFACE_EOL_CRLF);
+  EXPECT_EQ(zuva_charset_natural_surface(33), ZUVA_SURFACE_EOL_LF);
+  EXPECT_EQ(zuva_charset_natural_surface(35), ZUVA_SURFACE_EOL_CRLF);
+  EXPECT_EQ(zuva_charset_natural_surface(37), ZUVA_SURFACE_EOL_CR);
   EXPECT_EQ(zuva_charset_natural_surface(-1), 0u);
-  EXPECT_EQ(zuva_charset_natural_surface(40), 0u);
+  EXPECT_EQ(zuva_charset_natural_surface(71), 0u);
 
-  // The 23 ordinary 8-bit charsets, and only they, are REGULAR.
+  // The 62 ordinary 8-bit charsets, and only they, are REGULAR.
   int regular = 0;
-  for (int32_t cs = 0; cs < 32; cs++)
+  for (int32_t cs = 0; cs < 71; cs++)
     if (zuva_charset_properties(cs) & ZUVA_CHARSET_REGULAR) {
       regular++;
       EXPECT_EQ(zuva_charset_properties(cs), 146u) << cs;
     }
-  EXPECT_EQ(regular, 23);
+  EXPECT_EQ(regular, 62);
 }
 
 std::string surface_name(ZuvaSurface surface, ZuvaNameStyle style) {
@@ -300,7 +318,7 @@ TEST(ParseEncodingName, RoundTripsEveryPrintedName) {
   const ZuvaSurface eols[] = {0, ZUVA_SURFACE_EOL_CR, ZUVA_SURFACE_EOL_LF, ZUVA_SURFACE_EOL_CRLF};
   const ZuvaSurface perms[] = {0, ZUVA_SURFACE_PERM_21, ZUVA_SURFACE_PERM_4321};
   const ZuvaSurface qps[] = {0, ZUVA_SURFACE_QP};
-  for (int32_t cs = 0; cs < 32; cs++)
+  for (int32_t cs = 0; cs < static_cast<int32_t>(zuva_number_of_charsets()); cs++)
     for (ZuvaSurface eol : eols)
       for (ZuvaSurface perm : perms)
         for (ZuvaSurface qp : qps) {
@@ -345,6 +363,17 @@ TEST(CodecName, CarriesTheByteOrderAndWhatIsLeftToUndo) {
       {"HZ", LF, "HZ", ZUVA_CODEC_PYTHON, 0},
       {"macce", ZUVA_SURFACE_EOL_CR, "MAC-CENTRALEUROPE", ZUVA_CODEC_ICONV, 0},
       {"ECMA-113", LF, "ECMA-CYRILLIC", ZUVA_CODEC_ICONV, 0},
+      {"CP1252", ZUVA_SURFACE_EOL_CRLF, "windows-1252", ALL, 0},
+      {"macroman", ZUVA_SURFACE_EOL_CR, "macintosh", ALL, 0},
+      // WHATWG reads ISO-8859-1 as windows-1252; iconv composes
+      // windows-1258's tone marks; only Python has IBM720 and Mac Greek,
+      // only iconv VISCII.
+      {"ISO-8859-1", LF, "ISO-8859-1", ICONV_PYTHON, 0},
+      {"CP1258", ZUVA_SURFACE_EOL_CRLF, "windows-1258", ZUVA_CODEC_PYTHON | ZUVA_CODEC_WHATWG, 0},
+      {"IBM720", ZUVA_SURFACE_EOL_CRLF, "CP720", ZUVA_CODEC_PYTHON, 0},
+      {"macgreek", ZUVA_SURFACE_EOL_CR, "mac_greek", ZUVA_CODEC_PYTHON, 0},
+      {"VISCII", ZUVA_SURFACE_EOL_CRLF, "VISCII", ZUVA_CODEC_ICONV, 0},
+      {"KZ-1048", ZUVA_SURFACE_EOL_CRLF, "RK1048", ICONV_PYTHON, 0},
       {"ISO-8859-2", LF | QP, "ISO-8859-2", ALL, QP},
       {"UTF-8", ZUVA_SURFACE_EOL_MIX, "UTF-8", ALL, 0},
       {"UCS-2", LF, "UTF-16BE", ALL, 0},
@@ -378,7 +407,8 @@ TEST(CodecName, CarriesTheByteOrderAndWhatIsLeftToUndo) {
     EXPECT_EQ(codec.decoders, c.decoders);
     EXPECT_EQ(codec.undo, c.undo);
   }
-  for (const int32_t outside : {ZUVA_CS_UNKNOWN, 32}) EXPECT_EQ(zuva_codec_name(outside, 0).name, nullptr);
+  for (const int32_t outside : {ZUVA_CS_UNKNOWN, static_cast<int32_t>(zuva_number_of_charsets())})
+    EXPECT_EQ(zuva_codec_name(outside, 0).name, nullptr);
 }
 
 TEST(CodecName, EveryCodecNameFindsItsCharset) {
@@ -392,12 +422,30 @@ TEST(CodecName, EveryCodecNameFindsItsCharset) {
     }
   // The spellings of Python's codecs and of the other tools, too.
   const std::pair<const char *, const char *> spellings[] = {
-      {"utf-16", "UCS-2"},     {"utf_16_le", "UCS-2"},
-      {"UTF-32", "UCS-4"},     {"utf_32_be", "UCS-4"},
-      {"cp1251", "CP1251"},    {"windows-1251", "CP1251"},
-      {"koi8_u", "KOI8-U"},    {"iso8859_13", "ISO-8859-13"},
-      {"mac_latin2", "macce"}, {"mac_cyrillic", "maccyr"},
-      {"cp950", "BIG5"},       {"gbk", "GBK"},
+      {"utf-16", "UCS-2"},
+      {"utf_16_le", "UCS-2"},
+      {"UTF-32", "UCS-4"},
+      {"utf_32_be", "UCS-4"},
+      {"cp1251", "CP1251"},
+      {"windows-1251", "CP1251"},
+      {"koi8_u", "KOI8-U"},
+      {"iso8859_13", "ISO-8859-13"},
+      {"mac_latin2", "macce"},
+      {"mac_cyrillic", "maccyr"},
+      {"cp950", "BIG5"},
+      {"gbk", "GBK"},
+      {"cp1252", "CP1252"},
+      {"latin_1", "ISO-8859-1"},
+      {"mac_roman", "macroman"},
+      {"mac_iceland", "maciceland"},
+      {"iso8859_11", "ISO-8859-11"},
+      {"tis_620", "TIS-620"},
+      {"kz_1048", "KZ-1048"},
+      {"cyrillic_asian", "PTCP154"},
+      {"ISO-8859-8-I", "ISO-8859-8"},
+      {"visual", "ISO-8859-8"},
+      {"x-mac-cyrillic", "maccyr"},
+      {"dos-874", "CP874"},
   };
   for (const auto &[spelling, charset] : spellings)
     EXPECT_EQ(zuva_name_to_charset(spelling), zuva_name_to_charset(charset)) << spelling;

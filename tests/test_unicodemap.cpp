@@ -1,4 +1,4 @@
-// Module unicodemap: the 23 Unicode maps, the full-map query and the
+// Module unicodemap: the Unicode maps, the full-map query and the
 // subset test.
 
 #include <gtest/gtest.h>
@@ -40,6 +40,15 @@ std::array<uint32_t, 256> counts_of(std::initializer_list<unsigned> bytes, bool 
   return counts;
 }
 
+int32_t number_of_charsets() { return static_cast<int32_t>(zuva_number_of_charsets()); }
+
+// Which identifiers have maps: all but ASCII, TeX, the Unicode forms and
+// the Chinese charsets of the first 32, and every charset added since.
+bool expected_mapped(int32_t charset) {
+  return (charset >= 1 && charset <= 22) || charset == 28 ||
+         (charset >= 32 && charset < number_of_charsets());
+}
+
 std::vector<unsigned> unmapped_bytes(int32_t charset) {
   const Buffer map = full_map(charset);
   std::vector<unsigned> bytes;
@@ -57,12 +66,22 @@ TEST(UnicodeMap, RowsInTheirFixedOrderWithTheirCharsets) {
     int32_t charset;
   };
   const Row expected[] = {
-      {"iso88592", 160, 1},  {"iso88594", 160, 2}, {"iso88595", 160, 3}, {"iso885913", 160, 4},
-      {"iso885916", 160, 5}, {"cp1125", 128, 6},   {"cp1250", 128, 7},   {"cp1251", 128, 8},
-      {"cp1257", 128, 9},    {"ibm852", 128, 10},  {"ibm855", 128, 11},  {"ibm775", 128, 12},
-      {"ibm866", 128, 13},   {"baltic", 160, 14},  {"keybcs2", 128, 15}, {"macce", 128, 16},
-      {"maccyr", 128, 17},   {"ecma113", 160, 18}, {"koi8cs2", 160, 19}, {"koi8r", 128, 20},
-      {"koi8u", 128, 21},    {"koi8uni", 128, 22}, {"cork", 0, 28},
+      {"iso88592", 160, 1},  {"iso88594", 160, 2},    {"iso88595", 160, 3},   {"iso885913", 160, 4},
+      {"iso885916", 160, 5}, {"cp1125", 128, 6},      {"cp1250", 128, 7},     {"cp1251", 128, 8},
+      {"cp1257", 128, 9},    {"ibm852", 128, 10},     {"ibm855", 128, 11},    {"ibm775", 128, 12},
+      {"ibm866", 128, 13},   {"baltic", 160, 14},     {"keybcs2", 128, 15},   {"macce", 128, 16},
+      {"maccyr", 128, 17},   {"ecma113", 160, 18},    {"koi8cs2", 160, 19},   {"koi8r", 128, 20},
+      {"koi8u", 128, 21},    {"koi8uni", 128, 22},    {"cork", 0, 28},        {"cp1252", 128, 32},
+      {"iso88591", 160, 33}, {"iso885915", 160, 34},  {"ibm850", 128, 35},    {"ibm437", 128, 36},
+      {"macroman", 128, 37}, {"ibm860", 128, 38},     {"ibm863", 128, 39},    {"ibm865", 128, 40},
+      {"ibm861", 128, 41},   {"maciceland", 128, 42}, {"iso88599", 160, 43},  {"cp1254", 128, 44},
+      {"ibm857", 128, 45},   {"macturkish", 128, 46}, {"iso88597", 160, 47},  {"cp1253", 128, 48},
+      {"ibm737", 128, 49},   {"ibm869", 128, 50},     {"macgreek", 128, 51},  {"iso88598", 160, 52},
+      {"cp1255", 128, 53},   {"ibm862", 128, 54},     {"iso88596", 160, 55},  {"cp1256", 128, 56},
+      {"ibm720", 128, 57},   {"ibm864", 0, 58},       {"macarabic", 128, 59}, {"macfarsi", 128, 60},
+      {"tis620", 160, 61},   {"iso885911", 160, 62},  {"cp874", 128, 63},     {"cp1258", 128, 64},
+      {"viscii", 0, 65},     {"kz1048", 128, 66},     {"ptcp154", 128, 67},   {"iso885910", 160, 68},
+      {"iso88593", 160, 69}, {"iso885914", 160, 70},
   };
   ASSERT_EQ(UNICODE_MAP.size(), std::size(expected));
   for (size_t i = 0; i < UNICODE_MAP.size(); i++) {
@@ -77,11 +96,11 @@ TEST(UnicodeMap, RowsInTheirFixedOrderWithTheirCharsets) {
 }
 
 TEST(UnicodeMap, HasMapForTheRegularCharsetsOnly) {
-  for (int32_t charset = -1; charset <= 32; charset++) {
-    const bool mapped = (charset >= 1 && charset <= 22) || charset == 28;
+  for (int32_t charset = -1; charset <= number_of_charsets(); charset++) {
+    const bool mapped = expected_mapped(charset);
     EXPECT_EQ(zuva_charset_has_ucs2_map(charset), mapped ? 1 : 0) << charset;
     EXPECT_EQ(find_charset_map(charset) != nullptr, mapped) << charset;
-    if (charset >= 0 && charset < 32) {
+    if (charset >= 0 && charset < number_of_charsets()) {
       EXPECT_EQ((zuva_charset_properties(charset) & ZUVA_CHARSET_REGULAR) != 0, mapped) << charset;
     }
   }
@@ -120,7 +139,7 @@ TEST(UnicodeMap, BytesBelowTstartStandForThemselves) {
 }
 
 TEST(UnicodeMap, CharsetWithoutMapLeavesTheBufferAlone) {
-  for (int32_t charset : {0, 23, 24, 25, 26, 27, 29, 30, 31, -1, 32}) {
+  for (int32_t charset : {0, 23, 24, 25, 26, 27, 29, 30, 31, -1, number_of_charsets()}) {
     Buffer buffer;
     buffer.fill(0xDEADBEEF);
     EXPECT_EQ(zuva_charset_ucs2_map(charset, buffer.data()), 0) << charset;
@@ -242,15 +261,14 @@ TEST(UnicodeMapDeathTest, SubsetNeedsMapsOnBothSides) {
   EXPECT_DEATH(zuva_charsets_subset_identical(1, 0, counts.data()),
                "zuva: unicodemap:[0-9]+: assertion failed: umap2 != NULL");
   EXPECT_DEATH(zuva_charsets_subset_identical(-1, 1, counts.data()), "umap1 != NULL");
-  EXPECT_DEATH(zuva_charsets_subset_identical(1, 32, counts.data()), "umap2 != NULL");
+  EXPECT_DEATH(zuva_charsets_subset_identical(1, number_of_charsets(), counts.data()), "umap2 != NULL");
 }
 
 namespace {
 
-bool expected_mapped(int32_t charset) { return (charset >= 1 && charset <= 22) || charset == 28; }
-
 // Starts `threads` threads at once, each asking every identifier from -1
-// to 32 (from a different starting point); the number of wrong answers.
+// to one past the last (from a different starting point); the number of
+// wrong answers.
 int race_has_ucs2_map(int threads) {
   std::atomic<int> ready{0};
   std::atomic<int> wrong{0};
@@ -259,8 +277,9 @@ int race_has_ucs2_map(int threads) {
     pool.emplace_back([&, t] {
       ready++;
       while (ready.load() < threads) std::this_thread::yield();
-      for (int32_t k = 0; k < 34; k++) {
-        const int32_t charset = (k + t) % 34 - 1;
+      const int32_t span = number_of_charsets() + 2;
+      for (int32_t k = 0; k < span; k++) {
+        const int32_t charset = (k + t) % span - 1;
         if (zuva_charset_has_ucs2_map(charset) != (expected_mapped(charset) ? 1 : 0)) wrong++;
       }
     });

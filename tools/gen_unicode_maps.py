@@ -4,8 +4,8 @@
 Standard library only.  The published code pages come from Python's codecs
 (each byte decoded on its own), with the exceptions that the library defines for
 its rows applied and checked; the charsets that follow no published Unicode
-mapping come from the library's own grids, written below as
-grids.  UNICODE_LETTERS lists the code points from 0x80 up that
+mapping, and VISCII, which Python has no codec for, come from the library's own
+grids, written below.  UNICODE_LETTERS lists the code points from 0x80 up that
 occur in any map and are letters (general category L*), the micro sign
 U+00B5 excepted.
 
@@ -81,6 +81,22 @@ GRID_CORK = """
 | Bx | 0159 | 015B | 0161 | 015F | 0165 | 0163 | 0171 | 016F | 00FF | 017A | 017E | 017C | 0133 | 00A1 | 00BF | 00A3 |
 """
 CORK_7F = 0x2010
+
+# VISCII (RFC 1456) as glibc's charmap (localedata/charmaps/VISCII) gives
+# it; Python has no codec for it.  Bytes 0x20 to 0x7F are ASCII; six of the
+# C0 control positions hold capital letters.
+GRID_VISCII = """
+| 0x | 0000 | 0001 | 1EB2 | 0003 | 0004 | 1EB4 | 1EAA | 0007 | 0008 | 0009 | 000A | 000B | 000C | 000D | 000E | 000F |
+| 1x | 0010 | 0011 | 0012 | 0013 | 1EF6 | 0015 | 0016 | 0017 | 0018 | 1EF8 | 001A | 001B | 001C | 001D | 1EF4 | 001F |
+| 8x | 1EA0 | 1EAE | 1EB0 | 1EB6 | 1EA4 | 1EA6 | 1EA8 | 1EAC | 1EBC | 1EB8 | 1EBE | 1EC0 | 1EC2 | 1EC4 | 1EC6 | 1ED0 |
+| 9x | 1ED2 | 1ED4 | 1ED6 | 1ED8 | 1EE2 | 1EDA | 1EDC | 1EDE | 1ECA | 1ECE | 1ECC | 1EC8 | 1EE6 | 0168 | 1EE4 | 1EF2 |
+| Ax | 00D5 | 1EAF | 1EB1 | 1EB7 | 1EA5 | 1EA7 | 1EA9 | 1EAD | 1EBD | 1EB9 | 1EBF | 1EC1 | 1EC3 | 1EC5 | 1EC7 | 1ED1 |
+| Bx | 1ED3 | 1ED5 | 1ED7 | 1EE0 | 01A0 | 1ED9 | 1EDD | 1EDF | 1ECB | 1EF0 | 1EE8 | 1EEA | 1EEC | 01A1 | 1EDB | 01AF |
+| Cx | 00C0 | 00C1 | 00C2 | 00C3 | 1EA2 | 0102 | 1EB3 | 1EB5 | 00C8 | 00C9 | 00CA | 1EBA | 00CC | 00CD | 0128 | 1EF3 |
+| Dx | 0110 | 1EE9 | 00D2 | 00D3 | 00D4 | 1EA1 | 1EF7 | 1EEB | 1EED | 00D9 | 00DA | 1EF9 | 1EF5 | 00DD | 1EE1 | 01B0 |
+| Ex | 00E0 | 00E1 | 00E2 | 00E3 | 1EA3 | 0103 | 1EEF | 1EAB | 00E8 | 00E9 | 00EA | 1EBB | 00EC | 00ED | 0129 | 1EC9 |
+| Fx | 0111 | 1EF1 | 00F2 | 00F3 | 00F4 | 00F5 | 1ECF | 1ECD | 1EE5 | 00F9 | 00FA | 0169 | 1EE7 | 00FD | 1EE3 | 1EEE |
+"""
 CORK_CHANGES = {0xD7: 0x0152, 0xDF: 0x0053, 0xF7: 0x0153, 0xFF: 0x00DF}
 
 # ----------------------------------------------------------------------
@@ -110,6 +126,45 @@ PUBLISHED = {
     "maccyr": (128, "mac_cyrillic", {}),
     "koi8r": (128, "koi8_r", {0x95: 0x2022}),
     "koi8u": (128, "koi8_u", {}),
+    "cp1252": (128, "cp1252", {}),
+    "iso88591": (160, "latin_1", {}),
+    "iso885915": (160, "iso8859_15", {}),
+    "ibm850": (128, "cp850", {}),
+    "ibm437": (128, "cp437", {}),
+    "macroman": (128, "mac_roman", {}),
+    "ibm860": (128, "cp860", {}),
+    "ibm863": (128, "cp863", {}),
+    "ibm865": (128, "cp865", {}),
+    "ibm861": (128, "cp861", {}),
+    "maciceland": (128, "mac_iceland", {}),
+    "iso88599": (160, "iso8859_9", {}),
+    "cp1254": (128, "cp1254", {}),
+    "ibm857": (128, "cp857", {}),
+    "macturkish": (128, "mac_turkish", {}),
+    "iso88597": (160, "iso8859_7", {}),
+    "cp1253": (128, "cp1253", {}),
+    "ibm737": (128, "cp737", {}),
+    "ibm869": (128, "cp869", {}),
+    "macgreek": (128, "mac_greek", {}),
+    "iso88598": (160, "iso8859_8", {}),
+    "cp1255": (128, "cp1255", {}),
+    "ibm862": (128, "cp862", {}),
+    "iso88596": (160, "iso8859_6", {}),
+    "cp1256": (128, "cp1256", {}),
+    "ibm720": (128, "cp720", {}),
+    # The whole table: byte 0x25 is the Arabic percent sign.
+    "ibm864": (0, "cp864", {}),
+    "macarabic": (128, "mac_arabic", {}),
+    "macfarsi": (128, "mac_farsi", {}),
+    "tis620": (160, "tis_620", {}),
+    "iso885911": (160, "iso8859_11", {}),
+    "cp874": (128, "cp874", {}),
+    "cp1258": (128, "cp1258", {}),
+    "kz1048": (128, "kz1048", {}),
+    "ptcp154": (128, "ptcp154", {}),
+    "iso885910": (160, "iso8859_10", {}),
+    "iso88593": (160, "iso8859_3", {}),
+    "iso885914": (160, "iso8859_14", {}),
 }
 
 UNMAPPED_SETS = {
@@ -118,6 +173,29 @@ UNMAPPED_SETS = {
     "cp1257": [0x81, 0x83, 0x88, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x98, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F, 0xA1,
                0xA5, 0xB4, 0xFF],
     "koi8cs2": [0xA1, 0xA3, 0xA5, 0xA9, 0xAC, 0xC7, 0xDB, 0xDC, 0xE7, 0xFB, 0xFC, 0xFF],
+    "cp1252": [0x81, 0x8D, 0x8F, 0x90, 0x9D],
+    "cp1254": [0x81, 0x8D, 0x8E, 0x8F, 0x90, 0x9D, 0x9E],
+    "ibm857": [0xD5, 0xE7, 0xF2],
+    "iso88597": [0xAE, 0xD2, 0xFF],
+    "cp1253": [0x81, 0x88, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x98, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F, 0xAA, 0xD2,
+               0xFF],
+    "ibm869": [0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x87, 0x93, 0x94],
+    "iso88598": [0xA1, 0xBF, 0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD,
+                 0xCE, 0xCF, 0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD,
+                 0xDE, 0xFB, 0xFC, 0xFF],
+    "cp1255": [0x81, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F, 0xCA, 0xD9, 0xDA, 0xDB,
+               0xDC, 0xDD, 0xDE, 0xDF, 0xFB, 0xFC, 0xFF],
+    "iso88596": [0xA1, 0xA2, 0xA3, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB, 0xAE, 0xAF, 0xB0, 0xB1, 0xB2, 0xB3,
+                 0xB4, 0xB5, 0xB6, 0xB7, 0xB8, 0xB9, 0xBA, 0xBC, 0xBD, 0xBE, 0xC0, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF,
+                 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF],
+    "ibm864": [0x9B, 0x9C, 0x9F, 0xA6, 0xA7, 0xFF],
+    "tis620": [0xA0, 0xDB, 0xDC, 0xDD, 0xDE, 0xFC, 0xFD, 0xFE, 0xFF],
+    "iso885911": [0xDB, 0xDC, 0xDD, 0xDE, 0xFC, 0xFD, 0xFE, 0xFF],
+    "cp874": [0x81, 0x82, 0x83, 0x84, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x98,
+              0x99, 0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F, 0xDB, 0xDC, 0xDD, 0xDE, 0xFC, 0xFD, 0xFE, 0xFF],
+    "cp1258": [0x81, 0x8A, 0x8D, 0x8E, 0x8F, 0x90, 0x9A, 0x9D, 0x9E],
+    "kz1048": [0x98],
+    "iso88593": [0xA5, 0xAE, 0xBE, 0xC3, 0xD0, 0xE3, 0xF0],
 }
 
 REQUIRED_VALUES = {
@@ -128,6 +206,15 @@ REQUIRED_VALUES = {
     "iso88592": {0x80: 0x0080, 0xA1: 0x0104, 0xB9: 0x0161, 0xE8: 0x010D},
     "cp1250": {0xB9: 0x0105, 0xE8: 0x010D},
     "cork": {0x00: 0x0060, 0x09: 0x0009, 0x0A: 0x000A, 0x0D: 0x000D, 0x7F: 0x2010},
+    "cp1252": {0x80: 0x20AC, 0x9F: 0x0178},
+    "iso885915": {0xA4: 0x20AC, 0xBC: 0x0152},
+    "macroman": {0xC6: 0x2206, 0xDB: 0x20AC, 0xF0: 0xF8FF},
+    "ibm864": {0x25: 0x066A, 0x41: 0x0041},
+    # The right-to-left twins of ASCII signs read as those signs.
+    "macarabic": {0xA0: 0x0020, 0xAD: 0x002D},
+    "macfarsi": {0xA0: 0x0020, 0xB0: 0x06F0},
+    "cp1258": {0xCC: 0x0300, 0xEC: 0x0301},
+    "viscii": {0x02: 0x1EB2, 0x0A: 0x000A, 0x41: 0x0041, 0xFF: 0x1EEE},
 }
 
 # ----------------------------------------------------------------------
@@ -224,6 +311,10 @@ def build_maps():
     maps["koi8cs2"] = (160, full)
 
     full = list(identity)
+    fill(full, parse_grid(GRID_VISCII))
+    maps["viscii"] = (0, full)
+
+    full = list(identity)
     fill(full, parse_grid(GRID_CORK))
     full[0x7F] = CORK_7F
     full[0xC0:0x100] = codec_map("latin_1")[0xC0:0x100]
@@ -308,7 +399,8 @@ def render(maps, rows):
     out.append("// written in the generator.")
     out.extend(wrap_comment("From Python's codecs (row, codec): " + published + "."))
     out.extend(wrap_comment("From the grids: " + grids + " (keybcs2 0xB0..0xFF from cp437, cork 0xC0..0xFF"
-                            " from latin_1, ecma113 and koi8uni partly from koi8r)."))
+                            " from latin_1, ecma113 and koi8uni partly from koi8r, viscii as glibc's charmap"
+                            " gives it)."))
     out.append(f"// {len(rows)} maps, {entries} table entries, {len(letter_list)} letters in UNICODE_LETTERS")
     out.append("// (general category L*, from Python's unicodedata; U+00B5 excluded).")
     out.append("//")

@@ -1259,6 +1259,14 @@ class TestHelpAndVersion(ToolTest):
         self.assertIn("Usage: zuva", run.stdout)
 
 
+    def test_the_manual_page_lists_every_charset(self):
+        manual = (pathlib.Path(ARGS.source_dir) / "cli" / "zuva.1").read_text().replace("\\-", "-")
+        section = manual.split(".SH CHARSETS", 1)[1].split(".SH ", 1)[0]
+        listed = re.findall(r"[A-Za-z0-9_-]+", section)
+        for charset in zuva("--list=charsets", "--json").json():
+            with self.subTest(charset=charset["names"]["zuva"]):
+                self.assertEqual(listed.count(charset["names"]["zuva"]), 1)
+
     def test_the_manual_page_gives_the_defaults_of_the_help(self):
         # The help takes them from the library and the tool's limits.
         help_text = " ".join(zuva("--help").stdout.split())
