@@ -8,7 +8,8 @@ library's conversion gives, once what the name leaves to undo is undone.
 
 The samples are the fixture texts (tests/fixtures/text), encoded apart
 from the library: by Python's codecs, or by iconv for a charset that only
-iconv has.  A charset with no codec name has no tool to check against.
+iconv has; a charset that no language is written in yet takes the short
+texts of tests/fixtures/scripts that it can write.  A charset with no codec name has no tool to check against.
 With --corpus (the development corpus of tools/build_corpus.py) it also
 decodes 5000-character windows of every language's real text and prints
 how many decode alike; that is a report, not a test.
@@ -35,6 +36,15 @@ UNICODE_FORMS = ("UCS-2", "UCS-4", "UTF-7", "UTF-8")
 # writes as a pair of surrogates.
 BEYOND_BMP = "Смайлик \U0001F642 и нота \U0001D11E в тексте.\n"
 FIXTURES = pathlib.Path(__file__).resolve().parent / "fixtures" / "text"
+# Short texts of my own, a language each, for the charsets that no
+# language of the library is written in yet; vietnamese_windows-1258 is
+# Vietnamese as windows-1258 writes it, tone marks apart, and
+# arabic_ibm864 Arabic as IBM864 writes it, each letter in its isolated
+# form.
+SCRIPT_TEXTS = pathlib.Path(__file__).resolve().parent / "fixtures" / "scripts"
+# A script text serves a charset that writes this share of its non-ASCII
+# characters.
+MOSTLY = 0.9
 ASCII_TEXT = "Plain ASCII text: the quick brown fox jumps over the lazy dog, 1 + 1 = 2.\n"
 
 
@@ -150,6 +160,17 @@ def texts_of(lib, directory, charset):
     return texts
 
 
+def script_texts(encode):
+    """The script texts that `encode` writes mostly."""
+    texts = []
+    for path in sorted(SCRIPT_TEXTS.glob("*.txt")):
+        text = path.read_text(encoding="utf-8")
+        wide = {c for c in text if ord(c) > 0x7F}
+        if sum(1 for c in wide if encode(c) is not None) >= MOSTLY * len(wide):
+            texts.append(text)
+    return texts
+
+
 def line_ends(text, surface):
     if surface & EOL_CRLF:
         return text.replace("\n", "\r\n")
@@ -212,7 +233,7 @@ def samples(lib):
                 yield from unicode_samples(own, charset, text)
             continue
         encode = encoder(codec.name.decode(), codec.decoders)
-        texts = [ASCII_TEXT] if own == "ASCII" else texts_of(lib, FIXTURES, charset)
+        texts = [ASCII_TEXT] if own == "ASCII" else texts_of(lib, FIXTURES, charset) or script_texts(encode)
         for text in texts:
             text = encodable(text, encode)
             for surface in (EOL_LF, EOL_CRLF):
@@ -225,6 +246,7 @@ class TestCodecNames(unittest.TestCase):
     def test_every_charset_and_byte_order_decodes_as_the_library_converts(self):
         have_iconv = shutil.which("iconv") is not None
         checked = set()
+        iconv_alike = {}
         for sample in samples(LIB):
             own = LIB.zuva_charset_name(sample.charset, 0).decode()
             with self.subTest(charset=own, sample=sample.label, surface=sample.surface):
@@ -249,7 +271,13 @@ class TestCodecNames(unittest.TestCase):
                     self.assertEqual(iconv_decode(name, data), kept, name)
                     checked.add((own, "iconv"))
                 elif have_iconv:
-                    self.assertIsNone(iconv_decode(name, data), f"iconv takes {name} too")
+                    # Refused, or read otherwise on some sample: glibc
+                    # composes the marks of windows-1255 and windows-1258.
+                    iconv_alike.setdefault(own, True)
+                    if iconv_decode(name, data) != kept:
+                        iconv_alike[own] = False
+        for own, alike in iconv_alike.items():
+            self.assertFalse(alike, f"iconv takes the codec name of {own} too")
         # Every charset with a codec name was checked by a tool it names.
         for charset in range(LIB.zuva_number_of_charsets()):
             codec = LIB.zuva_codec_name(charset, EOL_LF)
