@@ -13,16 +13,23 @@ byte by that name as the library does.  In the rows whose
 twins of ASCII signs read as those signs, a sign comes back as one of
 its two bytes.
 
+The iconv and MIME names of the charsets added to the first 32 are taken
+by glibc's iconv and by Python's codecs, for the codec that the map comes
+from, but for the one listed that a tool lacks.
+
 Text in windows-1258, which writes most Vietnamese letters as a letter
 and a combining tone mark, converts to the same marks and comes back as
 it was written after composition (NFC).
 """
 
 import argparse
+import codecs
 import ctypes
 import importlib.util
 import itertools
 import pathlib
+import shutil
+import subprocess
 import sys
 import unicodedata
 
@@ -42,6 +49,7 @@ class Codec(ctypes.Structure):
 
 
 CODEC_PYTHON = 2
+STYLE_ZUVA, STYLE_ICONV, STYLE_MIME = 0, 3, 5
 
 
 class Library:
@@ -54,6 +62,8 @@ class Library:
         self.lib.zuva_free.argtypes = [ctypes.c_void_p]
         self.lib.zuva_codec_name.restype = Codec
         self.lib.zuva_codec_name.argtypes = [ctypes.c_int32, ctypes.c_uint32]
+        self.lib.zuva_charset_name.restype = ctypes.c_char_p
+        self.lib.zuva_charset_name.argtypes = [ctypes.c_int32, ctypes.c_int32]
 
     def python_codec_name(self, charset):
         """The codec name of the charset if Python's codecs are among its
@@ -125,6 +135,46 @@ def row_faults(library, generator, row, codec, overrides):
     return faults
 
 
+# The charsets from this identifier on are named as the tools name them;
+# the first ones keep the names of the table they came from, some of which
+# no tool takes (CP895, KOI8-CS2, windows-1125).
+FIRST_NAMED_BY_THE_TOOLS = 32
+# Names of those that a tool lacks although it has the charset.
+NAMES_A_TOOL_LACKS = {("windows-874", "python")}
+
+
+def iconv_takes(name):
+    return subprocess.run(["iconv", "-f", name, "-t", "UTF-8"], input=b"a", capture_output=True).returncode == 0
+
+
+def name_faults(library, generator):
+    """The iconv and MIME names of the charsets named as the tools name
+    them: glibc's iconv takes each, and Python's codecs take it for the
+    codec that the charset's map comes from."""
+    codec_of_row = {row: codec for row, (_, codec, _) in generator.PUBLISHED.items()}
+    have_iconv = shutil.which("iconv") is not None
+    faults = []
+    for charset in range(FIRST_NAMED_BY_THE_TOOLS, library.lib.zuva_number_of_charsets()):
+        own = library.lib.zuva_charset_name(charset, STYLE_ZUVA).decode()
+        row = next((r for r in codec_of_row if library.charset(r) == charset), None)
+        for style in (STYLE_ICONV, STYLE_MIME):
+            name = library.lib.zuva_charset_name(charset, style)
+            if name is None:
+                continue
+            name = name.decode()
+            if have_iconv and (name, "iconv") not in NAMES_A_TOOL_LACKS and not iconv_takes(name):
+                faults.append(f"{own}: iconv does not take {name}")
+            if row is None or (name, "python") in NAMES_A_TOOL_LACKS:
+                continue
+            try:
+                found = codecs.lookup(name).name
+            except LookupError:
+                found = None
+            if found != codecs.lookup(codec_of_row[row]).name:
+                faults.append(f"{own}: Python takes {name} for {found}, not {codec_of_row[row]}")
+    return faults
+
+
 def windows_1258(text):
     """`text` in windows-1258 as a writer decomposes it: each character
     whole where the code page has it, else composed with as many of its
@@ -176,6 +226,7 @@ def main():
     checks = [row_faults(library, generator, row, codec, overrides)
               for row, (_, codec, overrides) in generator.PUBLISHED.items()]
     checks.append(vietnamese_faults(library))
+    checks.append(name_faults(library, generator))
     for faults in checks:
         for fault in faults:
             print(fault)
