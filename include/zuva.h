@@ -502,7 +502,12 @@ ZUVA_API uint32_t zuva_get_candidates(const ZuvaAnalyserState *analyser, ZuvaCan
  * letter statistics fit the sample best, and it may be another member of
  * the group than the text's own language; the charset answer is what such
  * an analysis vouches for, and it is the answer that the detected
- * language gives. */
+ * language gives, except that in the refined decisions a code page of
+ * another language that reads the sample as that answer does, and is
+ * more common in real files, is named instead (KOI8-R, not KOI8-U or
+ * ECMA-113, for a word that all three read alike): the text is as much in
+ * one as in the other.  The first candidate then names it with the
+ * detected language. */
 ZUVA_API const char *zuva_get_detected_language(const ZuvaAnalyserState *analyser);
 
 /* ------------------------------------------------------------------ */

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/charsets.h"
 #include "fixture_samples.h"
 #include "sample_encoders.h"
 #include "sample_text.h"
@@ -89,11 +91,13 @@ const OrderCase ORDER_CASES[] = {
     // The runner-up's chance equalled the answer's by chance, and it took
     // the answer's confidence at the end of the list.
     {"refined_answer_rated_last", "cs", "zuk.\xA4\n", "macce", nullptr},
-    // CP1257 reads the sample as ISO-8859-13 does, and stood seventh.
+    // ISO-8859-13, which the language chosen answered, reads the sample as
+    // CP1257 does, the more common of the two, which is named; CP1257
+    // stood seventh.
     {"auto_answer_below_other_languages", "auto",
      "@\x60"
      "end.\r\xF9",
-     "iso885913", "cp1257"},
+     "cp1257", "iso885913"},
 };
 
 void PrintTo(const OrderCase &c, std::ostream *os) { *os << c.name; }
@@ -265,6 +269,67 @@ TEST(CandidateOwner, LaterOptionsAndErrorsLeaveTheListOfTheAnalysis) {
       EXPECT_TRUE(same_lists(candidates_of(analyser.get()), before));
     }
   }
+}
+
+// Without a language, a word that code pages of several languages read
+// alike is named by the most common of them, whichever language the
+// analysis chose: a Russian word in KOI8-R was KOI8-U when it looked
+// Ukrainian and ECMA-113 when it looked Bulgarian.  The candidates that
+// read it alike follow with the same confidence.
+TEST(CandidateOrder, AutoNamesTheMostCommonOfTheCharsetsThatReadTheSampleAlike) {
+  struct Case {
+    const char *word;
+    const char *charset;  // as the word is written
+    const char *named;
+  };
+  const Case cases[] = {
+      {"\xF0\xD2\xC9\xD7\xC5\xD4\n", "KOI8-R", "KOI8-R"},      // Привет
+      {"\xE1\xD0\xD0\xC5\xD4\xC9\xD4\n", "KOI8-R", "KOI8-R"},  // Аппетит
+      {"\xCB\xD5\xDB\xC1\xD4\xD8\n", "KOI8-R", "KOI8-R"},      // кушать
+      {"\xCD\xC9\xD2\n", "KOI8-R", "KOI8-R"},                  // мир
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.word);
+    Analyser analyser = make_analyser_in_way("auto", true);
+    const ZuvaEncoding answer = analyse(analyser.get(), bytes_of(c.word));
+    ASSERT_EQ(zuva_errno(analyser.get()), ZUVA_EOK);
+    EXPECT_EQ(answer.charset, zuva_name_to_charset(c.named));
+    const std::vector<ZuvaCandidate> list = candidates_of(analyser.get());
+    ASSERT_GE(list.size(), 2u);
+    EXPECT_EQ(broken_promise(list, ZUVA_EOK, answer), "");
+    EXPECT_STREQ(list[0].language, zuva_get_detected_language(analyser.get()));
+    EXPECT_EQ(list[1].confidence, list[0].confidence);
+  }
+  // The classic decisions are left as they are: the charset of the
+  // language chosen.
+  Analyser classic = make_analyser_in_way("auto", false);
+  const Bytes long_word = bytes_of("\xF0\xD2\xC9\xD7\xC5\xD4\xD3\xD4\xD7\xC9\xC5\n");  // Приветствие
+  EXPECT_EQ(analyse(classic.get(), long_word).charset, zuva_name_to_charset("KOI8-U"));
+}
+
+}  // namespace
+
+namespace {
+
+// The order of the code pages over all the languages holds every code
+// page that a language is written in, so that none is passed over when
+// charsets of several languages read a sample alike.
+TEST(CandidateOrder, ThePrevalenceOrderHoldsTheCodePagesOfEveryLanguage) {
+  uint32_t nlanguages = 0;
+  const char **languages = zuva_get_languages(&nlanguages);
+  for (uint32_t l = 0; l < nlanguages; l++) {
+    uint32_t n = 0;
+    int32_t *charsets = zuva_get_language_charsets(languages[l], &n);
+    for (uint32_t i = 0; i < n; i++) {
+      if (zuva_charset_has_ucs2_map(charsets[i]) == 0) continue;
+      EXPECT_NE(
+          std::find(std::begin(CODE_PAGES_BY_PREVALENCE), std::end(CODE_PAGES_BY_PREVALENCE), charsets[i]),
+          std::end(CODE_PAGES_BY_PREVALENCE))
+          << languages[l] << " " << zuva_charset_name(charsets[i], ZUVA_NAME_STYLE_ZUVA);
+    }
+    free(charsets);
+  }
+  free(languages);
 }
 
 }  // namespace

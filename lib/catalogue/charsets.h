@@ -9,6 +9,7 @@
 #ifndef ZUVA_CHARSETS_H
 #define ZUVA_CHARSETS_H
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -1159,5 +1160,30 @@ static_assert(CS_CORK == 28);
 static_assert(CS_GBK == 29);
 static_assert(CS_BIG5 == 30);
 static_assert(CS_HZ == 31);
+
+// The code pages of the library's languages from the most common in real
+// files to the least, over all the languages.  Each language orders its
+// own charsets for its text; this order is for charsets of different
+// languages that read a sample alike, where the text is as much in one as
+// in the other and an analysis without a language names the more common
+// (KOI8-R, not ECMA-113 or KOI8-U, for a Russian word that all three read
+// alike).  A code page that no language is written in is never answered,
+// and stands in no order.
+inline constexpr int32_t CODE_PAGES_BY_PREVALENCE[] = {
+    CS_CP1251,   CS_CP1250,      CS_ISO_8859_2, CS_CP1257,     CS_KOI8_R, CS_ISO_8859_5,
+    CS_IBM866,   CS_ISO_8859_13, CS_KOI8_U,     CS_ISO_8859_4, CS_IBM852, CS_ISO_8859_16,
+    CS_MACCYR,   CS_MACCE,       CS_IBM855,     CS_CP1125,     CS_IBM775, CS_KEYBCS2,
+    CS_KOI8_UNI, CS_ECMA113,     CS_BALTIC,     CS_KOI8_CS2,   CS_CORK,
+};
+
+constexpr bool lists_code_pages_once() {
+  for (const int32_t charset : CODE_PAGES_BY_PREVALENCE) {
+    if (CHARSET_RECORDS[static_cast<size_t>(charset)].converter != Converter::CODE_PAGE) return false;
+    if (std::count(std::begin(CODE_PAGES_BY_PREVALENCE), std::end(CODE_PAGES_BY_PREVALENCE), charset) != 1)
+      return false;
+  }
+  return true;
+}
+static_assert(lists_code_pages_once(), "the prevalence order names code pages, each once");
 
 #endif  // ZUVA_CHARSETS_H

@@ -12,7 +12,9 @@
 #include "catalogue/charsets.h"
 #include "core/zuva_private.h"
 #include "decode/quoted_printable.h"
+#include "maps/unicodemap.h"
 #include "models/langguess.h"
+#include "recognise/likelihood.h"
 #include "recognise/units.h"
 #include "registry/lang.h"
 #include "sample/sample.h"
@@ -286,6 +288,30 @@ Detection detect(const ZuvaAnalyserState *analyser, ZuvaSample &sample) {
   return with_layout(detection_of(analyse_as_likeliest(analyser, ranking, sample)), layout);
 }
 
+// Whether the analysis of `answering`'s language weighed `charset`: its
+// refined decisions' charsets, or its own.
+bool language_weighs(const ZuvaAnalyserState *answering, int32_t charset) {
+  if (const ZuvaRefinedLanguage *refined = answering->lang->refined; refined != nullptr)
+    return std::find(refined->ids, refined->ids + refined->charsets.size(), charset) !=
+           refined->ids + refined->charsets.size();
+  return std::find(answering->charsets, answering->charsets + answering->ncharsets, charset) !=
+         answering->charsets + answering->ncharsets;
+}
+
+// The answer of `answering`, a code page of its language, or the most
+// common code page of another language that reads the sample alike: the
+// text is as much in one as in the other, and the language chose among
+// its own charsets already.
+int32_t most_common_alike(const ZuvaAnalyserState *answering) {
+  const int32_t answer = answering->result.charset;
+  const PresentBytes present = present_bytes(answering->counts);
+  for (const int32_t charset : CODE_PAGES_BY_PREVALENCE) {
+    if (charset == answer) break;
+    if (!language_weighs(answering, charset) && read_alike(answer, charset, present)) return charset;
+  }
+  return answer;
+}
+
 }  // namespace
 
 ZuvaEncoding analyse_without_language(ZuvaAnalyserState *analyser, ZuvaSample &sample) {
@@ -303,5 +329,8 @@ ZuvaEncoding analyse_without_language(ZuvaAnalyserState *analyser, ZuvaSample &s
   analyser->eight_bit_layout = detection.layout;
   analyser->gerrno = detection.answering->gerrno;
   analyser->result = detection.answering->result;
+  if (analyser->options.refined != 0 && analyser->gerrno == ZUVA_EOK &&
+      find_charset_map(analyser->result.charset) != nullptr)
+    analyser->result.charset = most_common_alike(detection.answering);
   return record_analysis(analyser);
 }

@@ -267,14 +267,16 @@ bool unlisted(const CandidateList &list, const Rated &entry) {
 // charsets.  The refined decisions and "auto" may answer a charset that
 // the byte models rate below others: its group still leads, and the
 // calibration keeps the others below it.
-void list_rated(RatedList &rated, const ZuvaAnalyserState *source, const PresentBytes &present, bool answered,
-                ZuvaSurface surface, CandidateList &list) {
+void list_rated(RatedList &rated, const ZuvaAnalyserState *source, int32_t answer,
+                const PresentBytes &present, bool answered, ZuvaSurface surface, CandidateList &list) {
   std::stable_sort(rated.begin(), rated.end(), [](const Rated &a, const Rated &b) {
     if (a.confidence != b.confidence) return a.confidence > b.confidence;
     return a.log_likelihood > b.log_likelihood;
   });
   if (answered) {
-    const int32_t answer = source->result.charset;
+    // The answer, of the language that gave it: with "auto" it may be a
+    // code page of another language that reads the sample as the
+    // language's own answer does.
     for (const Rated &entry : rated) {
       if (entry.charset != answer) continue;
       list.add({entry.charset, surface, entry.confidence, source->lang->name});
@@ -400,7 +402,7 @@ void letter_candidates(const ZuvaAnalyserState *analyser, const ZuvaAnalyserStat
   }
   const PresentBytes present = present_bytes(source->counts);
   assign_confidence(rated, present);
-  list_rated(rated, source, present, answered, surface, list);
+  list_rated(rated, source, analyser->result.charset, present, answered, surface, list);
 }
 
 // The candidates of Chinese, from its own ratings: the answer, then the

@@ -288,8 +288,9 @@ class TestCandidatesAndGuessedLanguage(ToolTest):
     def test_candidates_are_best_first_where_the_byte_models_rate_the_answer_low(self):
         # The refined decisions and the choice of the language answered a
         # charset that the byte models rate below others; a charset that
-        # reads the sample as the answer does (CP1257 for ISO-8859-13 here)
-        # comes right after it with the same confidence.
+        # reads the sample as the answer does (ISO-8859-13 for CP1257 here,
+        # the more common of the two) comes right after it with the same
+        # confidence.
         text = zuva("-L", "cs", "--name=zuva", "--candidates=7", stdin=b"zuk.\xa4\n")
         self.assertEqual(text.status, EXIT_RECOGNISED, text.stderr)
         [line] = text.lines
@@ -300,7 +301,7 @@ class TestCandidatesAndGuessedLanguage(ToolTest):
         [record] = zuva("-L", "auto", "--json", stdin=b"@\x60end.\r\xf9").json()
         candidates = record["candidates"]
         self.assertEqual((candidates[0]["charset"], candidates[0]["surface"]), (record["charset"], record["surface"]))
-        self.assertEqual(candidates[1]["zuva"], "CP1257")
+        self.assertEqual(candidates[1]["zuva"], "ISO-8859-13")
         self.assertEqual(candidates[1]["confidence"], record["confidence"])
         confidences = [c["confidence"] for c in candidates]
         self.assertEqual(confidences, sorted(confidences, reverse=True))
