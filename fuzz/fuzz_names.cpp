@@ -102,6 +102,29 @@ void check_surface_names(int32_t charset, ZuvaSurface bits, ZuvaNameStyle style)
   free(surface);
 }
 
+// The codec name of any charset and surface, for text of any bytes: a
+// name leads back to its charset and comes with the tools that take it,
+// and what is left to undo is a part of the surface that only the library
+// undoes.
+void check_codec_name(int32_t charset, ZuvaSurface bits, const std::string &text) {
+  constexpr ZuvaSurface ONLY_THE_LIBRARY_UNDOES =
+      ZUVA_SURFACE_QP | ZUVA_SURFACE_PERM_MIX | ZUVA_SURFACE_PERM_21;
+  const ZuvaCodec plain = zuva_codec_name(charset, bits);
+  const ZuvaCodec codec =
+      zuva_codec_name_of_text(charset, bits, reinterpret_cast<const unsigned char *>(text.data()),
+                              static_cast<uint32_t>(text.size()));
+  require((plain.name == nullptr) == (codec.name == nullptr),
+          "the text changes a codec name, never whether one is");
+  require(plain.decoders == codec.decoders && plain.undo == codec.undo, "the text changes the name alone");
+  if (codec.name == nullptr) {
+    require(codec.decoders == 0 && codec.undo == 0, "no name, no decoders and nothing to undo");
+    return;
+  }
+  require(zuva_name_to_charset(codec.name) == charset, "a codec name leads back to its charset");
+  require(codec.decoders != 0, "a codec name is for some tool");
+  require((codec.undo & ~(bits & ONLY_THE_LIBRARY_UNDOES)) == 0, "what is left to undo is of the surface");
+}
+
 uint32_t read_word(zuva_fuzz::InputHeader &header) {
   uint32_t word = 0;
   for (int i = 0; i < 4; i++) word = (word << 8) | header.next();
@@ -123,5 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const ZuvaSurface bits = read_word(header);
   check_charset_names(charset, style);
   check_surface_names(charset, bits, style);
+  check_codec_name(charset, bits, text);
   return 0;
 }
