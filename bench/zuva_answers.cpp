@@ -185,6 +185,9 @@ bool refined_decisions = false;
 constexpr const char *DIGEST_LANGUAGES[] = {"be", "bg", "cs", "et", "hr", "hu",      "lt",      "lv", "pl",
                                             "ru", "sk", "sl", "uk", "zh", "zh_hans", "zh_hant", "__"};
 bool trained_digest = false;
+// Whether the samples being analysed are the trained digests' whatever the
+// language: those of their texts and charsets.
+bool trained_samples = false;
 // Whether one "auto" analyser takes every sample, its candidates printed
 // (--auto).
 bool auto_language = false;
@@ -250,18 +253,18 @@ std::string text_language(const std::string &id) {
   return id.substr(prefix.size(), id.find(':') - prefix.size());
 }
 
-// Whether the line of language `lang` on sample `id` belongs to the
-// digest being written: one analyser of "auto" writes every line.
-bool in_digest(const std::string &id, const std::string &lang) {
+// Whether the line of language `lang` on the sample being analysed
+// belongs to the digest being written: one analyser of "auto" writes
+// every line.
+bool in_digest(const std::string &lang) {
   if (auto_language) return true;
-  const std::string text = text_language(id);
-  const bool old = is_digest_language(lang) && (text.empty() || is_digest_language(text));
+  const bool old = is_digest_language(lang) && !trained_samples;
   return old != trained_digest;
 }
 
 void print_answer(const std::string &id, const std::string &lang, const char *options, char mode,
                   ZuvaEncoding e, ZuvaAnalyserState *analyser, const Bytes *rewritten, uint32_t size) {
-  if (!in_digest(id, lang)) return;
+  if (!in_digest(lang)) return;
   std::printf("%s %s %s %c cs=%d sf=%u err=%d", id.c_str(), lang.c_str(), options, mode, e.charset, e.surface,
               zuva_errno(analyser));
   if (rewritten != nullptr) {
@@ -293,17 +296,21 @@ void analyse_everywhere(Analysers &analysers, const std::string &id, const Bytes
 struct Encoded {
   std::string name;
   Bytes bytes;
+  // In a charset that only the languages trained since the first digests
+  // are written in.
+  bool trained_charset = false;
 };
 
 // Whether a language of the registry is written in the charset: the 8-bit
 // charsets that an analysis can answer.  A charset of the catalogue that
 // no language claims yet adds no samples, so that it leaves the answers,
 // and the noise drawn for the samples after it, as they were.
-bool written_by_a_language(int32_t charset) {
+bool written_by_a_language(int32_t charset, bool digest_languages_only = false) {
   uint32_t nlanguages = 0;
   const char **codes = zuva_get_languages(&nlanguages);
   bool found = false;
   for (uint32_t l = 0; l < nlanguages && !found; l++) {
+    if (digest_languages_only && !is_digest_language(codes[l])) continue;
     uint32_t ncharsets = 0;
     int32_t *ids = zuva_get_language_charsets(codes[l], &ncharsets);
     found = std::find(ids, ids + ncharsets, charset) != ids + ncharsets;
@@ -318,7 +325,8 @@ std::vector<Encoded> encodings_of(const Bytes &utf8) {
   const std::u32string text = decode_utf8(utf8);
   for (int32_t cs = 0; cs < static_cast<int32_t>(zuva_number_of_charsets()); cs++) {
     if (zuva_charset_has_ucs2_map(cs) == 0 || !written_by_a_language(cs)) continue;
-    out.push_back({zuva_charset_name(cs, ZUVA_NAME_STYLE_ZUVA), encode_mapped(text, cs)});
+    out.push_back({zuva_charset_name(cs, ZUVA_NAME_STYLE_ZUVA), encode_mapped(text, cs),
+                   !written_by_a_language(cs, true)});
   }
   out.push_back({"utf8", utf8});
   out.push_back({"utf8bom", "\xEF\xBB\xBF" + utf8});
@@ -355,14 +363,16 @@ void texts(Analysers &analysers, const std::filesystem::path &source) {
   for (const auto &file : files) {
     const std::string stem = file.parent_path().filename().string() + "/" + file.stem().string();
     const Bytes utf8 = read_file(file);
-    // The texts of the languages trained since the first digests draw
-    // their noise from a stream of their own, so that the others' noise
-    // stays what those digests hold.
     const std::string language = text_language(stem + ":");
-    Random own{fnv1a(reinterpret_cast<const unsigned char *>(stem.data()), stem.size())};
-    Random &random = language.empty() || is_digest_language(language) ? shared_random : own;
+    const bool trained_text = !language.empty() && !is_digest_language(language);
     for (const Encoded &enc : encodings_of(utf8)) {
       const std::string base = stem + ":" + enc.name;
+      // The texts and charsets of the languages trained since the first
+      // digests draw their noise from streams of their own, so that the
+      // others' noise stays what those digests hold.
+      trained_samples = trained_text || enc.trained_charset;
+      Random own{fnv1a(reinterpret_cast<const unsigned char *>(base.data()), base.size())};
+      Random &random = trained_samples ? own : shared_random;
       for (size_t n : cut_lengths(enc.bytes.size()))
         analyse_everywhere(analysers, base + ":cut" + std::to_string(n), enc.bytes.substr(0, n),
                            n == enc.bytes.size() ? std::size(OPTION_SETS) : 2);
@@ -381,6 +391,7 @@ void texts(Analysers &analysers, const std::filesystem::path &source) {
       analyse_everywhere(analysers, base + ":64k", repeated(enc.bytes, 64 << 10), 1);
     }
   }
+  trained_samples = false;
 }
 
 // Random samples of several byte mixes and lengths.

@@ -116,7 +116,9 @@ TEST_P(AnswerFirst, ThenTheAlikeThenTheOthersByFallingConfidence) {
   if (c.alike != nullptr) {
     EXPECT_EQ(list[1].charset, charset_id(c.alike));
     EXPECT_EQ(list[1].confidence, list[0].confidence);
-    EXPECT_LT(list[2].confidence, list[0].confidence);
+    // The others may be as weak as the answer (the Western charsets read
+    // the sample as Italian about as likely), never more.
+    EXPECT_LE(list[2].confidence, list[0].confidence);
   } else {
     EXPECT_LT(list[1].confidence, list[0].confidence);
   }

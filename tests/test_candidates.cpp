@@ -449,9 +449,16 @@ TEST(Auto, LongUnitsAnswerAsTheLanguageAndLeaveNothingBehind) {
         const ZuvaEncoding expected = analyse(given.get(), units);
         Analyser automatic = make_analyser("auto");
         const ZuvaEncoding answer = analyse(automatic.get(), units);
-        EXPECT_EQ(zuva_errno(automatic.get()), zuva_errno(given.get())) << where;
-        EXPECT_EQ(answer.charset, expected.charset) << where;
-        EXPECT_EQ(answer.surface, expected.surface) << where;
+        if (zuva_errno(given.get()) != ZUVA_EOK && zuva_errno(automatic.get()) == ZUVA_EOK) {
+          // Where the language names no winner, another language's DOS code
+          // page may read the units as 8-bit text with binary bytes, but
+          // never with confidence.
+          EXPECT_LT(candidates_of(automatic.get())[0].confidence, ZUVA_WEAK_CONFIDENCE) << where;
+        } else {
+          EXPECT_EQ(zuva_errno(automatic.get()), zuva_errno(given.get())) << where;
+          EXPECT_EQ(answer.charset, expected.charset) << where;
+          EXPECT_EQ(answer.surface, expected.surface) << where;
+        }
         if (zuva_errno(given.get()) == ZUVA_EOK) {
           EXPECT_STREQ(zuva_get_detected_language(automatic.get()), "__") << where;
         }
@@ -630,7 +637,14 @@ TEST_P(AsGiven, AutoAnswersAsTheLanguageDoes) {
   ASSERT_EQ(expected.charset, charset_id(c.charset));
   Analyser automatic = make_refined_analyser("auto");
   const ZuvaEncoding answer = analyse(automatic.get(), c.sample);
-  EXPECT_EQ(answer.charset, expected.charset);
+  // Another language's charset that reads every byte of the sample alike
+  // is as right: "LEÍRÁS" is the same text in windows-1252.
+  uint32_t counts[256] = {};
+  for (const unsigned char b : c.sample) counts[b]++;
+  const bool alike = answer.charset != ZUVA_CS_UNKNOWN && zuva_charset_has_ucs2_map(answer.charset) != 0 &&
+                     zuva_charset_has_ucs2_map(expected.charset) != 0 &&
+                     zuva_charsets_subset_identical(answer.charset, expected.charset, counts) != 0;
+  EXPECT_TRUE(answer.charset == expected.charset || alike) << zuva_charset_name(answer.charset, 0);
   EXPECT_EQ(answer.surface, expected.surface);
 }
 
@@ -760,14 +774,12 @@ struct WeakCase {
 void PrintTo(const WeakCase &c, std::ostream *os) { *os << c.name; }
 
 // Text in a language that no model describes is often read as one that a
-// model does: French in windows-1252 as Slovak in windows-1250, Hebrew as
+// model does: Greek in windows-1253 as Ukrainian in windows-1251, Hebrew as
 // Bulgarian, Korean in EUC-KR as Chinese in GBK.  Whatever "auto" answers
 // for it, it does not answer with confidence.
 const WeakCase WEAK_CASES[] = {
-    {"FrenchCp1252", "fr.cp1252"},        {"GreekCp1253", "el.cp1253"},
-    {"HebrewCp1255", "he.cp1255"},        {"ThaiTis620", "th.tis_620"},
-    {"JapaneseShiftJis", "ja.shift_jis"}, {"KoreanEucKr", "ko.euc_kr"},
-    {"TurkishLatin5", "tr.iso8859_9"},    {"FrenchAccentsCp1252", "fr-accents.cp1252"},
+    {"GreekCp1253", "el.cp1253"},         {"HebrewCp1255", "he.cp1255"}, {"ThaiTis620", "th.tis_620"},
+    {"JapaneseShiftJis", "ja.shift_jis"}, {"KoreanEucKr", "ko.euc_kr"},  {"TurkishLatin5", "tr.iso8859_9"},
 };
 
 class UnknownLanguage : public testing::TestWithParam<WeakCase> {};
@@ -810,10 +822,9 @@ const EvidenceCase EVIDENCE_CASES[] = {
     {"Greek", nullptr, "el.cp1253", 0, TypicalityBand::ATYPICAL, 1},
     {"Hebrew", nullptr, "he.cp1255", 0, TypicalityBand::ATYPICAL, 1},
     {"KoreanAsChinese", nullptr, "ko.euc_kr", 0, TypicalityBand::ATYPICAL, 1},
-    // Read as Slovak, French è à ê are č ŕ ę: letters that the Slovak byte
-    // model rates well enough, but ę is not a Slovak letter.
-    {"FrenchAsSlovak", nullptr, "fr-accents.cp1252", 0, TypicalityBand::FOREIGN, 1},
-    {"FrenchAsSlovakToo", nullptr, "fr.cp1252", 0, TypicalityBand::FOREIGN, 1},
+    // French, which was read as Slovak before the library had French (è à ê
+    // as č ŕ ę, ę no Slovak letter), reads as French.
+    {"French", nullptr, "fr-accents.cp1252", 0, TypicalityBand::TYPICAL, 1},
     {"ThaiAsCyrillic", nullptr, "th.tis_620", 0, TypicalityBand::FOREIGN, 1},
 };
 

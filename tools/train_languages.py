@@ -60,9 +60,19 @@ OUTPUT = REPO / "lib" / "generated" / "trained_languages.h"
 
 # (code, English name, charsets by the names of their maps, commonest in
 # real files first)
+WESTERN = ["cp1252", "iso88591", "iso885915", "ibm850", "macroman"]
 LANGUAGES = [
     ("ro", "romanian", ["cp1250", "iso88592", "iso885916"]),
     ("sr", "serbian", ["cp1251", "iso88595", "ibm855", "maccyr"]),
+    ("fr", "french", WESTERN + ["ibm437", "ibm863"]),
+    ("de", "german", WESTERN + ["ibm437"]),
+    ("es", "spanish", WESTERN + ["ibm437"]),
+    ("it", "italian", WESTERN + ["ibm437"]),
+    ("pt", "portuguese", WESTERN + ["ibm860"]),
+    ("nl", "dutch", WESTERN + ["ibm437"]),
+    ("sv", "swedish", WESTERN + ["ibm437"]),
+    ("da", "danish", WESTERN + ["ibm865"]),
+    ("nb", "norwegian", WESTERN + ["ibm865"]),
 ]
 
 # A letter is the language's when it makes this share of the letters of

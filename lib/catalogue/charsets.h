@@ -1127,6 +1127,15 @@ inline constexpr int32_t CS_CORK = charset_of_own_name("CORK");
 inline constexpr int32_t CS_GBK = charset_of_own_name("GBK");
 inline constexpr int32_t CS_BIG5 = charset_of_own_name("BIG5");
 inline constexpr int32_t CS_HZ = charset_of_own_name("HZ");
+inline constexpr int32_t CS_CP1252 = charset_of_own_name("CP1252");
+inline constexpr int32_t CS_ISO_8859_1 = charset_of_own_name("ISO-8859-1");
+inline constexpr int32_t CS_ISO_8859_15 = charset_of_own_name("ISO-8859-15");
+inline constexpr int32_t CS_IBM850 = charset_of_own_name("IBM850");
+inline constexpr int32_t CS_IBM437 = charset_of_own_name("IBM437");
+inline constexpr int32_t CS_MACROMAN = charset_of_own_name("macroman");
+inline constexpr int32_t CS_IBM860 = charset_of_own_name("IBM860");
+inline constexpr int32_t CS_IBM863 = charset_of_own_name("IBM863");
+inline constexpr int32_t CS_IBM865 = charset_of_own_name("IBM865");
 
 static_assert(CS_ASCII == 0);
 static_assert(CS_ISO_8859_2 == 1);
@@ -1160,6 +1169,15 @@ static_assert(CS_CORK == 28);
 static_assert(CS_GBK == 29);
 static_assert(CS_BIG5 == 30);
 static_assert(CS_HZ == 31);
+static_assert(CS_CP1252 == 32);
+static_assert(CS_ISO_8859_1 == 33);
+static_assert(CS_ISO_8859_15 == 34);
+static_assert(CS_IBM850 == 35);
+static_assert(CS_IBM437 == 36);
+static_assert(CS_MACROMAN == 37);
+static_assert(CS_IBM860 == 38);
+static_assert(CS_IBM863 == 39);
+static_assert(CS_IBM865 == 40);
 
 // The code pages of the library's languages from the most common in real
 // files to the least, over all the languages.  Each language orders its
@@ -1170,10 +1188,11 @@ static_assert(CS_HZ == 31);
 // alike).  A code page that no language is written in is never answered,
 // and stands in no order.
 inline constexpr int32_t CODE_PAGES_BY_PREVALENCE[] = {
-    CS_CP1251,   CS_CP1250,      CS_ISO_8859_2, CS_CP1257,     CS_KOI8_R, CS_ISO_8859_5,
-    CS_IBM866,   CS_ISO_8859_13, CS_KOI8_U,     CS_ISO_8859_4, CS_IBM852, CS_ISO_8859_16,
-    CS_MACCYR,   CS_MACCE,       CS_IBM855,     CS_CP1125,     CS_IBM775, CS_KEYBCS2,
-    CS_KOI8_UNI, CS_ECMA113,     CS_BALTIC,     CS_KOI8_CS2,   CS_CORK,
+    CS_CP1252,  CS_ISO_8859_1, CS_CP1251,      CS_CP1250,      CS_ISO_8859_2, CS_ISO_8859_15, CS_CP1257,
+    CS_KOI8_R,  CS_ISO_8859_5, CS_IBM866,      CS_ISO_8859_13, CS_KOI8_U,     CS_ISO_8859_4,  CS_IBM850,
+    CS_IBM437,  CS_IBM852,     CS_ISO_8859_16, CS_MACROMAN,    CS_MACCYR,     CS_MACCE,       CS_IBM855,
+    CS_CP1125,  CS_IBM775,     CS_IBM860,      CS_IBM863,      CS_IBM865,     CS_KEYBCS2,     CS_KOI8_UNI,
+    CS_ECMA113, CS_BALTIC,     CS_KOI8_CS2,    CS_CORK,
 };
 
 constexpr bool lists_code_pages_once() {

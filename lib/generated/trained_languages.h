@@ -55,4 +55,117 @@ inline constexpr LanguageRecord SERBIAN = {
     .prevalence = {0, 1, 2, 3},
 };
 
+// French: 88,822 letters beyond ASCII of 3,148,450.
+inline constexpr LanguageRecord FRENCH = {
+    .code = "fr",
+    .name = "french",
+    .charsets = {"cp1252", "iso88591", "iso885915", "ibm850", "macroman", "ibm437", "ibm863"},
+    .weight_sum = 10002,
+    .weights = {{u'é', 6731}, {u'è', 976}, {u'à', 963}, {u'ê', 501}, {u'ç', 319}, {u'É', 267}, {u'î', 112},
+                {u'ô', 62}, {u'ù', 44}, {u'â', 14}, {u'û', 13}},
+    .line_ends_on_tie = {"cp1252", ZUVA_SURFACE_EOL_CRLF, "iso88591"},
+    .alphabet = u"ÀÂÇÈÉÊÎÔÙÛàâçèéêîôùûŒœ",
+    .prevalence = {0, 1, 2, 3, 4, 5, 6},
+};
+
+// German: 17,693 letters beyond ASCII of 1,270,165.
+inline constexpr LanguageRecord GERMAN = {
+    .code = "de",
+    .name = "german",
+    .charsets = {"cp1252", "iso88591", "iso885915", "ibm850", "macroman", "ibm437"},
+    .weight_sum = 10000,
+    .weights = {{u'ü', 4372}, {u'ä', 2167}, {u'Ü', 1613}, {u'ö', 1066}, {u'ß', 686}, {u'Ä', 96}},
+    .line_ends_on_tie = {"cp1252", ZUVA_SURFACE_EOL_CRLF, "iso88591"},
+    .alphabet = u"ÄÖÜßäöü",
+    .prevalence = {0, 1, 2, 3, 4, 5},
+};
+
+// Spanish: 10,246 letters beyond ASCII of 589,637.
+inline constexpr LanguageRecord SPANISH = {
+    .code = "es",
+    .name = "spanish",
+    .charsets = {"cp1252", "iso88591", "iso885915", "ibm850", "macroman", "ibm437"},
+    .weight_sum = 10001,
+    .weights = {{u'ó', 3825}, {u'á', 2071}, {u'é', 1128}, {u'í', 1000}, {u'ú', 789}, {u'É', 662}, {u'ñ', 526}},
+    .line_ends_on_tie = {"cp1252", ZUVA_SURFACE_EOL_CRLF, "iso88591"},
+    .alphabet = u"ÁÉÍÑÓÚáéíñóú",
+    .prevalence = {0, 1, 2, 3, 4, 5},
+};
+
+// Italian: 811 letters beyond ASCII of 119,951.
+inline constexpr LanguageRecord ITALIAN = {
+    .code = "it",
+    .name = "italian",
+    .charsets = {"cp1252", "iso88591", "iso885915", "ibm850", "macroman", "ibm437"},
+    .weight_sum = 10000,
+    .weights = {{u'è', 5875}, {u'à', 2188}, {u'ò', 900}, {u'ù', 500}, {u'é', 362}, {u'ì', 125}, {u'É', 50}},
+    .line_ends_on_tie = {"cp1252", ZUVA_SURFACE_EOL_CRLF, "iso88591"},
+    .alphabet = u"ÀÈÉÌÒÙàèéìòù",
+    .prevalence = {0, 1, 2, 3, 4, 5},
+};
+
+// Portuguese: 7,048 letters beyond ASCII of 200,115.
+inline constexpr LanguageRecord PORTUGUESE = {
+    .code = "pt",
+    .name = "portuguese",
+    .charsets = {"cp1252", "iso88591", "iso885915", "ibm850", "macroman", "ibm860"},
+    .weight_sum = 10001,
+    .weights = {{u'ã', 2599}, {u'ç', 2274}, {u'é', 1543}, {u'á', 845}, {u'ê', 456}, {u'õ', 454}, {u'Ã', 352},
+                {u'Ç', 352}, {u'ú', 287}, {u'ó', 210}, {u'í', 187}, {u'Õ', 185}, {u'É', 180}, {u'à', 33},
+                {u'ü', 24}, {u'â', 20}},
+    .letter_hooks = {{u"ã õ Ã Õ", {{"ibm850"}, {"ibm860"}}}},
+    .line_ends_on_tie = {"cp1252", ZUVA_SURFACE_EOL_CRLF, "iso88591"},
+    .alphabet = u"ÀÁÂÃÇÉÊÍÓÕÚÜàáâãçéêíóõúü",
+    .prevalence = {0, 1, 2, 3, 4, 5},
+};
+
+// Dutch: 333 letters beyond ASCII of 343,740.
+inline constexpr LanguageRecord DUTCH = {
+    .code = "nl",
+    .name = "dutch",
+    .charsets = {"cp1252", "iso88591", "iso885915", "ibm850", "macroman", "ibm437"},
+    .weight_sum = 10000,
+    .weights = {{u'ë', 3272}, {u'ï', 2593}, {u'ä', 2407}, {u'é', 864}, {u'ó', 864}},
+    .line_ends_on_tie = {"cp1252", ZUVA_SURFACE_EOL_CRLF, "iso88591"},
+    .alphabet = u"ÄÉËÏÓäéëïó",
+    .prevalence = {0, 1, 2, 3, 4, 5},
+};
+
+// Swedish: 68,031 letters beyond ASCII of 1,452,091.
+inline constexpr LanguageRecord SWEDISH = {
+    .code = "sv",
+    .name = "swedish",
+    .charsets = {"cp1252", "iso88591", "iso885915", "ibm850", "macroman", "ibm437"},
+    .weight_sum = 10001,
+    .weights = {{u'ä', 4432}, {u'ö', 3137}, {u'å', 2295}, {u'é', 91}, {u'Ö', 28}, {u'Å', 18}},
+    .line_ends_on_tie = {"cp1252", ZUVA_SURFACE_EOL_CRLF, "iso88591"},
+    .alphabet = u"ÄÅÉÖÜäåéöü",
+    .prevalence = {0, 1, 2, 3, 4, 5},
+};
+
+// Danish: 39,483 letters beyond ASCII of 1,429,235.
+inline constexpr LanguageRecord DANISH = {
+    .code = "da",
+    .name = "danish",
+    .charsets = {"cp1252", "iso88591", "iso885915", "ibm850", "macroman", "ibm865"},
+    .weight_sum = 9999,
+    .weights = {{u'æ', 4080}, {u'ø', 3809}, {u'å', 1849}, {u'é', 89}, {u'Ø', 51}, {u'ü', 39}, {u'Å', 35},
+                {u'ö', 25}, {u'á', 11}, {u'ä', 11}},
+    .line_ends_on_tie = {"cp1252", ZUVA_SURFACE_EOL_CRLF, "iso88591"},
+    .alphabet = u"ÁÄÅÆÈÉÍÓÖØÜáäåæèéíóöøü",
+    .prevalence = {0, 1, 2, 3, 4, 5},
+};
+
+// Norwegian: 75,085 letters beyond ASCII of 3,976,949.
+inline constexpr LanguageRecord NORWEGIAN = {
+    .code = "nb",
+    .name = "norwegian",
+    .charsets = {"cp1252", "iso88591", "iso885915", "ibm850", "macroman", "ibm865"},
+    .weight_sum = 9999,
+    .weights = {{u'ø', 5905}, {u'å', 2913}, {u'æ', 1004}, {u'é', 124}, {u'ô', 24}, {u'è', 17}, {u'Ø', 12}},
+    .line_ends_on_tie = {"cp1252", ZUVA_SURFACE_EOL_CRLF, "iso88591"},
+    .alphabet = u"ÅÆÈÉÔØåæèéôø",
+    .prevalence = {0, 1, 2, 3, 4, 5},
+};
+
 #endif  // ZUVA_TRAINED_LANGUAGES_H

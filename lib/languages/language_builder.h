@@ -915,5 +915,14 @@ extern const LanguageModule LANGUAGE_MODULE_SL;
 extern const LanguageModule LANGUAGE_MODULE_UK;
 extern const LanguageModule LANGUAGE_MODULE_RO;
 extern const LanguageModule LANGUAGE_MODULE_SR;
+extern const LanguageModule LANGUAGE_MODULE_FR;
+extern const LanguageModule LANGUAGE_MODULE_DE;
+extern const LanguageModule LANGUAGE_MODULE_ES;
+extern const LanguageModule LANGUAGE_MODULE_IT;
+extern const LanguageModule LANGUAGE_MODULE_PT;
+extern const LanguageModule LANGUAGE_MODULE_NL;
+extern const LanguageModule LANGUAGE_MODULE_SV;
+extern const LanguageModule LANGUAGE_MODULE_DA;
+extern const LanguageModule LANGUAGE_MODULE_NB;
 
 #endif  // ZUVA_LANGUAGE_BUILDER_H

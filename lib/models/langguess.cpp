@@ -22,8 +22,8 @@ namespace {
 // Charsets that few files of any language are written in today: the Mac
 // code pages, the TeX font encoding, the Czech and Slovak DOS and KOI8
 // variants, ISO-IR-179, ECMA-113 and KOI8-Unified.
-constexpr int32_t RARE_CHARSETS[] = {CS_MACCE,   CS_MACCYR, CS_CORK,    CS_KOI8_CS2,
-                                     CS_KEYBCS2, CS_BALTIC, CS_ECMA113, CS_KOI8_UNI};
+constexpr int32_t RARE_CHARSETS[] = {CS_MACCE,   CS_MACCYR, CS_MACROMAN, CS_CORK,    CS_KOI8_CS2,
+                                     CS_KEYBCS2, CS_BALTIC, CS_ECMA113,  CS_KOI8_UNI};
 // How much less often than another charset of the language text is found
 // in a rare one.
 constexpr double RARE_CHARSET_PRIOR = 0.3;

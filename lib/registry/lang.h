@@ -31,6 +31,15 @@ inline constexpr auto RATED_LANGUAGES = std::to_array<const ZuvaLanguageInfo *>(
     // those and in a trained one the older answer stands.
     &ZUVA_LANGUAGE_RO,
     &ZUVA_LANGUAGE_SR,
+    &ZUVA_LANGUAGE_FR,
+    &ZUVA_LANGUAGE_DE,
+    &ZUVA_LANGUAGE_ES,
+    &ZUVA_LANGUAGE_IT,
+    &ZUVA_LANGUAGE_PT,
+    &ZUVA_LANGUAGE_NL,
+    &ZUVA_LANGUAGE_SV,
+    &ZUVA_LANGUAGE_DA,
+    &ZUVA_LANGUAGE_NB,
 });
 
 // Number of languages in the registry: the rated ones, then the

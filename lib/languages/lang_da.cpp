@@ -1,0 +1,13 @@
+// Danish: the record that tools/train_languages.py derives from real text
+// (lib/generated/trained_languages.h), built into its tables and hooks.
+#include "generated/trained_languages.h"
+#include "languages/language_builder.h"
+
+namespace {
+
+using Danish = BuiltLanguage<DANISH>;
+
+}  // namespace
+
+constinit const ZuvaLanguageInfo ZUVA_LANGUAGE_DA = Danish::info;
+const LanguageModule LANGUAGE_MODULE_DA = Danish::module(ZUVA_LANGUAGE_DA);

@@ -1,0 +1,13 @@
+// German: the record that tools/train_languages.py derives from real text
+// (lib/generated/trained_languages.h), built into its tables and hooks.
+#include "generated/trained_languages.h"
+#include "languages/language_builder.h"
+
+namespace {
+
+using German = BuiltLanguage<GERMAN>;
+
+}  // namespace
+
+constinit const ZuvaLanguageInfo ZUVA_LANGUAGE_DE = German::info;
+const LanguageModule LANGUAGE_MODULE_DE = German::module(ZUVA_LANGUAGE_DE);

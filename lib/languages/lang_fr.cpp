@@ -1,0 +1,13 @@
+// French: the record that tools/train_languages.py derives from real text
+// (lib/generated/trained_languages.h), built into its tables and hooks.
+#include "generated/trained_languages.h"
+#include "languages/language_builder.h"
+
+namespace {
+
+using French = BuiltLanguage<FRENCH>;
+
+}  // namespace
+
+constinit const ZuvaLanguageInfo ZUVA_LANGUAGE_FR = French::info;
+const LanguageModule LANGUAGE_MODULE_FR = French::module(ZUVA_LANGUAGE_FR);

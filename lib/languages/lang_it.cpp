@@ -1,0 +1,13 @@
+// Italian: the record that tools/train_languages.py derives from real text
+// (lib/generated/trained_languages.h), built into its tables and hooks.
+#include "generated/trained_languages.h"
+#include "languages/language_builder.h"
+
+namespace {
+
+using Italian = BuiltLanguage<ITALIAN>;
+
+}  // namespace
+
+constinit const ZuvaLanguageInfo ZUVA_LANGUAGE_IT = Italian::info;
+const LanguageModule LANGUAGE_MODULE_IT = Italian::module(ZUVA_LANGUAGE_IT);

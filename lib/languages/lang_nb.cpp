@@ -1,0 +1,13 @@
+// Norwegian: the record that tools/train_languages.py derives from real text
+// (lib/generated/trained_languages.h), built into its tables and hooks.
+#include "generated/trained_languages.h"
+#include "languages/language_builder.h"
+
+namespace {
+
+using Norwegian = BuiltLanguage<NORWEGIAN>;
+
+}  // namespace
+
+constinit const ZuvaLanguageInfo ZUVA_LANGUAGE_NB = Norwegian::info;
+const LanguageModule LANGUAGE_MODULE_NB = Norwegian::module(ZUVA_LANGUAGE_NB);

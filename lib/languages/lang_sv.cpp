@@ -1,0 +1,13 @@
+// Swedish: the record that tools/train_languages.py derives from real text
+// (lib/generated/trained_languages.h), built into its tables and hooks.
+#include "generated/trained_languages.h"
+#include "languages/language_builder.h"
+
+namespace {
+
+using Swedish = BuiltLanguage<SWEDISH>;
+
+}  // namespace
+
+constinit const ZuvaLanguageInfo ZUVA_LANGUAGE_SV = Swedish::info;
+const LanguageModule LANGUAGE_MODULE_SV = Swedish::module(ZUVA_LANGUAGE_SV);
