@@ -43,6 +43,18 @@ Bytes with_noise(Bytes text) {
   return text;
 }
 
+Bytes with_utf8_mark(const Bytes &text) {
+  Bytes out{0xEF, 0xBB, 0xBF};
+  out.insert(out.end(), text.begin(), text.end());
+  return out;
+}
+
+Bytes with_utf16_mark(const Bytes &little_endian) {
+  Bytes out{0xFF, 0xFE};
+  out.insert(out.end(), little_endian.begin(), little_endian.end());
+  return out;
+}
+
 // The roads through the detection: UTF-8 before any count, units before
 // and after it, 8-bit text that several languages are asked about, a long
 // sample counted by pairs, noise, quoted-printable, HZ and plain ASCII.
@@ -51,7 +63,9 @@ std::vector<SampleCase> sample_cases() {
   const Bytes czech = in_charset("cs", "iso88592");
   return {
       {"Russian UTF-8", zuva_test::encode_utf8(russian)},
+      {"Russian UTF-8 with a byte-order mark", with_utf8_mark(zuva_test::encode_utf8(russian))},
       {"Russian UTF-16LE", zuva_test::encode_utf16(russian, false)},
+      {"Russian UTF-16LE with a mark", with_utf16_mark(zuva_test::encode_utf16(russian, false))},
       {"Russian UCS-4", zuva_test::encode_units(russian, 4, true)},
       {"Russian CP1251", in_charset("ru", "cp1251")},
       {"Russian KOI8-R with noise", with_noise(in_charset("ru", "koi8r"))},
@@ -73,6 +87,7 @@ std::vector<SampleCase> sample_cases() {
 
 void expect_each_once(const SampleWork &work, const std::string &name) {
   EXPECT_LE(work.utf8_surveys, 1u) << name;
+  EXPECT_LE(work.unit_surveys, 1u) << name;
   EXPECT_LE(work.eight_bit_text_surveys, 1u) << name;
   EXPECT_LE(work.byte_counts, 1u) << name;
   EXPECT_LE(work.parity_counts, 1u) << name;
@@ -104,6 +119,33 @@ TEST(AutoSample, EightBitTextIsCountedOnceForEveryLanguage) {
   const SampleWork &work = analyser->sample->work;
   EXPECT_EQ(work.parity_counts, 1u);
   EXPECT_EQ(work.byte_counts, 0u);
+}
+
+// The detection surveys UTF-8 before any count, and the analysis of no
+// language that it hands the sample to reads the same survey; text in
+// 16-bit units is surveyed once for the tests that the analyser of no
+// language tries and for the analysis of the language that it is read as.
+TEST(AutoSample, UncountedSurveysAreHandedToTheLanguages) {
+  const std::u32string russian = zuva_test::fixture_text("ru");
+  const struct {
+    const char *name;
+    Bytes bytes;
+    uint32_t SampleWork::*survey;
+    const char *answer;
+  } cases[] = {
+      {"UTF-8", zuva_test::encode_utf8(russian), &SampleWork::utf8_surveys, "utf-8"},
+      {"UTF-8 with a mark", with_utf8_mark(zuva_test::encode_utf8(russian)), &SampleWork::utf8_surveys,
+       "utf-8"},
+      {"UTF-16LE with a mark", with_utf16_mark(zuva_test::encode_utf16(russian, false)),
+       &SampleWork::unit_surveys, "UCS-2"},
+  };
+  for (const auto &c : cases) {
+    const zuva_test::Analyser analyser = zuva_test::make_analyser("auto");
+    const ZuvaEncoding answer =
+        zuva_analyse_const(analyser.get(), c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
+    EXPECT_EQ(answer.charset, zuva_test::charset_id(c.answer)) << c.name;
+    EXPECT_EQ(analyser->sample->work.*c.survey, 1u) << c.name;
+  }
 }
 
 }  // namespace

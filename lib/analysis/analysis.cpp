@@ -196,12 +196,19 @@ ZuvaErrno analyse_uncounted_eight_bit(ZuvaAnalyserState *analyser, const ByteCla
 
 Decision uncounted_utf8(Analysis &analysis) {
   if (!multibyte_tests(analysis)) return std::nullopt;
-  return recognised(recognise_uncounted_utf8(analysis.analyser, fastest_loop()) != 0);
+  return recognised(recognise_uncounted_utf8(analysis.analyser, sample_utf8_survey(analysis.sample)) != 0);
+}
+
+// The tests of units before the count, which a sample that does not
+// start like units is not surveyed for.
+UnitsOutcome try_uncounted_units(ZuvaAnalyserState *analyser, ZuvaSample &sample) {
+  if (sample.size == 0 || !starts_like_units(sample.bytes, sample.size)) return UnitsOutcome::NOT_TRIED;
+  return recognise_uncounted_units(analyser, sample_unit_survey(sample));
 }
 
 Decision uncounted_units(Analysis &analysis) {
   if (!multibyte_tests(analysis)) return std::nullopt;
-  analysis.units = recognise_uncounted_units(analysis.analyser, fastest_loop());
+  analysis.units = try_uncounted_units(analysis.analyser, analysis.sample);
   return recognised(analysis.units == UnitsOutcome::RECOGNISED);
 }
 
@@ -227,7 +234,7 @@ Decision refined_uncounted(Analysis &analysis) {
   if (!multibyte_tests(analysis)) return std::nullopt;
   ZuvaAnalyserState *analyser = analysis.analyser;
   const ZuvaEncoding before = analyser->result;
-  if (recognise_uncounted_utf8(analyser, fastest_loop()) != 0) {
+  if (recognise_uncounted_utf8(analyser, sample_utf8_survey(analysis.sample)) != 0) {
     // A clean UTF-8 survey saw no binary byte, and so no zero byte.
     if (!refine_reads_as_units(analyser, false)) return ZUVA_EOK;
     analyser->result = before;
@@ -434,7 +441,7 @@ bool units_recognised_uncounted(ZuvaAnalyserState *analyser, ZuvaSample &sample,
   analyser->options.const_buffer = 1;
   begin_analysis(analyser, sample);
   analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
-  const UnitsOutcome outcome = recognise_uncounted_units(analyser, fastest_loop());
+  const UnitsOutcome outcome = try_uncounted_units(analyser, sample);
   release_sample(analyser);
   return outcome == UnitsOutcome::RECOGNISED;
 }

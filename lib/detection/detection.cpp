@@ -249,7 +249,7 @@ Detection detect(const ZuvaAnalyserState *analyser, ZuvaSample &sample) {
   // a sample that is UTF-8 throughout goes to the analysis of no language
   // before it is counted for the languages.
   const Utf8Survey &utf8 = sample_utf8_survey(sample);
-  if (utf8.clean && utf8.leads > 0) {
+  if (utf8.clean && (utf8.leads > 0 || starts_with_utf8_mark(sample.bytes, sample.size))) {
     const ZuvaAnalyserState *multibyte_only =
         analyse_as(analyser, analyser->languages[analyser->nlanguages - 1], sample);
     if (multibyte_only->gerrno == ZUVA_EOK && multibyte_only->result.charset == CS_UTF8)

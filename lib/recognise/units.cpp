@@ -74,14 +74,14 @@ int32_t ucs4_test(ZuvaAnalyserState *analyser, uint64_t low_bytes) {
 // is not surveyed for the tests, which the count will then take to it.
 constexpr uint32_t UNIT_START_BYTES = 64;
 
+}  // namespace
+
 bool starts_like_units(const unsigned char *buffer, uint32_t size) {
   const uint32_t n = std::min(size, UNIT_START_BYTES);
   for (uint32_t i = 0; i < n; i++)
     if (buffer[i] <= HIGHEST_PLAUSIBLE_HIGH_BYTE) return true;
   return false;
 }
-
-}  // namespace
 
 int32_t recognise_ucs2(ZuvaAnalyserState *analyser) {
   return ucs2_test(analyser, count_low_bytes(analyser->counts));
@@ -97,8 +97,12 @@ UnitsOutcome recognise_uncounted_units(ZuvaAnalyserState *analyser, LoopKind loo
   zuva_assert(analyser != NULL);
   if (analyser->size == 0 || !starts_like_units(analyser->buffer, analyser->size))
     return UnitsOutcome::NOT_TRIED;
-  const ByteClassSurvey survey =
-      survey_byte_classes(analyser->buffer, sample_end(analyser), UNIT_TEST_CLASSES, loop);
+  return recognise_uncounted_units(
+      analyser, survey_byte_classes(analyser->buffer, sample_end(analyser), UNIT_TEST_CLASSES, loop));
+}
+
+UnitsOutcome recognise_uncounted_units(ZuvaAnalyserState *analyser, const ByteClassSurvey &survey) {
+  zuva_assert(analyser != NULL);
   if (!survey.binary) return UnitsOutcome::NOT_TRIED;
   if (ucs4_test(analyser, survey.low) == 0 && ucs2_test(analyser, survey.low) == 0)
     return UnitsOutcome::TRIED;

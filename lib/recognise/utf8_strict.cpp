@@ -56,8 +56,13 @@ int32_t recognise_strict_utf8(ZuvaAnalyserState *analyser) {
 int32_t recognise_uncounted_utf8(ZuvaAnalyserState *analyser, LoopKind loop) {
   zuva_assert(analyser != NULL);
   if (analyser->size == 0) return 0;
+  return recognise_uncounted_utf8(analyser, survey_utf8_after_mark(analyser->buffer, analyser->size, loop));
+}
+
+int32_t recognise_uncounted_utf8(ZuvaAnalyserState *analyser, const Utf8Survey &survey) {
+  zuva_assert(analyser != NULL);
+  if (analyser->size == 0) return 0;
   const Utf8Range range = utf8_scan_range(analyser);
-  const Utf8Survey survey = survey_utf8(range.begin, sample_end(analyser), loop);
   // In a clean range every 8-bit byte is a lead byte or follows one; the
   // bytes of a mark are 8-bit and none of them binary.
   if (!survey.clean || (survey.leads == 0 && !has_utf8_mark(analyser, range))) return 0;

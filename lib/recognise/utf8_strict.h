@@ -7,6 +7,7 @@
 
 #include "core/cpu.h"
 #include "core/zuva_private.h"
+#include "scan/utf8_survey.h"
 
 // The strict UTF-8 test of a counted sample that is not empty, as the
 // multibyte test is_valid_utf8 runs it.
@@ -18,5 +19,8 @@ int32_t recognise_strict_utf8(ZuvaAnalyserState *analyser);
 // samples that the analysis gives that list.  0 says nothing about the
 // sample: the analysis counts it and goes on as usual.
 int32_t recognise_uncounted_utf8(ZuvaAnalyserState *analyser, LoopKind loop);
+// The same from `survey`, survey_utf8_after_mark of the analyser's sample,
+// made once for every analysis that reads the sample.
+int32_t recognise_uncounted_utf8(ZuvaAnalyserState *analyser, const Utf8Survey &survey);
 
 #endif  // ZUVA_UTF8_STRICT_H

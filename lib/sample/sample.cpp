@@ -24,6 +24,7 @@ void free_sample(ZuvaSample *sample) {
 // counts included, which a short sample's analysis would feel.
 void bind_sample(ZuvaSample &sample, const unsigned char *bytes, uint32_t size, bool shared) {
   sample.utf8.reset();
+  sample.units.reset();
   sample.eight_bit_text.reset();
   sample.byte_counts.reset();
   sample.parity.reset();
@@ -44,9 +45,18 @@ void unbind_sample(ZuvaSample &sample) {
 const Utf8Survey &sample_utf8_survey(ZuvaSample &sample) {
   if (!sample.utf8) {
     sample.work.utf8_surveys++;
-    sample.utf8 = survey_utf8(sample.bytes, sample.bytes + sample.size, fastest_loop());
+    sample.utf8 = survey_utf8_after_mark(sample.bytes, sample.size, fastest_loop());
   }
   return *sample.utf8;
+}
+
+const ByteClassSurvey &sample_unit_survey(ZuvaSample &sample) {
+  if (!sample.units) {
+    sample.work.unit_surveys++;
+    sample.units =
+        survey_byte_classes(sample.bytes, sample.bytes + sample.size, UNIT_TEST_CLASSES, fastest_loop());
+  }
+  return *sample.units;
 }
 
 const ByteClassSurvey &sample_eight_bit_text_survey(ZuvaSample &sample) {

@@ -23,6 +23,7 @@ using ByteCounts = std::array<uint32_t, NUMBER_OF_BYTE_VALUES>;
 // was bound to its bytes: once at the most, which the tests check.
 struct SampleWork {
   uint32_t utf8_surveys = 0;
+  uint32_t unit_surveys = 0;
   uint32_t eight_bit_text_surveys = 0;
   uint32_t byte_counts = 0;
   uint32_t parity_counts = 0;
@@ -39,8 +40,12 @@ struct ZuvaSample {
   // only then is a count that an analysis makes for itself kept for the
   // next.
   bool shared = false;
-  // The UTF-8 survey of the whole sample.
+  // The UTF-8 survey of the sample after its byte-order mark, which the
+  // strict test reads (survey_utf8_after_mark).
   std::optional<Utf8Survey> utf8;
+  // The survey of the byte classes that the tests of 16- and 32-bit units
+  // read before the count (UNIT_TEST_CLASSES).
+  std::optional<ByteClassSurvey> units;
   // The survey of the byte classes that the 8-bit stage of a language
   // rating its charsets by its own procedure reads (EIGHT_BIT_TEXT_CLASSES).
   std::optional<ByteClassSurvey> eight_bit_text;
@@ -69,6 +74,7 @@ void bind_sample(ZuvaSample &sample, const unsigned char *bytes, uint32_t size, 
 void unbind_sample(ZuvaSample &sample);
 
 const Utf8Survey &sample_utf8_survey(ZuvaSample &sample);
+const ByteClassSurvey &sample_unit_survey(ZuvaSample &sample);
 const ByteClassSurvey &sample_eight_bit_text_survey(ZuvaSample &sample);
 const ByteCounts &sample_byte_counts(ZuvaSample &sample);
 const ParityCounts &sample_parity_counts(ZuvaSample &sample);

@@ -9,7 +9,9 @@
 #include "scan/utf8_survey.h"
 
 #include <cstddef>
+#include <cstring>
 
+#include "scan/utf8_form.h"
 #include "scan/word_lanes.h"
 #include "vector/vector.h"
 #include "vector/vector_loops.h"
@@ -86,4 +88,13 @@ Utf8Survey survey_utf8(const unsigned char *begin, const unsigned char *end, Loo
   survey.clean =
       with_vector_width(loop, [&](auto lanes) { return survey_with<decltype(lanes)>(begin, end, survey); });
   return survey;
+}
+
+bool starts_with_utf8_mark(const unsigned char *buffer, uint32_t size) {
+  return size >= sizeof UTF8_MARK && memcmp(buffer, UTF8_MARK, sizeof UTF8_MARK) == 0;
+}
+
+Utf8Survey survey_utf8_after_mark(const unsigned char *buffer, uint32_t size, LoopKind loop) {
+  const uint32_t mark = starts_with_utf8_mark(buffer, size) ? sizeof UTF8_MARK : 0;
+  return survey_utf8(buffer + mark, buffer + size, loop);
 }

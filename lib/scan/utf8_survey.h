@@ -30,4 +30,11 @@ struct Utf8Survey {
 // survey of a clean range.
 Utf8Survey survey_utf8(const unsigned char *begin, const unsigned char *end, LoopKind loop);
 
+// Whether the `size` bytes at `buffer` begin with UTF-8's byte-order mark.
+bool starts_with_utf8_mark(const unsigned char *buffer, uint32_t size);
+
+// The survey that the strict UTF-8 test reads of a sample of `size` bytes:
+// of what follows its byte-order mark, or of the whole sample without one.
+Utf8Survey survey_utf8_after_mark(const unsigned char *buffer, uint32_t size, LoopKind loop);
+
 #endif  // ZUVA_UTF8_SURVEY_H
