@@ -42,8 +42,8 @@ void BM_FilterBoxdraw(benchmark::State &state) {
   Analyser analyser(zuva_analyser_alloc("ru"));
   // In place, as under zuva_analyse.
   analyser->options.const_buffer = 0;
-  analyser->buffer = sample.data();
-  analyser->size = static_cast<uint32_t>(sample.size());
+  analyser->sample.buffer = sample.data();
+  analyser->sample.size = static_cast<uint32_t>(sample.size());
   for (auto _ : state) {
     // Every pass starts from the unfiltered text.
     state.PauseTiming();
@@ -79,16 +79,16 @@ void BM_FilterStage(benchmark::State &state) {
   Analyser analyser(zuva_analyser_alloc(input.language));
   uint32_t blanked = 0;
   for (auto _ : state) {
-    analyser->buffer = const_cast<unsigned char *>(sample.data());
-    analyser->size = static_cast<uint32_t>(sample.size());
-    analyser->buffer2 = nullptr;
+    analyser->sample.buffer = const_cast<unsigned char *>(sample.data());
+    analyser->sample.size = static_cast<uint32_t>(sample.size());
+    analyser->sample.caller_buffer = nullptr;
     CountChanges changes{};
     blanked = filter_boxdraw_counted(analyser.get(), ' ', SampleWrites::COPY_ON_WRITE, loop, changes);
     benchmark::DoNotOptimize(changes);
-    if (analyser->buffer2 != nullptr) {
-      free(analyser->buffer);
-      analyser->buffer = analyser->buffer2;
-      analyser->buffer2 = nullptr;
+    if (analyser->sample.caller_buffer != nullptr) {
+      free(analyser->sample.buffer);
+      analyser->sample.buffer = analyser->sample.caller_buffer;
+      analyser->sample.caller_buffer = nullptr;
     }
   }
   state.SetLabel(std::string(input.label) + " " + loop_kind_name(loop) + " blanked " +
@@ -102,8 +102,8 @@ BENCHMARK(BM_FilterStage)->ArgsProduct({{0, 1, 2}, {0, 1, 2}});
 void BM_PairAnalyse(benchmark::State &state) {
   std::vector<unsigned char> sample = russian_text(CHARSETS[state.range(0)], SAMPLE_SIZE);
   Analyser analyser(zuva_analyser_alloc("ru"));
-  analyser->buffer = sample.data();
-  analyser->size = static_cast<uint32_t>(sample.size());
+  analyser->sample.buffer = sample.data();
+  analyser->sample.size = static_cast<uint32_t>(sample.size());
   if (zuva_pair_analyse(analyser.get()) != 1) state.SkipWithError("the text was not decided");
   for (auto _ : state) benchmark::DoNotOptimize(zuva_pair_analyse(analyser.get()));
   state.SetLabel(CHARSETS[state.range(0)]);
@@ -116,8 +116,8 @@ void BM_PairTableBuild(benchmark::State &state) {
   std::vector<unsigned char> sample = russian_text("ru-koi8r", 64);
   for (auto _ : state) {
     Analyser analyser(zuva_analyser_alloc("ru"));
-    analyser->buffer = sample.data();
-    analyser->size = static_cast<uint32_t>(sample.size());
+    analyser->sample.buffer = sample.data();
+    analyser->sample.size = static_cast<uint32_t>(sample.size());
     benchmark::DoNotOptimize(zuva_pair_analyse(analyser.get()));
   }
 }

@@ -40,11 +40,11 @@ struct AnalyserFree {
 
 void rate_sample(benchmark::State &state, std::vector<unsigned char> sample) {
   std::unique_ptr<ZuvaAnalyserState, AnalyserFree> analyser(zuva_analyser_alloc("zh"));
-  analyser->buffer = sample.data();
-  analyser->size = static_cast<uint32_t>(sample.size());
+  analyser->sample.buffer = sample.data();
+  analyser->sample.size = static_cast<uint32_t>(sample.size());
   for (auto _ : state) {
     lang_zh::calc_rating(analyser.get());
-    benchmark::DoNotOptimize(analyser->ratings[0]);
+    benchmark::DoNotOptimize(analyser->statistics.ratings[0]);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sample.size()));
 }

@@ -70,8 +70,8 @@ struct AnalyserFree {
 // An analyser with `sample` loaded as the analysis loads it.
 std::unique_ptr<ZuvaAnalyserState, AnalyserFree> loaded(const Bytes &sample) {
   std::unique_ptr<ZuvaAnalyserState, AnalyserFree> analyser(zuva_analyser_alloc("ru"));
-  analyser->buffer = const_cast<unsigned char *>(sample.data());
-  analyser->size = static_cast<uint32_t>(sample.size());
+  analyser->sample.buffer = const_cast<unsigned char *>(sample.data());
+  analyser->sample.size = static_cast<uint32_t>(sample.size());
   count_characters(analyser.get());
   return analyser;
 }

@@ -74,8 +74,8 @@ inline uint32_t charset_index(const ZuvaAnalyserState *analyser, const char *nam
 // Makes `bytes`, which must outlive the use, the sample under analysis:
 // buffer, size and byte statistics.
 inline void load_sample(ZuvaAnalyserState *analyser, std::string &bytes) {
-  analyser->buffer = reinterpret_cast<unsigned char *>(bytes.data());
-  analyser->size = static_cast<uint32_t>(bytes.size());
+  analyser->sample.buffer = reinterpret_cast<unsigned char *>(bytes.data());
+  analyser->sample.size = static_cast<uint32_t>(bytes.size());
   count_characters(analyser);
 }
 

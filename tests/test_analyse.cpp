@@ -240,7 +240,7 @@ TEST(AnalyseEndToEnd, RussianWindows1251WithCrLfIsDecidedByThePairs) {
   EXPECT_EQ(e.charset, 8);
   EXPECT_EQ(e.surface, ZUVA_SURFACE_EOL_CRLF);
   EXPECT_EQ(zuva_errno(analyser), ZUVA_EOK);
-  EXPECT_NE(analyser->pairratings, nullptr) << "the pair analysis ran";
+  EXPECT_NE(analyser->statistics.pair_ratings, nullptr) << "the pair analysis ran";
   zuva_analyser_free(analyser);
 }
 

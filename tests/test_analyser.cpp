@@ -61,20 +61,20 @@ TEST(AnalyserAlloc, SetsUpFullSizeWorkspacesAndLeavesTheLazyOnesNull) {
   EXPECT_EQ(analyser->lang, &ZUVA_LANGUAGE_RU);
   ASSERT_EQ(analyser->ncharsets, 5u);
   ASSERT_NE(analyser->charsets, nullptr);
-  ASSERT_NE(analyser->counts, nullptr);
-  ASSERT_NE(analyser->ratings, nullptr);
-  ASSERT_NE(analyser->order, nullptr);
+  ASSERT_NE(analyser->statistics.counts, nullptr);
+  ASSERT_NE(analyser->statistics.ratings, nullptr);
+  ASSERT_NE(analyser->statistics.order, nullptr);
   // Writing every element shows the blocks are big enough (the sanitizer
   // build catches a short one).
-  std::fill_n(analyser->counts, 256, 0u);
-  std::fill_n(analyser->ratings, analyser->ncharsets, 0.0);
-  std::fill_n(analyser->order, analyser->ncharsets, 0u);
+  std::fill_n(analyser->statistics.counts, 256, 0u);
+  std::fill_n(analyser->statistics.ratings, analyser->ncharsets, 0.0);
+  std::fill_n(analyser->statistics.order, analyser->ncharsets, 0u);
 
-  EXPECT_EQ(analyser->utfch, nullptr);
-  EXPECT_EQ(analyser->utfbuf, nullptr);
-  EXPECT_EQ(analyser->pair2bits, nullptr);
-  EXPECT_EQ(analyser->bitcounts, nullptr);
-  EXPECT_EQ(analyser->pairratings, nullptr);
+  EXPECT_EQ(analyser->statistics.double_utf8, nullptr);
+  EXPECT_EQ(analyser->statistics.double_utf8_buffer, nullptr);
+  EXPECT_EQ(analyser->statistics.pair_masks, nullptr);
+  EXPECT_EQ(analyser->statistics.known_pair_counts, nullptr);
+  EXPECT_EQ(analyser->statistics.pair_ratings, nullptr);
 }
 
 TEST(AnalyserAlloc, PseudoLanguageHasNoCharsetWorkspaces) {
@@ -83,9 +83,9 @@ TEST(AnalyserAlloc, PseudoLanguageHasNoCharsetWorkspaces) {
   EXPECT_STREQ(zuva_analyser_language(analyser.get()), "__");
   EXPECT_EQ(analyser->ncharsets, 0u);
   EXPECT_EQ(analyser->charsets, nullptr);
-  EXPECT_EQ(analyser->ratings, nullptr);
-  EXPECT_EQ(analyser->order, nullptr);
-  EXPECT_NE(analyser->counts, nullptr);
+  EXPECT_EQ(analyser->statistics.ratings, nullptr);
+  EXPECT_EQ(analyser->statistics.order, nullptr);
+  EXPECT_NE(analyser->statistics.counts, nullptr);
 }
 
 // An analyser with every workspace allocated, as later analyses leave it.
@@ -94,16 +94,16 @@ class FullyBuiltAnalyser : public ::testing::Test {
   void SetUp() override {
     analyser = zuva_analyser_alloc("ru");
     ASSERT_NE(analyser, nullptr);
-    analyser->utfch = zuva_new_array<ZuvaUTFCheckData>(analyser->ncharsets);
+    analyser->statistics.double_utf8 = zuva_new_array<ZuvaUTFCheckData>(analyser->ncharsets);
     for (uint32_t j = 0; j < analyser->ncharsets; j++) {
-      analyser->utfch[j].size = 3;
-      analyser->utfch[j].ucs2 = zuva_new_array<int32_t>(3);
-      analyser->utfch[j].weights = zuva_new_array<int32_t>(3);
+      analyser->statistics.double_utf8[j].size = 3;
+      analyser->statistics.double_utf8[j].ucs2 = zuva_new_array<int32_t>(3);
+      analyser->statistics.double_utf8[j].weights = zuva_new_array<int32_t>(3);
     }
-    analyser->utfbuf = zuva_new_array<int32_t>(65536);
-    analyser->pair2bits = zuva_new_array<unsigned char>(65536);
-    analyser->bitcounts = zuva_new_array<uint32_t>(32);
-    analyser->pairratings = zuva_new_array<uint32_t>(analyser->ncharsets);
+    analyser->statistics.double_utf8_buffer = zuva_new_array<int32_t>(65536);
+    analyser->statistics.pair_masks = zuva_new_array<unsigned char>(65536);
+    analyser->statistics.known_pair_counts = zuva_new_array<uint32_t>(32);
+    analyser->statistics.pair_ratings = zuva_new_array<uint32_t>(analyser->ncharsets);
   }
 
   ZuvaAnalyserState *analyser = nullptr;
@@ -111,22 +111,22 @@ class FullyBuiltAnalyser : public ::testing::Test {
 
 TEST_F(FullyBuiltAnalyser, EachDestroyStepReleasesOnlyItsOwnWorkspaces) {
   zuva_pair_destroy(analyser);
-  EXPECT_EQ(analyser->pair2bits, nullptr);
-  EXPECT_EQ(analyser->bitcounts, nullptr);
-  EXPECT_EQ(analyser->pairratings, nullptr);
-  EXPECT_NE(analyser->utfch, nullptr);
-  EXPECT_NE(analyser->counts, nullptr);
+  EXPECT_EQ(analyser->statistics.pair_masks, nullptr);
+  EXPECT_EQ(analyser->statistics.known_pair_counts, nullptr);
+  EXPECT_EQ(analyser->statistics.pair_ratings, nullptr);
+  EXPECT_NE(analyser->statistics.double_utf8, nullptr);
+  EXPECT_NE(analyser->statistics.counts, nullptr);
 
   zuva_double_utf8_destroy(analyser);
-  EXPECT_EQ(analyser->utfch, nullptr);
-  EXPECT_EQ(analyser->utfbuf, nullptr);
-  EXPECT_NE(analyser->counts, nullptr);
+  EXPECT_EQ(analyser->statistics.double_utf8, nullptr);
+  EXPECT_EQ(analyser->statistics.double_utf8_buffer, nullptr);
+  EXPECT_NE(analyser->statistics.counts, nullptr);
   EXPECT_NE(analyser->charsets, nullptr);
 
   zuva_guess_destroy(analyser);
-  EXPECT_EQ(analyser->counts, nullptr);
-  EXPECT_EQ(analyser->ratings, nullptr);
-  EXPECT_EQ(analyser->order, nullptr);
+  EXPECT_EQ(analyser->statistics.counts, nullptr);
+  EXPECT_EQ(analyser->statistics.ratings, nullptr);
+  EXPECT_EQ(analyser->statistics.order, nullptr);
   EXPECT_NE(analyser->charsets, nullptr);
 
   zuva_language_destroy(analyser);
@@ -247,7 +247,7 @@ TEST(AnalyserOptions, ThresholdRefusesValuesBelowOneAndNaN) {
 TEST(AnalyserOptions, SuccessfulSettersAndGettersKeepAnEarlierErrorCode) {
   Analyser analyser = make_analyser("ru");
   ASSERT_NE(analyser, nullptr);
-  analyser->gerrno = ZUVA_EWINNER;  // as a failed analysis leaves it
+  analyser->error_code = ZUVA_EWINNER;  // as a failed analysis leaves it
 
   for (const FlagOption &option : FLAG_OPTIONS) {
     option.set(analyser.get(), 1);
@@ -284,7 +284,7 @@ constexpr const char *UNKNOWN_ERROR = "Unknown error! (FIXME!)";
 TEST(AnalyserErrors, EveryCodeHasItsMessageAndLeavesTheAnalyserAlone) {
   Analyser analyser = make_analyser("cs");
   ASSERT_NE(analyser, nullptr);
-  analyser->gerrno = ZUVA_EGARBAGE;
+  analyser->error_code = ZUVA_EGARBAGE;
   for (const ErrorText &row : ERROR_TEXTS) {
     SCOPED_TRACE(row.code);
     EXPECT_STREQ(zuva_strerror(analyser.get(), row.code), row.text);

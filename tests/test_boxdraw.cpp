@@ -30,10 +30,10 @@ struct Filtered {
 Filtered filter(ZuvaAnalyserState *analyser, std::string sample, unsigned char fill = ' ') {
   const std::string before = sample;
   analyser->options.const_buffer = 0;
-  analyser->buffer = reinterpret_cast<unsigned char *>(sample.data());
-  analyser->size = static_cast<uint32_t>(sample.size());
+  analyser->sample.buffer = reinterpret_cast<unsigned char *>(sample.data());
+  analyser->sample.size = static_cast<uint32_t>(sample.size());
   const uint32_t replaced = zuva_filter_boxdraw(analyser, fill);
-  EXPECT_EQ(analyser->size, before.size());
+  EXPECT_EQ(analyser->sample.size, before.size());
   uint32_t changed = 0;
   for (size_t i = 0; i < before.size(); i++)
     if (before[i] != sample[i]) changed++;
@@ -151,8 +151,8 @@ TEST(BoxDraw, SamplesThatAreLeftAlone) {
   Analyser russian = make_analyser("ru");
   for (const char *one : {"\xB3", "\xC4", "\x81"}) EXPECT_EQ(filter(russian.get(), one).replaced, 0u);
   // An empty sample, even without a buffer.
-  russian->buffer = nullptr;
-  russian->size = 0;
+  russian->sample.buffer = nullptr;
+  russian->sample.size = 0;
   EXPECT_EQ(zuva_filter_boxdraw(russian.get(), ' '), 0u);
 }
 
@@ -184,8 +184,8 @@ TEST(BoxDraw, EqualsThePlainAlgorithmForEveryLength) {
         ZuvaAnalyserState state{};
         state.ncharsets = 1;
         state.charsets = &charset;
-        state.buffer = sample.data();
-        state.size = size;
+        state.sample.buffer = sample.data();
+        state.sample.size = size;
         zuva_filter_boxdraw(&state, ' ');
         ASSERT_EQ(sample, expected) << "size " << size << " round " << round;
       }
@@ -196,8 +196,8 @@ TEST(BoxDraw, EqualsThePlainAlgorithmForEveryLength) {
 TEST(BoxDrawDeathTest, FillMustBeWhiteSpace) {
   Analyser analyser = make_analyser("ru");
   std::string sample = "text";
-  analyser->buffer = reinterpret_cast<unsigned char *>(sample.data());
-  analyser->size = static_cast<uint32_t>(sample.size());
+  analyser->sample.buffer = reinterpret_cast<unsigned char *>(sample.data());
+  analyser->sample.size = static_cast<uint32_t>(sample.size());
   EXPECT_DEATH(zuva_filter_boxdraw(analyser.get(), '_'),
                "filters:[0-9]+: assertion failed: zuva_isspace\\(fill_char\\)");
 }

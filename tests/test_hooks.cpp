@@ -31,16 +31,18 @@ struct Rated {
   Rated(const char *lang, std::string bytes, const Ratings &ratings, double others = 1.0)
       : analyser(make_analyser(lang)), sample(std::move(bytes)) {
     load_sample(analyser.get(), sample);
-    std::fill_n(analyser->ratings, analyser->ncharsets, others);
-    for (const auto &[name, rating] : ratings) analyser->ratings[index(name)] = rating;
+    std::fill_n(analyser->statistics.ratings, analyser->ncharsets, others);
+    for (const auto &[name, rating] : ratings) analyser->statistics.ratings[index(name)] = rating;
     analyser->result = {ZUVA_CS_UNKNOWN, 0};
     if (analyser->ncharsets > 0) zuva_find_max_sec(analyser.get());
   }
 
   uint32_t index(const char *name) const { return zuva_test::charset_index(analyser.get(), name); }
-  double rating(const char *name) const { return analyser->ratings[index(name)]; }
-  std::vector<double> ratings() const { return {analyser->ratings, analyser->ratings + analyser->ncharsets}; }
-  int32_t best() const { return analyser->charsets[analyser->order[0]]; }
+  double rating(const char *name) const { return analyser->statistics.ratings[index(name)]; }
+  std::vector<double> ratings() const {
+    return {analyser->statistics.ratings, analyser->statistics.ratings + analyser->ncharsets};
+  }
+  int32_t best() const { return analyser->charsets[analyser->statistics.order[0]]; }
 };
 
 // Records of the tests' own, fresh for every test: the languages' records
@@ -69,7 +71,7 @@ TEST(HookNcs, CapitalsOfWindows1251PushMacCyrillicDown) {
   EXPECT_DOUBLE_EQ(rated.rating("cp1251"), 100.0);
   EXPECT_DOUBLE_EQ(rated.rating("maccyr"), 100.0 - q * 4);
   EXPECT_EQ(rated.best(), charset_id("cp1251"));
-  EXPECT_EQ(rated.analyser->charsets[rated.analyser->order[1]], charset_id("maccyr"));
+  EXPECT_EQ(rated.analyser->charsets[rated.analyser->statistics.order[1]], charset_id("maccyr"));
 }
 
 TEST(HookNcs, Decisions) {
@@ -124,7 +126,7 @@ TEST(HookNcs, Decisions) {
       EXPECT_NEAR(after[i], c.after[i], 1e-9) << "charset index " << i;
     // The order is sorted again whenever the engine acted.
     for (uint32_t i = 1; i < rated.analyser->ncharsets; i++)
-      EXPECT_GE(after[rated.analyser->order[i - 1]], after[rated.analyser->order[i]]);
+      EXPECT_GE(after[rated.analyser->statistics.order[i - 1]], after[rated.analyser->statistics.order[i]]);
   }
 }
 
@@ -148,7 +150,7 @@ TEST(HookRecords, ResolvedInOrderUpToTheFirstMisfit) {
 
   ZuvaLanguageHookDataEOL eol_records[] = {eol_record("maccyr", ZUVA_SURFACE_EOL_CR),
                                            eol_record("cp1251", ZUVA_SURFACE_MASK_EOL)};
-  rated.analyser->ratings[rated.index("maccyr")] = 10;
+  rated.analyser->statistics.ratings[rated.index("maccyr")] = 10;
   zuva_find_max_sec(rated.analyser.get());
   rated.analyser->result.surface = ZUVA_SURFACE_EOL_CR;
   EXPECT_EQ(zuva_language_hook_eol(rated.analyser.get(), 2, eol_records), 1);
@@ -297,7 +299,7 @@ TEST(LanguageHooks, TextKeepsItsCharsetOnTop) {
       ASSERT_NE(rated.analyser->lang->hook, nullptr);
       EXPECT_EQ(rated.analyser->lang->hook(rated.analyser.get()), 1);
       EXPECT_DOUBLE_EQ(rated.rating(charset), TIED);
-      EXPECT_DOUBLE_EQ(rated.analyser->ratings[rated.analyser->order[0]], TIED);
+      EXPECT_DOUBLE_EQ(rated.analyser->statistics.ratings[rated.analyser->statistics.order[0]], TIED);
       bool one_fell = false;
       for (const char *name : c.call) one_fell = one_fell || rated.rating(name) < TIED;
       EXPECT_TRUE(one_fell);

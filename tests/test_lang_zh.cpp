@@ -221,8 +221,8 @@ class ChineseRating : public testing::Test {
   // Rates `sample` with the language's rating hook.
   void rate(const std::string &sample) {
     sample_.assign(sample.begin(), sample.end());
-    analyser_->buffer = sample_.data();
-    analyser_->size = static_cast<uint32_t>(sample_.size());
+    analyser_->sample.buffer = sample_.data();
+    analyser_->sample.size = static_cast<uint32_t>(sample_.size());
     analyser_->lang->ratinghook(analyser_.get());
   }
 
@@ -232,10 +232,10 @@ class ChineseRating : public testing::Test {
     zuva_find_max_sec(analyser_.get());
     analyser_->lang->hook(analyser_.get());
     if (!is_clear_winner(analyser_.get())) return ZUVA_CS_UNKNOWN;
-    return analyser_->charsets[analyser_->order[0]];
+    return analyser_->charsets[analyser_->statistics.order[0]];
   }
 
-  double rating(uint32_t charset_index) const { return analyser_->ratings[charset_index]; }
+  double rating(uint32_t charset_index) const { return analyser_->statistics.ratings[charset_index]; }
 
   std::unique_ptr<ZuvaAnalyserState, AnalyserFree> analyser_;
   std::vector<unsigned char> sample_;
@@ -286,7 +286,7 @@ TEST_F(ChineseRating, GbkOnlyPairRulesOutBig5AndGbkWins) {
   EXPECT_EQ(rating(hz_), -1.0);
   EXPECT_EQ(decide(), zuva_name_to_charset("gbk"));
   EXPECT_EQ(rating(gbk_), 1.0);
-  EXPECT_EQ(rating(analyser_->order[1]), 0.0);
+  EXPECT_EQ(rating(analyser_->statistics.order[1]), 0.0);
 }
 
 TEST_F(ChineseRating, LoneValidCharsetWinsWithoutAnyListedCharacter) {
@@ -303,8 +303,8 @@ TEST_F(ChineseRating, Latin1TextRulesOutEveryCharsetAndNothingWins) {
   EXPECT_EQ(rating(big5_), -1.0);
   EXPECT_EQ(rating(hz_), -1.0);
   EXPECT_EQ(decide(), ZUVA_CS_UNKNOWN);
-  EXPECT_EQ(rating(analyser_->order[0]), 0.0);
-  EXPECT_EQ(rating(analyser_->order[1]), 0.0);
+  EXPECT_EQ(rating(analyser_->statistics.order[0]), 0.0);
+  EXPECT_EQ(rating(analyser_->statistics.order[1]), 0.0);
 }
 
 TEST_F(ChineseRating, SevenBitSampleLeavesEveryRatingAtZero) {
@@ -346,7 +346,8 @@ TEST_P(ChineseDanglingLeadByte, CountsOnlyUnderStrictTermination) {
   const std::optional<std::string> text = encode(SIMPLIFIED_TEXT, "GB2312");
   if (!text) GTEST_SKIP() << "iconv lacks GB2312";
   rate(*text);
-  const std::vector<double> whole(analyser_->ratings, analyser_->ratings + analyser_->ncharsets);
+  const std::vector<double> whole(analyser_->statistics.ratings,
+                                  analyser_->statistics.ratings + analyser_->ncharsets);
 
   zuva_set_termination_strictness(analyser_.get(), strictness);
   // After a complete pair, 0xB5 starts a pair that the sample cuts off.
@@ -355,7 +356,8 @@ TEST_P(ChineseDanglingLeadByte, CountsOnlyUnderStrictTermination) {
     for (uint32_t j = 0; j < analyser_->ncharsets; j++) EXPECT_EQ(rating(j), 0.0) << j;
     EXPECT_EQ(decide(), ZUVA_CS_UNKNOWN);
   } else {
-    const std::vector<double> cut(analyser_->ratings, analyser_->ratings + analyser_->ncharsets);
+    const std::vector<double> cut(analyser_->statistics.ratings,
+                                  analyser_->statistics.ratings + analyser_->ncharsets);
     EXPECT_EQ(cut, whole);
     EXPECT_EQ(decide(), zuva_name_to_charset("gbk"));
   }
@@ -439,8 +441,8 @@ TEST_F(ChineseRating, BlockwiseReadingEqualsPairByPairReading) {
           SCOPED_TRACE(testing::Message() << "seed " << seed << ", length " << length << ", strict " << strict
                                           << ", loop " << loop_kind_name(loop));
           sample_ = sample;
-          analyser_->buffer = sample_.data();
-          analyser_->size = static_cast<uint32_t>(sample_.size());
+          analyser_->sample.buffer = sample_.data();
+          analyser_->sample.size = static_cast<uint32_t>(sample_.size());
           lang_zh::calc_rating_with(analyser_.get(), loop);
           EXPECT_EQ(rating(gbk_), expected[0]);
           EXPECT_EQ(rating(big5_), expected[1]);
@@ -460,8 +462,8 @@ TEST_F(ChineseRating, EveryPairAloneIsRatedAsItsChecksAndLookupsSay) {
                                                  static_cast<unsigned char>(second)};
       const std::vector<double> expected = pair_by_pair_ratings(sample, true);
       sample_ = sample;
-      analyser_->buffer = sample_.data();
-      analyser_->size = 2;
+      analyser_->sample.buffer = sample_.data();
+      analyser_->sample.size = 2;
       lang_zh::calc_rating(analyser_.get());
       if (rating(gbk_) != expected[0] || rating(big5_) != expected[1] || rating(hz_) != expected[2]) {
         ADD_FAILURE() << std::hex << "pair " << first << " " << second << ": " << rating(gbk_) << " "
@@ -485,8 +487,8 @@ TEST_F(ChineseRating, PairsAcrossBlockEdgesAreReadFromTheirLeadByte) {
       sample.insert(sample.end(), 3, 'z');
       const std::vector<double> expected = pair_by_pair_ratings(sample, true);
       sample_ = sample;
-      analyser_->buffer = sample_.data();
-      analyser_->size = static_cast<uint32_t>(sample_.size());
+      analyser_->sample.buffer = sample_.data();
+      analyser_->sample.size = static_cast<uint32_t>(sample_.size());
       for (const LoopKind loop : ALL_LOOP_KINDS) {
         SCOPED_TRACE(loop_kind_name(loop));
         lang_zh::calc_rating_with(analyser_.get(), loop);
@@ -518,13 +520,13 @@ TEST_F(ChineseRating, HookSettlesALoneCandidate) {
   for (const HookCase &c : HOOK_CASES) {
     SCOPED_TRACE(c.name);
     const uint32_t index[] = {gbk_, big5_, hz_};
-    for (size_t k = 0; k < 3; k++) analyser_->ratings[index[k]] = c.before[k];
+    for (size_t k = 0; k < 3; k++) analyser_->statistics.ratings[index[k]] = c.before[k];
     zuva_find_max_sec(analyser_.get());
     EXPECT_EQ(analyser_->lang->hook(analyser_.get()), c.changed);
     for (size_t k = 0; k < 3; k++) EXPECT_EQ(rating(index[k]), c.after[k]) << k;
     // The order found before the hook still holds.
-    EXPECT_GE(rating(analyser_->order[0]), rating(analyser_->order[1]));
-    EXPECT_GE(rating(analyser_->order[1]), rating(analyser_->order[2]));
+    EXPECT_GE(rating(analyser_->statistics.order[0]), rating(analyser_->statistics.order[1]));
+    EXPECT_GE(rating(analyser_->statistics.order[1]), rating(analyser_->statistics.order[2]));
   }
 }
 

@@ -207,16 +207,16 @@ class MultibyteFixture : public testing::Test {
   // Runs on the caller's bytes in place.
   Outcome run_on(ZuvaMultibyteTest test, std::span<unsigned char> working) {
     const Bytes before(working.begin(), working.end());
-    analyser->buffer = working.data();
-    analyser->size = static_cast<uint32_t>(working.size());
+    analyser->sample.buffer = working.data();
+    analyser->sample.size = static_cast<uint32_t>(working.size());
     count_characters(analyser.get());
     analyser->result = {ZUVA_CS_UNKNOWN, EARLIER_SURFACE};
-    analyser->gerrno = EARLIER_ERRNO;
+    analyser->error_code = EARLIER_ERRNO;
 
     const int32_t recognised = test(analyser.get());
 
     EXPECT_TRUE(std::equal(working.begin(), working.end(), before.begin())) << "the sample changed";
-    EXPECT_EQ(analyser->gerrno, EARLIER_ERRNO);
+    EXPECT_EQ(analyser->error_code, EARLIER_ERRNO);
     EXPECT_EQ(analyser->result.surface & EARLIER_SURFACE, EARLIER_SURFACE) << "surface bits were removed";
     if (recognised == 0) {
       EXPECT_EQ(analyser->result.charset, ZUVA_CS_UNKNOWN);
@@ -1057,8 +1057,8 @@ TEST(HzLanguages, OnlyALanguageWrittenInHzHasHz) {
                         analyser->charsets + analyser->ncharsets;
     if (has_hz) with_hz++;
     Bytes working = sample;
-    analyser->buffer = working.data();
-    analyser->size = static_cast<uint32_t>(working.size());
+    analyser->sample.buffer = working.data();
+    analyser->sample.size = static_cast<uint32_t>(working.size());
     count_characters(analyser.get());
     analyser->result = {ZUVA_CS_UNKNOWN, 0};
     EXPECT_EQ(looks_like_hz(analyser.get()), has_hz ? 1 : 0);
@@ -1113,8 +1113,8 @@ TEST(SevenBitTests, AddTheLineTerminatorsOfTheWholeSample) {
     SCOPED_TRACE(c.name);
     Analyser analyser = make_analyser(c.language);
     Bytes working = c.sample;
-    analyser->buffer = working.data();
-    analyser->size = static_cast<uint32_t>(working.size());
+    analyser->sample.buffer = working.data();
+    analyser->sample.size = static_cast<uint32_t>(working.size());
     count_characters(analyser.get());
     analyser->result = {ZUVA_CS_UNKNOWN, 0};
     EXPECT_EQ(c.test(analyser.get()), 1);
@@ -1171,8 +1171,8 @@ TEST(MultibyteCaches, FirstUseFromManyThreads) {
       for (const Case &c : cases) {
         Analyser analyser = make_analyser(c.language);
         Bytes working = c.sample;
-        analyser->buffer = working.data();
-        analyser->size = static_cast<uint32_t>(working.size());
+        analyser->sample.buffer = working.data();
+        analyser->sample.size = static_cast<uint32_t>(working.size());
         count_characters(analyser.get());
         analyser->result = {ZUVA_CS_UNKNOWN, 0};
         c.test(analyser.get());

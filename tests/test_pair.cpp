@@ -50,11 +50,11 @@ TEST(PairAnalysis, LeavesSurfaceAndErrorCodeAlone) {
                               u"високі, горами хвилю підійма.");
   load_sample(analyser.get(), sample);
   analyser->result = {ZUVA_CS_UNKNOWN, ZUVA_SURFACE_EOL_CRLF};
-  analyser->gerrno = ZUVA_EWINNER;
+  analyser->error_code = ZUVA_EWINNER;
   ASSERT_EQ(zuva_pair_analyse(analyser.get()), 1);
   EXPECT_EQ(analyser->result.charset, charset_id("koi8u"));
   EXPECT_EQ(analyser->result.surface, ZUVA_SURFACE_EOL_CRLF);
-  EXPECT_EQ(analyser->gerrno, ZUVA_EWINNER);
+  EXPECT_EQ(analyser->error_code, ZUVA_EWINNER);
 }
 
 TEST(PairAnalysis, LanguageWithoutPairsAllocatesNothing) {
@@ -64,9 +64,9 @@ TEST(PairAnalysis, LanguageWithoutPairsAllocatesNothing) {
   analyser->result.charset = ZUVA_CS_UNKNOWN;
   EXPECT_EQ(zuva_pair_analyse(analyser.get()), 0);
   EXPECT_EQ(analyser->result.charset, ZUVA_CS_UNKNOWN);
-  EXPECT_EQ(analyser->pair2bits, nullptr);
-  EXPECT_EQ(analyser->bitcounts, nullptr);
-  EXPECT_EQ(analyser->pairratings, nullptr);
+  EXPECT_EQ(analyser->statistics.pair_masks, nullptr);
+  EXPECT_EQ(analyser->statistics.known_pair_counts, nullptr);
+  EXPECT_EQ(analyser->statistics.pair_ratings, nullptr);
 }
 
 // The Belarusian "ibm866" tables let the ASCII letters I and i stand in for
@@ -78,8 +78,8 @@ TEST(PairAnalysis, BelarusianIbm866CountsAsciiPairs) {
   zuva_pair_analyse(analyser.get());
   const uint32_t ibm866 = zuva_test::charset_index(analyser.get(), "ibm866");
   const uint32_t cp1251 = zuva_test::charset_index(analyser.get(), "cp1251");
-  EXPECT_GT(analyser->pairratings[ibm866], 0u);
-  EXPECT_EQ(analyser->pairratings[cp1251], 0u);
+  EXPECT_GT(analyser->statistics.pair_ratings[ibm866], 0u);
+  EXPECT_EQ(analyser->statistics.pair_ratings[cp1251], 0u);
 }
 
 // ------------------------------------------------------------------
@@ -131,8 +131,8 @@ struct ToyAnalyser {
 
   int32_t analyse(std::string bytes) {
     sample = std::move(bytes);
-    state.buffer = reinterpret_cast<unsigned char *>(sample.data());
-    state.size = static_cast<uint32_t>(sample.size());
+    state.sample.buffer = reinterpret_cast<unsigned char *>(sample.data());
+    state.sample.size = static_cast<uint32_t>(sample.size());
     state.result.charset = ZUVA_CS_UNKNOWN;
     return zuva_pair_analyse(&state);
   }
@@ -169,9 +169,9 @@ TEST(PairSequence, CountsKnownPairsByHand) {
     SCOPED_TRACE(c.what);
     ToyAnalyser toy;
     toy.analyse(c.sample);
-    ASSERT_NE(toy.state.pairratings, nullptr);
-    EXPECT_EQ(toy.state.pairratings[0], c.known_a);
-    EXPECT_EQ(toy.state.pairratings[1], c.known_b);
+    ASSERT_NE(toy.state.statistics.pair_ratings, nullptr);
+    EXPECT_EQ(toy.state.statistics.pair_ratings[0], c.known_a);
+    EXPECT_EQ(toy.state.statistics.pair_ratings[1], c.known_b);
   }
 }
 
@@ -237,13 +237,13 @@ TEST(PairSequence, TiesGoToTheEarlierCharset) {
 TEST(PairSequence, WorkspacesAreKeptBetweenSamples) {
   ToyAnalyser toy;
   EXPECT_EQ(toy.analyse("no 8-bit bytes here"), 0);
-  const unsigned char *table = toy.state.pair2bits;
+  const unsigned char *table = toy.state.statistics.pair_masks;
   ASSERT_NE(table, nullptr);
-  ASSERT_NE(toy.state.bitcounts, nullptr);
+  ASSERT_NE(toy.state.statistics.known_pair_counts, nullptr);
   toy.state.options.significant = 1;
   EXPECT_EQ(toy.analyse(repeated(A_LETTER, 5)), 1);
-  EXPECT_EQ(toy.state.pair2bits, table);
-  EXPECT_EQ(toy.state.pairratings[0], 6u);
+  EXPECT_EQ(toy.state.statistics.pair_masks, table);
+  EXPECT_EQ(toy.state.statistics.pair_ratings[0], 6u);
 }
 
 // The table of every language with pair statistics holds, for each pair,
@@ -256,7 +256,7 @@ TEST(PairTable, EachPairHasTheCharsetsThatKnowIt) {
     std::string sample = "x";
     load_sample(analyser.get(), sample);
     zuva_pair_analyse(analyser.get());
-    ASSERT_NE(analyser->pair2bits, nullptr);
+    ASSERT_NE(analyser->statistics.pair_masks, nullptr);
     const ZuvaLanguageInfo *info = analyser->lang;
     std::vector<unsigned char> expected(65536, 0);
     for (uint32_t i = 0; i < analyser->ncharsets; i++) {
@@ -268,7 +268,7 @@ TEST(PairTable, EachPairHasTheCharsetsThatKnowIt) {
               static_cast<unsigned char>(1U << i);
       }
     }
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), analyser->pair2bits));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), analyser->statistics.pair_masks));
   }
 }
 
@@ -368,8 +368,8 @@ TEST(PairCount, LongSamplesRateAsTheirPairsSay) {
       for (const bool by_pairs : {false, true}) {
         Analyser analyser = make_analyser(lang);
         std::string copy = sample;
-        analyser->buffer = reinterpret_cast<unsigned char *>(copy.data());
-        analyser->size = static_cast<uint32_t>(copy.size());
+        analyser->sample.buffer = reinterpret_cast<unsigned char *>(copy.data());
+        analyser->sample.size = static_cast<uint32_t>(copy.size());
         if (by_pairs)
           count_characters_by_pairs(analyser.get(), fastest_loop());
         else
@@ -377,9 +377,10 @@ TEST(PairCount, LongSamplesRateAsTheirPairsSay) {
         CountChanges changes{};
         EXPECT_GT(
             filter_boxdraw_counted(analyser.get(), ' ', SampleWrites::IN_PLACE, fastest_loop(), changes), 0u);
-        EXPECT_EQ(analyser->pairs_counted, by_pairs);
+        EXPECT_EQ(analyser->statistics.pairs_counted, by_pairs);
         zuva_pair_analyse(analyser.get());
-        ratings[by_pairs].assign(analyser->pairratings, analyser->pairratings + analyser->ncharsets);
+        ratings[by_pairs].assign(analyser->statistics.pair_ratings,
+                                 analyser->statistics.pair_ratings + analyser->ncharsets);
       }
       EXPECT_EQ(ratings[1], ratings[0]);
     }

@@ -103,7 +103,7 @@ TEST(AutoSample, EverySurveyAndCountRunsOncePerSample) {
     for (const SampleCase &c : sample_cases()) {
       const std::string name = c.name + (refined != 0 ? ", refined" : "");
       zuva_analyse_const(analyser.get(), c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
-      expect_each_once(analyser->sample->work, name);
+      expect_each_once(analyser->sample.surveys->work, name);
     }
   }
 }
@@ -116,7 +116,7 @@ TEST(AutoSample, EightBitTextIsCountedOnceForEveryLanguage) {
   const ZuvaEncoding answer =
       zuva_analyse_const(analyser.get(), sample.data(), static_cast<uint32_t>(sample.size()));
   EXPECT_EQ(answer.charset, zuva_test::charset_id("cp1251"));
-  const SampleWork &work = analyser->sample->work;
+  const SampleWork &work = analyser->sample.surveys->work;
   EXPECT_EQ(work.parity_counts, 1u);
   EXPECT_EQ(work.byte_counts, 0u);
 }
@@ -144,7 +144,7 @@ TEST(AutoSample, UncountedSurveysAreHandedToTheLanguages) {
     const ZuvaEncoding answer =
         zuva_analyse_const(analyser.get(), c.bytes.data(), static_cast<uint32_t>(c.bytes.size()));
     EXPECT_EQ(answer.charset, zuva_test::charset_id(c.answer)) << c.name;
-    EXPECT_EQ(analyser->sample->work.*c.survey, 1u) << c.name;
+    EXPECT_EQ(analyser->sample.surveys->work.*c.survey, 1u) << c.name;
   }
 }
 

@@ -25,9 +25,9 @@ struct Workspace {
 
   explicit Workspace(std::vector<double> r) : ratings(std::move(r)), order(ratings.size()) {
     state.ncharsets = static_cast<uint32_t>(ratings.size());
-    state.ratings = ratings.data();
-    state.order = order.data();
-    state.counts = counts;
+    state.statistics.ratings = ratings.data();
+    state.statistics.order = order.data();
+    state.statistics.counts = counts;
     state.options.threshold = 1.4142;
   }
   std::vector<uint32_t> ranked() {
@@ -40,12 +40,12 @@ TEST(Count, HistogramBinaryAndUpperBytes) {
   const unsigned char sample[] = {0x00, 0x09, 0x0A, 0x0B, 0x0D, 0x7F, 0x80};
   uint32_t counts[256];
   ZuvaAnalyserState state{};
-  state.buffer = const_cast<unsigned char *>(sample);
-  state.size = sizeof sample;
-  state.counts = counts;
+  state.sample.buffer = const_cast<unsigned char *>(sample);
+  state.sample.size = sizeof sample;
+  state.statistics.counts = counts;
   count_characters(&state);
-  EXPECT_EQ(state.bin, 3u);
-  EXPECT_EQ(state.up, 1u);
+  EXPECT_EQ(state.statistics.binary_bytes, 3u);
+  EXPECT_EQ(state.statistics.eight_bit_bytes, 1u);
   EXPECT_EQ(counts[0x0A], 1u);
   EXPECT_EQ(counts[0x41], 0u);
 }
@@ -119,19 +119,19 @@ TEST(PairCount, CountsByPairsAsByBytes) {
     uint32_t by_bytes[256];
     uint32_t by_pairs[256];
     ZuvaAnalyserState bytes{};
-    bytes.buffer = sample.data();
-    bytes.size = size;
-    bytes.counts = by_bytes;
+    bytes.sample.buffer = sample.data();
+    bytes.sample.size = size;
+    bytes.statistics.counts = by_bytes;
     count_characters(&bytes);
     ZuvaAnalyserState pairs = bytes;
-    pairs.counts = by_pairs;
+    pairs.statistics.counts = by_pairs;
     count_characters_by_pairs(&pairs, fastest_loop());
     EXPECT_EQ(0, memcmp(by_pairs, by_bytes, sizeof by_bytes)) << "size " << size;
-    EXPECT_EQ(pairs.bin, bytes.bin);
-    EXPECT_EQ(pairs.up, bytes.up);
-    EXPECT_TRUE(pairs.pairs_counted);
-    EXPECT_FALSE(bytes.pairs_counted);
-    free(pairs.pair_counts);
+    EXPECT_EQ(pairs.statistics.binary_bytes, bytes.statistics.binary_bytes);
+    EXPECT_EQ(pairs.statistics.eight_bit_bytes, bytes.statistics.eight_bit_bytes);
+    EXPECT_TRUE(pairs.statistics.pairs_counted);
+    EXPECT_FALSE(bytes.statistics.pairs_counted);
+    free(pairs.statistics.pair_counts);
   }
 }
 

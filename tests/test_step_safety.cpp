@@ -169,13 +169,13 @@ TEST(StepsOnAFreshAnalyser, StatisticsStartAtZero) {
     free(zuva_get_language_charsets(lang, &ncharsets));
     dirty_the_heap(ncharsets);
     Analyser analyser = make_analyser(lang);
-    for (unsigned b = 0; b < 256; b++) ASSERT_EQ(analyser->counts[b], 0u) << "byte " << b;
-    EXPECT_EQ(analyser->bin, 0u);
-    EXPECT_EQ(analyser->up, 0u);
+    for (unsigned b = 0; b < 256; b++) ASSERT_EQ(analyser->statistics.counts[b], 0u) << "byte " << b;
+    EXPECT_EQ(analyser->statistics.binary_bytes, 0u);
+    EXPECT_EQ(analyser->statistics.eight_bit_bytes, 0u);
     for (uint32_t c = 0; c < ncharsets; c++) {
-      EXPECT_EQ(analyser->ratings[c], 0.0) << "charset " << c;
+      EXPECT_EQ(analyser->statistics.ratings[c], 0.0) << "charset " << c;
       // The ranking of equal ratings: the language's own order.
-      EXPECT_EQ(analyser->order[c], c);
+      EXPECT_EQ(analyser->statistics.order[c], c);
     }
   }
 }
@@ -208,7 +208,7 @@ TEST(StepsOnAFreshAnalyser, HookEnginesChangeNothing) {
   std::array<ZuvaLanguageHookDataEOL, 2> line_ends = russian_line_end_records();
   EXPECT_EQ(zuva_language_hook_ncs(analyser.get(), 2, bytes.data()), 0);
   EXPECT_EQ(zuva_language_hook_eol(analyser.get(), 2, line_ends.data()), 0);
-  for (uint32_t c = 0; c < analyser->ncharsets; c++) EXPECT_EQ(analyser->ratings[c], 0.0);
+  for (uint32_t c = 0; c < analyser->ncharsets; c++) EXPECT_EQ(analyser->statistics.ratings[c], 0.0);
 }
 
 // ------------------------------------------------------------------
@@ -220,21 +220,22 @@ TEST(StepsDuringAnAnalysis, FilterOfAConstantSampleWritesAPrivateCopy) {
   const ReadOnlyBytes sample(russian_under_a_rule());
   Analyser analyser = make_analyser("ru");
   analyser->options.const_buffer = 1;
-  analyser->buffer = const_cast<unsigned char *>(sample.data());
-  analyser->size = sample.size();
+  analyser->sample.buffer = const_cast<unsigned char *>(sample.data());
+  analyser->sample.size = sample.size();
   const uint32_t blanked = zuva_filter_boxdraw(analyser.get(), ' ');
   EXPECT_TRUE(sample.unchanged());
-  ASSERT_EQ(analyser->buffer2, sample.data());
-  ASSERT_NE(analyser->buffer, sample.data());
+  ASSERT_EQ(analyser->sample.caller_buffer, sample.data());
+  ASSERT_NE(analyser->sample.buffer, sample.data());
   uint32_t changed = 0;
-  for (uint32_t i = 0; i < sample.size(); i++) changed += analyser->buffer[i] != sample.data()[i] ? 1u : 0u;
+  for (uint32_t i = 0; i < sample.size(); i++)
+    changed += analyser->sample.buffer[i] != sample.data()[i] ? 1u : 0u;
   EXPECT_EQ(blanked, changed);
-  EXPECT_EQ(std::string(reinterpret_cast<const char *>(analyser->buffer) + sample.size() - 41, 40),
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(analyser->sample.buffer) + sample.size() - 41, 40),
             std::string(40, ' '));
-  free(analyser->buffer);
-  analyser->buffer = nullptr;
-  analyser->size = 0;
-  analyser->buffer2 = nullptr;
+  free(analyser->sample.buffer);
+  analyser->sample.buffer = nullptr;
+  analyser->sample.size = 0;
+  analyser->sample.caller_buffer = nullptr;
 }
 
 // ------------------------------------------------------------------

@@ -270,16 +270,16 @@ TEST(DoubleUtf8Lists, BuiltOnTheFirstCheckForEveryLanguageWithWeights) {
     Analyser analyser = make_analyser(languages[l]);
     EXPECT_EQ(check(analyser.get(), "plain"), 0);
     if (analyser->ncharsets == 0 || analyser->lang->weights == nullptr) {
-      EXPECT_EQ(analyser->utfch, nullptr);
-      EXPECT_EQ(analyser->utfbuf, nullptr);
+      EXPECT_EQ(analyser->statistics.double_utf8, nullptr);
+      EXPECT_EQ(analyser->statistics.double_utf8_buffer, nullptr);
       EXPECT_EQ(zuva_double_utf8_get_candidates(analyser.get()), nullptr);
       continue;
     }
-    ASSERT_NE(analyser->utfch, nullptr);
-    ASSERT_NE(analyser->utfbuf, nullptr);
+    ASSERT_NE(analyser->statistics.double_utf8, nullptr);
+    ASSERT_NE(analyser->statistics.double_utf8_buffer, nullptr);
     std::vector<bool> listed(0x10000, false);
     for (uint32_t j = 0; j < analyser->ncharsets; j++) {
-      const ZuvaUTFCheckData &record = analyser->utfch[j];
+      const ZuvaUTFCheckData &record = analyser->statistics.double_utf8[j];
       ASSERT_GT(record.size, 0u);
       for (uint32_t i = 0; i < record.size; i++) {
         EXPECT_GE(record.ucs2[i], 0x80);
@@ -293,7 +293,7 @@ TEST(DoubleUtf8Lists, BuiltOnTheFirstCheckForEveryLanguageWithWeights) {
     }
     for (uint32_t code_point = 0; code_point < 0x10000; code_point++) {
       if (!listed[code_point]) {
-        ASSERT_EQ(analyser->utfbuf[code_point], 0) << std::hex << code_point;
+        ASSERT_EQ(analyser->statistics.double_utf8_buffer[code_point], 0) << std::hex << code_point;
       }
     }
   }
@@ -304,8 +304,8 @@ TEST(DoubleUtf8Lists, KeptUnchangedByLaterChecks) {
   Analyser analyser = make_analyser("pl");
   const std::string text = text_of("pl");
   check(analyser.get(), text);
-  const ZuvaUTFCheckData *records = analyser->utfch;
-  const int32_t *cells = analyser->utfbuf;
+  const ZuvaUTFCheckData *records = analyser->statistics.double_utf8;
+  const int32_t *cells = analyser->statistics.double_utf8_buffer;
   std::vector<std::vector<int32_t>> lists;
   for (uint32_t j = 0; j < analyser->ncharsets; j++) {
     const ZuvaUTFCheckData &record = records[j];
@@ -315,8 +315,8 @@ TEST(DoubleUtf8Lists, KeptUnchangedByLaterChecks) {
 
   check(analyser.get(), doubly_encoded(text, charset_id("cp1250")));
   check(analyser.get(), "");
-  EXPECT_EQ(analyser->utfch, records);
-  EXPECT_EQ(analyser->utfbuf, cells);
+  EXPECT_EQ(analyser->statistics.double_utf8, records);
+  EXPECT_EQ(analyser->statistics.double_utf8_buffer, cells);
   for (uint32_t j = 0; j < analyser->ncharsets; j++) {
     const ZuvaUTFCheckData &record = records[j];
     std::vector<int32_t> now(record.ucs2, record.ucs2 + record.size);
@@ -340,12 +340,16 @@ TEST(DoubleUtf8Lists, SampleWithoutListedCharactersRatesMinusTheWeights) {
       ASSERT_GT(check(analyser.get(), doubled), 0);
       EXPECT_TRUE(candidates_of(analyser.get(), sample).empty());
       for (uint32_t j = 0; j < analyser->ncharsets; j++)
-        EXPECT_EQ(analyser->utfch[j].rating, -sum_of_weights(analyser->utfch[j])) << j;
+        EXPECT_EQ(analyser->statistics.double_utf8[j].rating,
+                  -sum_of_weights(analyser->statistics.double_utf8[j]))
+            << j;
     }
     // Nothing to read: the buffer may be null.
     EXPECT_EQ(zuva_double_utf8_check(analyser.get(), nullptr, 0), 0);
     for (uint32_t j = 0; j < analyser->ncharsets; j++)
-      EXPECT_EQ(analyser->utfch[j].rating, -sum_of_weights(analyser->utfch[j])) << j;
+      EXPECT_EQ(analyser->statistics.double_utf8[j].rating,
+                -sum_of_weights(analyser->statistics.double_utf8[j]))
+          << j;
   }
 }
 
@@ -380,8 +384,8 @@ TEST_P(DoubleUtf8Scanner, CountsCompleteSequencesOnly) {
   const ScanCase &scan = GetParam();
   Analyser analyser = make_analyser("ru");
   check(analyser.get(), scan.bytes);
-  ASSERT_NE(analyser->utfbuf, nullptr);
-  EXPECT_EQ(analyser->utfbuf[0x043E], scan.occurrences == 0 ? -1 : scan.occurrences);
+  ASSERT_NE(analyser->statistics.double_utf8_buffer, nullptr);
+  EXPECT_EQ(analyser->statistics.double_utf8_buffer[0x043E], scan.occurrences == 0 ? -1 : scan.occurrences);
 }
 
 void PrintTo(const ScanCase &scan, std::ostream *os) { *os << scan.name; }
@@ -408,11 +412,12 @@ TEST(DoubleUtf8Candidates, FollowTheLastCheck) {
   EXPECT_GE(count, 2);
   const std::vector<int32_t> found = candidates(analyser.get(), count);
   for (uint32_t j = 0; j < analyser->ncharsets; j++)
-    EXPECT_EQ(contains(found, analyser->charsets[j]), analyser->utfch[j].result == 1) << j;
+    EXPECT_EQ(contains(found, analyser->charsets[j]), analyser->statistics.double_utf8[j].result == 1) << j;
 
   EXPECT_EQ(check(analyser.get(), text), 0);
   EXPECT_EQ(zuva_double_utf8_get_candidates(analyser.get()), nullptr);
-  for (uint32_t j = 0; j < analyser->ncharsets; j++) EXPECT_EQ(analyser->utfch[j].result, 0) << j;
+  for (uint32_t j = 0; j < analyser->ncharsets; j++)
+    EXPECT_EQ(analyser->statistics.double_utf8[j].result, 0) << j;
 }
 
 TEST(DoubleUtf8Candidates, NeverForChinese) {
@@ -424,8 +429,8 @@ TEST(DoubleUtf8Candidates, NeverForChinese) {
     EXPECT_EQ(check(analyser.get(), sample), 0);
     EXPECT_EQ(zuva_double_utf8_get_candidates(analyser.get()), nullptr);
   }
-  EXPECT_EQ(analyser->utfch, nullptr);
-  EXPECT_EQ(analyser->utfbuf, nullptr);
+  EXPECT_EQ(analyser->statistics.double_utf8, nullptr);
+  EXPECT_EQ(analyser->statistics.double_utf8_buffer, nullptr);
 }
 
 // A higher threshold admits fewer charsets beside the lowest rated one,
@@ -443,10 +448,11 @@ TEST(DoubleUtf8Candidates, HigherThresholdsNarrowTheChoice) {
     SCOPED_TRACE(threshold);
     ASSERT_EQ(zuva_set_threshold(analyser.get(), threshold), ZUVA_EOK);
     found.push_back(candidates_of(analyser.get(), doubled));
-    double lowest = analyser->utfch[0].rating;
-    for (uint32_t j = 1; j < analyser->ncharsets; j++) lowest = std::min(lowest, analyser->utfch[j].rating);
+    double lowest = analyser->statistics.double_utf8[0].rating;
+    for (uint32_t j = 1; j < analyser->ncharsets; j++)
+      lowest = std::min(lowest, analyser->statistics.double_utf8[j].rating);
     for (uint32_t j = 0; j < analyser->ncharsets; j++) {
-      if (analyser->utfch[j].rating == lowest) {
+      if (analyser->statistics.double_utf8[j].rating == lowest) {
         EXPECT_TRUE(contains(found.back(), analyser->charsets[j])) << j;
       }
     }
@@ -560,10 +566,10 @@ TEST(DoubleUtf8DeathTest, ListsBuiltOnlyOnceAndOnlyFromMaps) {
       assertion("analyser->lang != NULL"));
   EXPECT_DEATH(
       {
-        analyser->utfbuf = zuva_new_array<int32_t>(1);
+        analyser->statistics.double_utf8_buffer = zuva_new_array<int32_t>(1);
         compute_double_utf8_weights(analyser.get());
       },
-      assertion("analyser->utfbuf == NULL"));
+      assertion("analyser->statistics.double_utf8_buffer == NULL"));
   EXPECT_DEATH(
       {
         analyser->charsets[1] = charset_id("utf8");
@@ -571,7 +577,8 @@ TEST(DoubleUtf8DeathTest, ListsBuiltOnlyOnceAndOnlyFromMaps) {
       },
       assertion("zuva_charset_has_ucs2_map\\(analyser->charsets\\[j\\]\\)"));
   check(analyser.get(), "");
-  EXPECT_DEATH(compute_double_utf8_weights(analyser.get()), assertion("analyser->utfch == NULL"));
+  EXPECT_DEATH(compute_double_utf8_weights(analyser.get()),
+               assertion("analyser->statistics.double_utf8 == NULL"));
 }
 
 }  // namespace

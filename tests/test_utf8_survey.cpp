@@ -252,30 +252,33 @@ struct Verdict {
 
 uint64_t counted_characters(const ZuvaAnalyserState *analyser) {
   uint64_t characters = 0;
-  for (unsigned b = FIRST_CHARACTER_LEAD; b <= LAST_CHARACTER_LEAD; b++) characters += analyser->counts[b];
+  for (unsigned b = FIRST_CHARACTER_LEAD; b <= LAST_CHARACTER_LEAD; b++)
+    characters += analyser->statistics.counts[b];
   return characters;
 }
 
 constexpr ZuvaEncoding EARLIER_RESULT = {ZUVA_CS_UNKNOWN, ZUVA_SURFACE_QP};
 
 Verdict road_verdict(ZuvaAnalyserState *analyser, Bytes &bytes, LoopKind kind) {
-  analyser->buffer = bytes.data();
-  analyser->size = static_cast<uint32_t>(bytes.size());
+  analyser->sample.buffer = bytes.data();
+  analyser->sample.size = static_cast<uint32_t>(bytes.size());
   analyser->result = EARLIER_RESULT;
   const int32_t recognised = recognise_uncounted_utf8(analyser, kind);
-  const uint64_t characters =
-      analyser->sample_counted ? counted_characters(analyser) : analyser->uncounted_utf8_characters;
+  const uint64_t characters = analyser->statistics.sample_counted
+                                  ? counted_characters(analyser)
+                                  : analyser->statistics.uncounted_utf8_characters;
   return {recognised, analyser->result, characters};
 }
 
 // What the analysis does with the counted sample: the 8-bit list only for
 // 8-bit samples without binary bytes.
 Verdict counted_verdict(ZuvaAnalyserState *analyser, Bytes &bytes) {
-  analyser->buffer = bytes.data();
-  analyser->size = static_cast<uint32_t>(bytes.size());
+  analyser->sample.buffer = bytes.data();
+  analyser->sample.size = static_cast<uint32_t>(bytes.size());
   analyser->result = EARLIER_RESULT;
   count_characters(analyser);
-  const bool eight_bit_list = analyser->bin == 0 && analyser->up > 0;
+  const bool eight_bit_list =
+      analyser->statistics.binary_bytes == 0 && analyser->statistics.eight_bit_bytes > 0;
   const int32_t recognised = eight_bit_list ? is_valid_utf8(analyser) : 0;
   return {recognised, analyser->result, counted_characters(analyser)};
 }
@@ -289,12 +292,12 @@ void expect_same_verdict(ZuvaAnalyserState *analyser, Bytes bytes, const std::st
     EXPECT_EQ(actual.result.charset, expected.result.charset) << where;
     EXPECT_EQ(actual.result.surface, expected.result.surface) << where;
     if (actual.recognised != 0) {
-      EXPECT_FALSE(analyser->sample_counted) << where;
+      EXPECT_FALSE(analyser->statistics.sample_counted) << where;
       EXPECT_EQ(actual.characters, expected.characters) << where;
     }
   }
-  analyser->buffer = nullptr;
-  analyser->size = 0;
+  analyser->sample.buffer = nullptr;
+  analyser->sample.size = 0;
 }
 
 Bytes with_mark(Bytes bytes) {

@@ -342,38 +342,39 @@ Filtering filter_language(ZuvaAnalyserState *analyser, const Bytes &original, Lo
                           bool with_pair_counts = false) {
   Bytes callers = original;
   const auto n = static_cast<uint32_t>(original.size());
-  analyser->size = n;
+  analyser->sample.size = n;
   analyser->options.const_buffer = target == Target::IN_PLACE ? 0 : 1;
-  analyser->buffer = callers.data();
-  analyser->buffer2 = nullptr;
+  analyser->sample.buffer = callers.data();
+  analyser->sample.caller_buffer = nullptr;
   if (target == Target::EARLIER_COPY) {
-    analyser->buffer2 = callers.data();
-    analyser->buffer = zuva_new_array<unsigned char>(n);
-    memcpy(analyser->buffer, callers.data(), n);
+    analyser->sample.caller_buffer = callers.data();
+    analyser->sample.buffer = zuva_new_array<unsigned char>(n);
+    memcpy(analyser->sample.buffer, callers.data(), n);
   }
   const SampleWrites writes =
       target == Target::IN_PLACE ? SampleWrites::IN_PLACE : SampleWrites::COPY_ON_WRITE;
   Filtering result{};
   if (with_pair_counts) count_characters_by_pairs(analyser, loop);
   result.count = filter_boxdraw_counted(analyser, ' ', writes, loop, result.changes);
-  result.bytes.assign(analyser->buffer, analyser->buffer + n);
+  result.bytes.assign(analyser->sample.buffer, analyser->sample.buffer + n);
   if (with_pair_counts) {
     std::vector<uint32_t> pairs_after(NUMBER_OF_BYTE_PAIRS);
     count_byte_pairs(result.bytes.data(), n, pairs_after.data());
     result.pair_counts_in_step =
-        analyser->pairs_counted && std::equal(pairs_after.begin(), pairs_after.end(), analyser->pair_counts);
+        analyser->statistics.pairs_counted &&
+        std::equal(pairs_after.begin(), pairs_after.end(), analyser->statistics.pair_counts);
   }
   if (target != Target::IN_PLACE) {
     EXPECT_EQ(callers, original) << "a constant sample stays as it was";
   }
-  if (analyser->buffer2 != nullptr) {
-    free(analyser->buffer);
+  if (analyser->sample.caller_buffer != nullptr) {
+    free(analyser->sample.buffer);
   } else if (target == Target::COPY_AT_FIRST_BLANK) {
     EXPECT_EQ(result.count, 0u) << "without a copy nothing may have been blanked";
   }
-  analyser->buffer = nullptr;
-  analyser->buffer2 = nullptr;
-  analyser->size = 0;
+  analyser->sample.buffer = nullptr;
+  analyser->sample.caller_buffer = nullptr;
+  analyser->sample.size = 0;
   return result;
 }
 
@@ -706,15 +707,15 @@ TEST(TolerantUtf8, DamagedStartFollowedByCleanText) {
   std::string sample(40, '\x80');  // 40 stray continuation bytes
   for (int i = 0; i < 3000; i++) sample += "\xD0\xB6 ";
   auto analyser = zuva_test::make_analyser("ru");
-  analyser->buffer = reinterpret_cast<unsigned char *>(sample.data());
-  analyser->size = static_cast<uint32_t>(sample.size());
+  analyser->sample.buffer = reinterpret_cast<unsigned char *>(sample.data());
+  analyser->sample.size = static_cast<uint32_t>(sample.size());
   count_characters(analyser.get());
   EXPECT_EQ(looks_like_utf8(analyser.get()), 1);
 
   // Without the clean text the same start is rejected.
   std::string short_sample = sample.substr(0, 40 + 3 * 20);
-  analyser->buffer = reinterpret_cast<unsigned char *>(short_sample.data());
-  analyser->size = static_cast<uint32_t>(short_sample.size());
+  analyser->sample.buffer = reinterpret_cast<unsigned char *>(short_sample.data());
+  analyser->sample.size = static_cast<uint32_t>(short_sample.size());
   count_characters(analyser.get());
   EXPECT_EQ(looks_like_utf8(analyser.get()), 0);
 }
@@ -727,8 +728,8 @@ TEST(TolerantUtf8, TurnedAwayUnreadOnlyWhereTheScanWouldTurnItAway) {
   std::mt19937 random(3);
   auto analyser = zuva_test::make_analyser("zh");
   const auto check = [&](Bytes sample) -> bool {
-    analyser->buffer = sample.data();
-    analyser->size = static_cast<uint32_t>(sample.size());
+    analyser->sample.buffer = sample.data();
+    analyser->sample.size = static_cast<uint32_t>(sample.size());
     count_characters(analyser.get());
     const ByteClassSurvey survey = survey_byte_classes(sample.data(), sample.data() + sample.size(),
                                                        EIGHT_BIT_TEXT_CLASSES, LoopKind::AVX2);
@@ -736,8 +737,8 @@ TEST(TolerantUtf8, TurnedAwayUnreadOnlyWhereTheScanWouldTurnItAway) {
     if (unread) {
       EXPECT_EQ(looks_like_utf8(analyser.get()), 0) << sample.size() << " bytes";
     }
-    analyser->buffer = nullptr;
-    analyser->size = 0;
+    analyser->sample.buffer = nullptr;
+    analyser->sample.size = 0;
     return unread;
   };
   for (const double threshold : {1.0, 1.2, 1.4142, 3.0}) {

@@ -28,7 +28,9 @@
 
 namespace {
 
-bool is_seven_bit(const ZuvaAnalyserState *analyser) { return analyser->bin == 0 && analyser->up == 0; }
+bool is_seven_bit(const ZuvaAnalyserState *analyser) {
+  return analyser->statistics.binary_bytes == 0 && analyser->statistics.eight_bit_bytes == 0;
+}
 
 // Runs the tests of a null-terminated list until one recognises the sample.
 bool run_tests(ZuvaAnalyserState *analyser, const ZuvaMultibyteTest *tests) {
@@ -54,8 +56,9 @@ bool shows_quoted_printable(const ZuvaAnalyserState *analyser, const QuotedPrint
   if (telling >= minimum) return true;
   if (telling > 0 && scan.long_soft_breaks > 0) return true;
   if (word_escapes < 2) return false;
-  auto *decoded = static_cast<unsigned char *>(zuva_malloc(analyser->size));
-  const uint32_t decoded_size = decode_quoted_printable(analyser->buffer, analyser->size, decoded);
+  auto *decoded = static_cast<unsigned char *>(zuva_malloc(analyser->sample.size));
+  const uint32_t decoded_size =
+      decode_quoted_printable(analyser->sample.buffer, analyser->sample.size, decoded);
   const bool letters = refine_reads_escapes_as_letters(analyser, decoded, decoded_size);
   free(decoded);
   return letters;
@@ -66,20 +69,20 @@ bool shows_quoted_printable(const ZuvaAnalyserState *analyser, const QuotedPrint
 bool try_quoted_printable(ZuvaAnalyserState *analyser) {
   const bool refined = analyser->options.refined != 0;
   const uint32_t minimum = analyser->options.significant;
-  if (analyser->counts[static_cast<unsigned char>('=')] < (refined ? 1 : minimum)) return false;
-  const QuotedPrintableScan scan = scan_quoted_printable(analyser->buffer, analyser->size);
+  if (analyser->statistics.counts[static_cast<unsigned char>('=')] < (refined ? 1 : minimum)) return false;
+  const QuotedPrintableScan scan = scan_quoted_printable(analyser->sample.buffer, analyser->sample.size);
   if (!scan.valid || !shows_quoted_printable(analyser, scan)) return false;
 
   analyser->result.surface |= ZUVA_SURFACE_QP;
-  const uint32_t new_size = analyser->size - scan.removed;
-  const unsigned char *src = analyser->buffer;
-  if (analyser->options.const_buffer != 0 && analyser->buffer2 == nullptr) {
+  const uint32_t new_size = analyser->sample.size - scan.removed;
+  const unsigned char *src = analyser->sample.buffer;
+  if (analyser->options.const_buffer != 0 && analyser->sample.caller_buffer == nullptr) {
     make_private_copy(analyser, new_size, false);
-    src = analyser->buffer2;
+    src = analyser->sample.caller_buffer;
   }
-  const uint32_t decoded = decode_quoted_printable(src, analyser->size, analyser->buffer);
+  const uint32_t decoded = decode_quoted_printable(src, analyser->sample.size, analyser->sample.buffer);
   zuva_assert(decoded == new_size);
-  analyser->size = new_size;
+  analyser->sample.size = new_size;
   count_characters(analyser);
   return true;
 }
@@ -94,7 +97,7 @@ bool too_little_left(uint32_t size, uint32_t removed) {
 uint64_t significant_characters(const ZuvaAnalyserState *analyser) {
   uint64_t count = 0;
   const uint16_t *significant = analyser->lang->significant;
-  const uint32_t *counts = analyser->counts;
+  const uint32_t *counts = analyser->statistics.counts;
   // Masked rather than tested, so that the loop has no branch to mispredict.
   for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++) count += counts[b] & (significant[b] != 0 ? ~0u : 0u);
   return count;
@@ -103,11 +106,11 @@ uint64_t significant_characters(const ZuvaAnalyserState *analyser) {
 // In ambiguity mode a close call stands when every close competitor of
 // the best charset encodes the sample's bytes exactly as it does.
 bool close_competitors_are_identical(const ZuvaAnalyserState *analyser) {
-  const uint32_t best = analyser->order[0];
+  const uint32_t best = analyser->statistics.order[0];
   for (uint32_t j = 0; j < analyser->ncharsets; j++) {
     if (j == best || !is_close_competitor(analyser, j)) continue;
-    if (zuva_charsets_subset_identical(analyser->charsets[best], analyser->charsets[j], analyser->counts) ==
-        0)
+    if (zuva_charsets_subset_identical(analyser->charsets[best], analyser->charsets[j],
+                                       analyser->statistics.counts) == 0)
       return false;
   }
   return true;
@@ -120,7 +123,7 @@ ZuvaErrno choose_winner(ZuvaAnalyserState *analyser) {
     if (!close_competitors_are_identical(analyser)) return ZUVA_EWINNER;
     if (lang->eolhook != nullptr) lang->eolhook(analyser);
   }
-  analyser->result.charset = analyser->charsets[analyser->order[0]];
+  analyser->result.charset = analyser->charsets[analyser->statistics.order[0]];
   return ZUVA_EOK;
 }
 
@@ -168,19 +171,20 @@ Decision recognised(bool recognised) { return recognised ? Decision{ZUVA_EOK} : 
 // UTF-8 test read only the counts below 0x20 (of which only CR and LF can
 // be nonzero) and the continuation bytes.
 ZuvaErrno analyse_uncounted_eight_bit(ZuvaAnalyserState *analyser, const ByteClassSurvey &survey) {
-  analyser->sample_counted = false;
-  analyser->uncounted_utf8_characters = 0;
-  analyser->bin = 0;
-  analyser->up = static_cast<uint32_t>(survey.eight_bit);
+  analyser->statistics.sample_counted = false;
+  analyser->statistics.uncounted_utf8_characters = 0;
+  analyser->statistics.binary_bytes = 0;
+  analyser->statistics.eight_bit_bytes = static_cast<uint32_t>(survey.eight_bit);
   std::array<uint32_t, NUMBER_OF_BYTE_VALUES> line_counts{};
   line_counts[CR] = static_cast<uint32_t>(survey.cr);
   line_counts[LF] = static_cast<uint32_t>(survey.lf);
-  analyser->result.surface |= zuva_eol_surface(analyser->buffer, analyser->size, line_counts.data());
+  analyser->result.surface |=
+      zuva_eol_surface(analyser->sample.buffer, analyser->sample.size, line_counts.data());
   if (!tolerant_utf8_fails_unread(analyser, survey) &&
       looks_like_utf8_with(analyser, survey.continuations, line_counts.data()) != 0) {
     // What the candidates of a UTF-8 answer read.
-    analyser->uncounted_utf8_characters =
-        count_character_leads(analyser->buffer, analyser->buffer + analyser->size);
+    analyser->statistics.uncounted_utf8_characters =
+        count_character_leads(analyser->sample.buffer, analyser->sample.buffer + analyser->sample.size);
     return ZUVA_EOK;
   }
   return rate_charsets(analyser);
@@ -253,7 +257,7 @@ Decision refined_uncounted(Analysis &analysis) {
 // decisions have no pair analysis.
 bool counts_by_pairs(const ZuvaAnalyserState *analyser) {
   return analyser->options.refined == 0 && analyser->lang->pair_masks != nullptr &&
-         analyser->size >= PAIR_COUNTED_SAMPLE;
+         analyser->sample.size >= PAIR_COUNTED_SAMPLE;
 }
 
 Decision count(Analysis &analysis) {
@@ -274,7 +278,8 @@ Decision refined_units(Analysis &analysis) {
 Decision plain_ascii(ZuvaAnalyserState *analyser) {
   if (!is_seven_bit(analyser)) return std::nullopt;
   analyser->result.charset = CS_ASCII;
-  analyser->result.surface |= zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts);
+  analyser->result.surface |=
+      zuva_eol_surface(analyser->sample.buffer, analyser->sample.size, analyser->statistics.counts);
   return ZUVA_EOK;
 }
 
@@ -306,7 +311,8 @@ Decision refined_seven_bit(Analysis &analysis) {
 // units turned it away before the count, or of 8-bit text.
 Decision counted_multibyte(Analysis &analysis) {
   ZuvaAnalyserState *analyser = analysis.analyser;
-  if (analyser->bin == 0) return recognised(run_tests(analyser, ZUVA_MULTIBYTE_TESTS_8BIT));
+  if (analyser->statistics.binary_bytes == 0)
+    return recognised(run_tests(analyser, ZUVA_MULTIBYTE_TESTS_8BIT));
   if (analysis.units != UnitsOutcome::TRIED && run_tests(analyser, ZUVA_MULTIBYTE_TESTS_BINARY))
     return ZUVA_EOK;
   if (analyser->options.interpreted_surfaces == 0) return ZUVA_EGARBAGE;
@@ -322,21 +328,22 @@ Decision filters(Analysis &analysis) {
   CountChanges changes{};
   uint32_t removed = 0;
   if (analyser->options.filtering != 0) {
-    if (analyser->bin > 0) {
+    if (analyser->statistics.binary_bytes > 0) {
       forget_pair_counts(analyser);
-      removed = blank_binary_noise(writable_sample(analyser), analyser->size, changes);
+      removed = blank_binary_noise(writable_sample(analyser), analyser->sample.size, changes);
     }
     if (removed > 0) analyser->result.surface |= ZUVA_SURFACE_EOL_BIN;
     removed +=
         filter_boxdraw_counted(analyser, NOISE_BLANK, SampleWrites::COPY_ON_WRITE, fastest_loop(), changes);
   }
   if (removed > 0) pair_counts_changing(analysis.sample, analyser);
-  if (too_little_left(analyser->size, removed)) return ZUVA_EFILTERED;
+  if (too_little_left(analyser->sample.size, removed)) return ZUVA_EFILTERED;
 
-  analyser->result.surface |= zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts);
+  analyser->result.surface |=
+      zuva_eol_surface(analyser->sample.buffer, analyser->sample.size, analyser->statistics.counts);
   if (removed == 0) return std::nullopt;
   apply_count_changes(analyser, changes);
-  if (analyser->up > 0) return std::nullopt;
+  if (analyser->statistics.eight_bit_bytes > 0) return std::nullopt;
   analyser->result.charset = CS_ASCII;
   analyser->result.surface |= ZUVA_SURFACE_EOL_BIN;
   return ZUVA_EOK;
@@ -344,7 +351,8 @@ Decision filters(Analysis &analysis) {
 
 Decision tolerant_utf8(Analysis &analysis) {
   ZuvaAnalyserState *analyser = analysis.analyser;
-  return recognised(analyser->up > 0 && run_tests(analyser, ZUVA_MULTIBYTE_TESTS_8BIT_TOLERANT));
+  return recognised(analyser->statistics.eight_bit_bytes > 0 &&
+                    run_tests(analyser, ZUVA_MULTIBYTE_TESTS_8BIT_TOLERANT));
 }
 
 Decision no_charsets(Analysis &analysis) {
@@ -395,20 +403,20 @@ ZuvaErrno decide(Analysis &analysis) {
 
 // The analyser holds the sample's bytes, for the steps to read and change.
 void begin_analysis(ZuvaAnalyserState *analyser, const ZuvaSample &sample) {
-  analyser->buffer2 = nullptr;
-  analyser->size2 = 0;
-  analyser->buffer = const_cast<unsigned char *>(sample.bytes);
-  analyser->size = sample.size;
+  analyser->sample.caller_buffer = nullptr;
+  analyser->sample.caller_size = 0;
+  analyser->sample.buffer = const_cast<unsigned char *>(sample.bytes);
+  analyser->sample.size = sample.size;
 }
 
 void analyse(ZuvaAnalyserState *analyser, ZuvaSample &sample) {
-  analyser->gerrno = ZUVA_EOK;
+  analyser->error_code = ZUVA_EOK;
   begin_analysis(analyser, sample);
   Analysis analysis{analyser, sample};
   const ZuvaErrno outcome = decide(analysis);
 
   release_sample(analyser);
-  analyser->gerrno = outcome;
+  analyser->error_code = outcome;
   if (outcome != ZUVA_EOK) {
     analyser->closest_surface = analyser->result.surface;
     analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
@@ -420,7 +428,7 @@ void analyse(ZuvaAnalyserState *analyser, ZuvaSample &sample) {
 // Keeps what the candidates read of the analysis just made, apart from the
 // error code and the options that later calls may change.
 ZuvaEncoding record_analysis(ZuvaAnalyserState *analyser) {
-  analyser->last_analysis = ZuvaAnalysisRecord{analyser->gerrno, analyser->options};
+  analyser->last_analysis = ZuvaAnalysisRecord{analyser->error_code, analyser->options};
   return analyser->result;
 }
 
@@ -428,7 +436,7 @@ ZuvaEncoding analyse_one_language(ZuvaAnalyserState *analyser, ZuvaSample &sampl
   analyser->options.const_buffer = const_buffer;
   analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
   if (sample.size == 0) {
-    analyser->gerrno = ZUVA_EEMPTY;
+    analyser->error_code = ZUVA_EEMPTY;
   } else {
     analyse(analyser, sample);
   }

@@ -29,20 +29,21 @@ constexpr const char *UNKNOWN_ERROR = "Unknown error! (FIXME!)";
 // are made with it, so that an analysis allocates nothing.
 void add_language_analysers(ZuvaAnalyserState *analyser) {
   const std::span<const ZuvaLanguageInfo *const> languages = registered_languages();
-  analyser->nlanguages = static_cast<uint32_t>(languages.size());
-  analyser->languages = zuva_new_array<ZuvaAnalyserState *>(analyser->nlanguages);
-  for (uint32_t i = 0; i < analyser->nlanguages; i++) {
-    analyser->languages[i] = zuva_analyser_alloc(languages[i]->name);
-    zuva_assert(analyser->languages[i] != NULL);
+  analyser->detection.nlanguages = static_cast<uint32_t>(languages.size());
+  analyser->detection.languages = zuva_new_array<ZuvaAnalyserState *>(analyser->detection.nlanguages);
+  for (uint32_t i = 0; i < analyser->detection.nlanguages; i++) {
+    analyser->detection.languages[i] = zuva_analyser_alloc(languages[i]->name);
+    zuva_assert(analyser->detection.languages[i] != NULL);
   }
 }
 
 void free_language_analysers(ZuvaAnalyserState *analyser) {
-  for (uint32_t i = 0; i < analyser->nlanguages; i++) zuva_analyser_free(analyser->languages[i]);
-  free(analyser->languages);
-  analyser->languages = nullptr;
-  analyser->nlanguages = 0;
-  analyser->answering = nullptr;
+  for (uint32_t i = 0; i < analyser->detection.nlanguages; i++)
+    zuva_analyser_free(analyser->detection.languages[i]);
+  free(analyser->detection.languages);
+  analyser->detection.languages = nullptr;
+  analyser->detection.nlanguages = 0;
+  analyser->detection.answering = nullptr;
 }
 
 }  // namespace
@@ -81,7 +82,7 @@ ZUVA_API void zuva_analyser_free(ZuvaAnalyserState *analyser) {
 
 ZUVA_API ZuvaErrno zuva_errno(ZuvaAnalyserState *analyser) {
   zuva_assert(analyser != NULL);
-  return analyser->gerrno;
+  return analyser->error_code;
 }
 
 ZUVA_API const char *zuva_strerror(ZuvaAnalyserState *analyser, ZuvaErrno errnum) {
@@ -89,7 +90,7 @@ ZUVA_API const char *zuva_strerror(ZuvaAnalyserState *analyser, ZuvaErrno errnum
   const auto code = static_cast<uint32_t>(errnum);
   if (code >= DESCRIPTION_LIST.size()) {
     // Without an analyser there is nowhere to report the bad code.
-    if (analyser != nullptr) analyser->gerrno = ZUVA_EINVALUE;
+    if (analyser != nullptr) analyser->error_code = ZUVA_EINVALUE;
     return UNKNOWN_ERROR;
   }
   return DESCRIPTION_LIST[code];

@@ -231,36 +231,35 @@ struct ZuvaAnalysisRecord {
 // The sample of an analysis, with its surveys and counts (module sample).
 struct ZuvaSample;
 
-struct ZuvaAnalyserState {
-  const ZuvaLanguageInfo *lang;
-  uint32_t ncharsets;
-  int32_t *charsets;  // identifiers of the language's charsets
-  ZuvaErrno gerrno;
-  uint32_t size;
+// The sample under analysis as the steps read it.
+struct ZuvaAnalysedSample {
+  // The caller's buffer, or a private copy of it, and its length: after
+  // quoted-printable decoding the decoded length.
   unsigned char *buffer;
-  ZuvaEncoding result;
-  uint32_t *counts;  // 256 byte-value counters
-  uint32_t bin;      // binary bytes in the sample
-  uint32_t up;       // bytes from 0x80 up in the sample
-  double *ratings;   // ncharsets ratings
-  uint32_t *order;   // charset indices, best first
-  uint32_t size2;
-  unsigned char *buffer2;  // the caller's buffer while a private copy is used
-  ZuvaUTFCheckData *utfch;
-  int32_t *utfbuf;
-  // 65536 masks, at pair_index(first, second): the language's own table,
-  // or one built for the analyser from its letter and follower tables.
-  const unsigned char *pair2bits;
-  uint32_t *bitcounts;  // ncharsets counts of known pairs
-  uint32_t *pairratings;
-  // The line-end surface that a failed analysis had found, for the
-  // candidates it lists; the answer's own surface is in result.
-  ZuvaSurface closest_surface;
-  // Whether counts, bin and up are those of the last analysis's sample.
-  // An analysis that recognises UTF-8, UCS-2 or UCS-4 before the count, or
-  // rates Chinese 8-bit text without it, leaves them as an earlier count
-  // made them, and keeps instead what the candidates read of a UTF-8
-  // answer: the number of its multibyte characters.
+  uint32_t size;
+  // The caller's buffer and length while a private copy is used.
+  unsigned char *caller_buffer;
+  uint32_t caller_size;
+  // The surveys and counts of the caller's bytes (module sample), made on
+  // the analyser's first analysis: in "auto" the ones that every
+  // language's analysis reads.
+  ZuvaSample *surveys;
+};
+
+// What an analysis works out of the sample, and the workspaces it does it
+// in.
+struct ZuvaStatistics {
+  uint32_t *counts;          // 256 byte-value counters
+  uint32_t binary_bytes;     // bytes of the binary class in the sample
+  uint32_t eight_bit_bytes;  // bytes from 0x80 up in the sample
+  double *ratings;           // ncharsets ratings
+  uint32_t *order;           // charset indices, best first
+  // Whether counts, binary_bytes and eight_bit_bytes are those of the
+  // last analysis's sample.  An analysis that recognises UTF-8, UCS-2 or
+  // UCS-4 before the count, or rates Chinese 8-bit text without it,
+  // leaves them as an earlier count made them, and keeps instead what the
+  // candidates read of a UTF-8 answer: the number of its multibyte
+  // characters.
   bool sample_counted;
   uint64_t uncounted_utf8_characters;
   // 65536 counts of the sample's pairs of neighbouring bytes, at
@@ -269,27 +268,55 @@ struct ZuvaAnalyserState {
   // sample as it is.
   uint32_t *pair_counts;
   bool pairs_counted;
-  // Detection without a language ("auto"): an analyser per language code
-  // of zuva_get_languages(), "__" last, which the analysis runs; the one
-  // whose analysis gave the last answer; the language decided on.  Null
-  // and 0 in an analyser of a given language.
-  ZuvaAnalyserState **languages;
-  uint32_t nlanguages;
-  const ZuvaAnalyserState *answering;
-  const char *detected_language;
-  // Where the 8-bit bytes of the last sample stood, for the candidates
-  // (all zero unless it was taken for 8-bit text).
-  ZuvaEightBitLayout eight_bit_layout;
+  // The pair analysis: 65536 masks, at pair_index(first, second), the
+  // language's own table or one built for the analyser from its letter
+  // and follower tables; the counts of known pairs and the pair rating of
+  // each charset.
+  const unsigned char *pair_masks;
+  uint32_t *known_pair_counts;
+  uint32_t *pair_ratings;
+  // The double-UTF-8 detector: its data per charset and its work buffer.
+  ZuvaUTFCheckData *double_utf8;
+  int32_t *double_utf8_buffer;
   // What the Chinese rating read of the last sample, for the candidates:
   // its pairs of 8-bit bytes and the summed frequencies that GBK and Big5
   // gave them before the hook (zero for the other languages).
   uint64_t rated_pairs;
   double pair_scores[2];
+};
+
+// Detection without a language ("auto"): an analyser per language code of
+// zuva_get_languages(), "__" last, which the analysis runs; the one whose
+// analysis gave the last answer; the language decided on; where the 8-bit
+// bytes of the last sample stood, for the candidates (all zero unless it
+// was taken for 8-bit text).  Null and 0 in an analyser of a given
+// language.
+struct ZuvaDetectionState {
+  ZuvaAnalyserState **languages;
+  uint32_t nlanguages;
+  const ZuvaAnalyserState *answering;
+  const char *detected_language;
+  ZuvaEightBitLayout eight_bit_layout;
+};
+
+struct ZuvaAnalyserState {
+  // The language binding: the language and the identifiers of its
+  // charsets.
+  const ZuvaLanguageInfo *lang;
+  uint32_t ncharsets;
+  int32_t *charsets;
   ZuvaAnalyserOptions options;
+  // The answer being built or last given, and the error code of the last
+  // operation that reported one.
+  ZuvaEncoding result;
+  ZuvaErrno error_code;
+  // The line-end surface that a failed analysis had found, for the
+  // candidates it lists; the answer's own surface is in result.
+  ZuvaSurface closest_surface;
   ZuvaAnalysisRecord last_analysis;
-  // The sample of the analyser's analyses, made on the first: in "auto"
-  // the one that every language's analysis reads.
-  ZuvaSample *sample;
+  ZuvaAnalysedSample sample;
+  ZuvaStatistics statistics;
+  ZuvaDetectionState detection;
 };
 
 // Added to divisors and thresholds of the floating-point decisions: keeps

@@ -24,8 +24,8 @@
 namespace {
 
 ZuvaAnalyserState *analyser_of_language(const ZuvaAnalyserState *analyser, const ZuvaLanguageInfo *lang) {
-  for (uint32_t i = 0; i < analyser->nlanguages; i++)
-    if (analyser->languages[i]->lang == lang) return analyser->languages[i];
+  for (uint32_t i = 0; i < analyser->detection.nlanguages; i++)
+    if (analyser->detection.languages[i]->lang == lang) return analyser->detection.languages[i];
   zuva_assert(lang == NULL);
   return nullptr;
 }
@@ -35,11 +35,11 @@ ZuvaAnalyserState *analyser_of_language(const ZuvaAnalyserState *analyser, const
 // may have rated the sample without counting it.  An answer of a
 // multibyte test needs no counts.
 void count_for_candidates(ZuvaAnalyserState *language, ZuvaSample &sample) {
-  if (language->sample_counted || !rates_by_own_procedure(language->lang)) return;
+  if (language->statistics.sample_counted || !rates_by_own_procedure(language->lang)) return;
   const int32_t *charsets = language->charsets;
   const int32_t *charsets_end = charsets + language->ncharsets;
   const bool own_charset = std::find(charsets, charsets_end, language->result.charset) != charsets_end;
-  if (language->gerrno == ZUVA_EOK && !own_charset) return;
+  if (language->error_code == ZUVA_EOK && !own_charset) return;
   take_counts(language, sample_byte_counts(sample).data());
 }
 
@@ -74,13 +74,15 @@ bool has_eight_bit_bytes(const uint32_t *counts) {
 
 // UTF-7 that the tests of no language took for plain text.
 bool may_be_utf7(const ZuvaAnalyserState *analysed) {
-  return analysed->result.charset == CS_ASCII && analysed->counts[static_cast<unsigned char>('+')] != 0;
+  return analysed->result.charset == CS_ASCII &&
+         analysed->statistics.counts[static_cast<unsigned char>('+')] != 0;
 }
 
 // HZ text is plain 7-bit text to a language without the HZ charset: its
 // "~{" shifts are tried as Chinese.
 bool may_be_hz(const ZuvaAnalyserState *analysed) {
-  return analysed->result.charset == CS_ASCII && analysed->counts[static_cast<unsigned char>('~')] != 0;
+  return analysed->result.charset == CS_ASCII &&
+         analysed->statistics.counts[static_cast<unsigned char>('~')] != 0;
 }
 
 struct Detection {
@@ -105,7 +107,7 @@ bool is_charset_of(const ZuvaAnalyserState *analysed, int32_t charset) {
 // or a failure, and "__" for the multibyte encodings, which every
 // language writes alike.
 Detection detection_of(const ZuvaAnalyserState *answering) {
-  if (answering->gerrno != ZUVA_EOK || answering->result.charset == CS_ASCII) return {answering, nullptr};
+  if (answering->error_code != ZUVA_EOK || answering->result.charset == CS_ASCII) return {answering, nullptr};
   const int32_t charset = answering->result.charset;
   if (is_charset_of(answering, charset) || zuva_charset_has_ucs2_map(charset) != 0)
     return {answering, answering->lang->name};
@@ -114,7 +116,7 @@ Detection detection_of(const ZuvaAnalyserState *answering) {
 
 bool is_unit_answer(const ZuvaAnalyserState *analysed) {
   const ZuvaCharsetFlags units = ZUVA_CHARSET_16BIT | ZUVA_CHARSET_32BIT;
-  return analysed->gerrno == ZUVA_EOK && (zuva_charset_properties(analysed->result.charset) & units) != 0;
+  return analysed->error_code == ZUVA_EOK && (zuva_charset_properties(analysed->result.charset) & units) != 0;
 }
 
 // How many of the likeliest languages a sample of 16- or 32-bit units is
@@ -171,7 +173,7 @@ const ZuvaAnalyserState *detect_uncounted_units(const ZuvaAnalyserState *analyse
   const ZuvaAnalyserOptions &options = analyser->options;
   if (options.multibyte == 0 || options.refined != 0) return nullptr;
   // The tests are tried with the analyser of no language.
-  ZuvaAnalyserState *no_language = analyser->languages[analyser->nlanguages - 1];
+  ZuvaAnalyserState *no_language = analyser->detection.languages[analyser->detection.nlanguages - 1];
   if (!units_recognised_uncounted(no_language, sample, options)) return nullptr;
   const uint32_t start = std::min(sample.size, UNIT_RANKING_BYTES);
   const ParityCounts &parity = sample_start_parity_counts(sample);
@@ -182,7 +184,7 @@ const ZuvaAnalyserState *detect_uncounted_units(const ZuvaAnalyserState *analyse
 }
 
 bool is_utf7_answer(const ZuvaAnalyserState *analysed) {
-  return analysed->gerrno == ZUVA_EOK && analysed->result.charset == CS_UTF7;
+  return analysed->error_code == ZUVA_EOK && analysed->result.charset == CS_UTF7;
 }
 
 // A 7-bit sample that reads as plain ASCII to an analyser of no language
@@ -222,10 +224,10 @@ const ZuvaAnalyserState *analyse_as_likeliest(const ZuvaAnalyserState *analyser,
                                               const LanguageRanking &ranking, ZuvaSample &sample) {
   const ZuvaAnalyserState *analysed =
       analyse_as(analyser, analyser_of_language(analyser, language_models()[ranking[0]].lang), sample);
-  if (analysed->gerrno == ZUVA_EOK) return analysed;
+  if (analysed->error_code == ZUVA_EOK) return analysed;
   const ZuvaAnalyserState *next =
       analyse_as(analyser, analyser_of_language(analyser, language_models()[ranking[1]].lang), sample);
-  return next->gerrno == ZUVA_EOK ? next : analysed;
+  return next->error_code == ZUVA_EOK ? next : analysed;
 }
 
 Detection detect_eight_bit(const ZuvaAnalyserState *analyser, ZuvaSample &sample) {
@@ -235,7 +237,7 @@ Detection detect_eight_bit(const ZuvaAnalyserState *analyser, ZuvaSample &sample
   // Chinese in 16-bit units has a zero byte only where a unit is ASCII,
   // and its 8-bit bytes beside the high bytes of ideographs, which are
   // ASCII letters, pass for Latin text; its control bytes tell it.
-  if (analysed->gerrno != ZUVA_EOK && !is_eight_bit_text(counts)) {
+  if (analysed->error_code != ZUVA_EOK && !is_eight_bit_text(counts)) {
     if (const ZuvaAnalyserState *chinese = analyse_as_units_of(analyser, &ZUVA_LANGUAGE_ZH, sample))
       return detection_of(chinese);
   }
@@ -251,8 +253,8 @@ Detection detect(const ZuvaAnalyserState *analyser, ZuvaSample &sample) {
   const Utf8Survey &utf8 = sample_utf8_survey(sample);
   if (utf8.clean && (utf8.leads > 0 || starts_with_utf8_mark(sample.bytes, sample.size))) {
     const ZuvaAnalyserState *multibyte_only =
-        analyse_as(analyser, analyser->languages[analyser->nlanguages - 1], sample);
-    if (multibyte_only->gerrno == ZUVA_EOK && multibyte_only->result.charset == CS_UTF8)
+        analyse_as(analyser, analyser->detection.languages[analyser->detection.nlanguages - 1], sample);
+    if (multibyte_only->error_code == ZUVA_EOK && multibyte_only->result.charset == CS_UTF8)
       return detection_of(multibyte_only);
   }
   if (const ZuvaAnalyserState *units = detect_uncounted_units(analyser, sample)) return detection_of(units);
@@ -270,21 +272,21 @@ Detection detect(const ZuvaAnalyserState *analyser, ZuvaSample &sample) {
       return detection_of(analysed);
   }
   const ZuvaAnalyserState *multibyte_only =
-      analyse_as(analyser, analyser->languages[analyser->nlanguages - 1], sample);
+      analyse_as(analyser, analyser->detection.languages[analyser->detection.nlanguages - 1], sample);
   if (may_be_hz(multibyte_only)) {
     const ZuvaAnalyserState *chinese =
         analyse_as(analyser, analyser_of_language(analyser, &ZUVA_LANGUAGE_ZH), sample);
-    if (chinese->gerrno == ZUVA_EOK && chinese->result.charset != CS_ASCII) return detection_of(chinese);
+    if (chinese->error_code == ZUVA_EOK && chinese->result.charset != CS_ASCII) return detection_of(chinese);
   }
   if (may_be_utf7(multibyte_only)) {
     if (const ZuvaAnalyserState *analysed = analyse_as_utf7(analyser, sample)) return detection_of(analysed);
   }
-  if (multibyte_only->gerrno != ZUVA_ENOCS8) return detection_of(multibyte_only);
+  if (multibyte_only->error_code != ZUVA_ENOCS8) return detection_of(multibyte_only);
 
   // A sample whose 8-bit bytes showed once the binary ones were blanked,
   // or once quoted-printable was decoded.
   const EightBitLayout layout = layout_as_analysed(multibyte_only, sample);
-  const LanguageRanking ranking = rank_languages(multibyte_only->counts, layout);
+  const LanguageRanking ranking = rank_languages(multibyte_only->statistics.counts, layout);
   return with_layout(detection_of(analyse_as_likeliest(analyser, ranking, sample)), layout);
 }
 
@@ -304,7 +306,7 @@ bool language_weighs(const ZuvaAnalyserState *answering, int32_t charset) {
 // its own charsets already.
 int32_t most_common_alike(const ZuvaAnalyserState *answering) {
   const int32_t answer = answering->result.charset;
-  const PresentBytes present = present_bytes(answering->counts);
+  const PresentBytes present = present_bytes(answering->statistics.counts);
   for (const int32_t charset : CODE_PAGES_BY_PREVALENCE) {
     if (charset == answer) break;
     if (!language_weighs(answering, charset) && read_alike(answer, charset, present)) return charset;
@@ -315,21 +317,21 @@ int32_t most_common_alike(const ZuvaAnalyserState *answering) {
 }  // namespace
 
 ZuvaEncoding analyse_without_language(ZuvaAnalyserState *analyser, ZuvaSample &sample) {
-  analyser->answering = nullptr;
-  analyser->detected_language = nullptr;
-  analyser->eight_bit_layout = EightBitLayout{};
+  analyser->detection.answering = nullptr;
+  analyser->detection.detected_language = nullptr;
+  analyser->detection.eight_bit_layout = EightBitLayout{};
   analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
   if (sample.size == 0) {
-    analyser->gerrno = ZUVA_EEMPTY;
+    analyser->error_code = ZUVA_EEMPTY;
     return record_analysis(analyser);
   }
   const Detection detection = detect(analyser, sample);
-  analyser->answering = detection.answering;
-  analyser->detected_language = detection.language;
-  analyser->eight_bit_layout = detection.layout;
-  analyser->gerrno = detection.answering->gerrno;
+  analyser->detection.answering = detection.answering;
+  analyser->detection.detected_language = detection.language;
+  analyser->detection.eight_bit_layout = detection.layout;
+  analyser->error_code = detection.answering->error_code;
   analyser->result = detection.answering->result;
-  if (analyser->options.refined != 0 && analyser->gerrno == ZUVA_EOK &&
+  if (analyser->options.refined != 0 && analyser->error_code == ZUVA_EOK &&
       find_charset_map(analyser->result.charset) != nullptr)
     analyser->result.charset = most_common_alike(detection.answering);
   return record_analysis(analyser);

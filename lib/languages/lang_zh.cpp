@@ -478,19 +478,20 @@ int32_t calc_rating_with(ZuvaAnalyserState *analyser, LoopKind loop) {
   zuva_assert(analyser->ncharsets == NCHARSETS && sizeof(rate_calc_table)/sizeof(RateFunc*) == NCHARSETS && sizeof(validity_check_table)/sizeof(ValidityFunc*) == NCHARSETS);
   // clang-format on
   // The loop over the blocks is inlined here, so it stops at SSE2.
-  const SampleScores sample = with_vector_width<LoopKind::SSE2>(
-      loop, [&](auto lanes) { return rate_sample<decltype(lanes)>(analyser->buffer, analyser->size); });
+  const SampleScores sample = with_vector_width<LoopKind::SSE2>(loop, [&](auto lanes) {
+    return rate_sample<decltype(lanes)>(analyser->sample.buffer, analyser->sample.size);
+  });
   const Scores &scores = sample.scores;
 
   // A sample cut inside its last character proves nothing for any charset.
-  double *ratings = analyser->ratings;
+  double *ratings = analyser->statistics.ratings;
   if (sample.dangling_lead_byte && analyser->options.termination_strictness != 0) {
     std::fill_n(ratings, NCHARSETS, 0.0);
     return 1;
   }
-  analyser->rated_pairs = scores.pairs;
-  analyser->pair_scores[GBK] = scores.gbk;
-  analyser->pair_scores[BIG5] = scores.big5;
+  analyser->statistics.rated_pairs = scores.pairs;
+  analyser->statistics.pair_scores[GBK] = scores.gbk;
+  analyser->statistics.pair_scores[BIG5] = scores.big5;
   ratings[GBK] = (scores.accepted & GBK_ACCEPTS) != 0 ? scores.gbk : IMPOSSIBLE_RATING;
   ratings[BIG5] = (scores.accepted & BIG5_ACCEPTS) != 0 ? scores.big5 : IMPOSSIBLE_RATING;
   // HZ, being 7-bit, refuses every pair.
@@ -516,8 +517,8 @@ PairScoreSpread pair_score_spread() {
 // wins even without a listed character, and 0 against 0 if it is not, so
 // that nothing wins.  The order stays sorted either way.
 int32_t hook(ZuvaAnalyserState *analyser) {
-  double *ratings = analyser->ratings;
-  const uint32_t *order = analyser->order;
+  double *ratings = analyser->statistics.ratings;
+  const uint32_t *order = analyser->statistics.order;
   if (ratings[order[1]] >= 0.0) return 0;
   ratings[order[1]] = 0.0;
   ratings[order[0]] = ratings[order[0]] < 0.0 ? 0.0 : 1.0;

@@ -163,14 +163,14 @@ uint64_t count_range(const uint32_t *counts, unsigned first, unsigned last) {
 // UTF-8, from its counts or, if it did so before counting, from what it
 // kept.
 uint64_t utf8_characters(const ZuvaAnalyserState *analyser) {
-  if (!analyser->sample_counted) return analyser->uncounted_utf8_characters;
-  return count_range(analyser->counts, FIRST_CHARACTER_LEAD, LAST_CHARACTER_LEAD);
+  if (!analyser->statistics.sample_counted) return analyser->statistics.uncounted_utf8_characters;
+  return count_range(analyser->statistics.counts, FIRST_CHARACTER_LEAD, LAST_CHARACTER_LEAD);
 }
 
 double multibyte_confidence(const ZuvaAnalyserState *analyser) {
   const KnownCharsets &known = known_charsets();
   const int32_t charset = analyser->result.charset;
-  const uint32_t *counts = analyser->counts;
+  const uint32_t *counts = analyser->statistics.counts;
   if (charset == known.utf8) {
     const double characters = static_cast<double>(utf8_characters(analyser));
     return 1.0 - std::pow(UTF8_DOUBT, characters);
@@ -334,10 +334,10 @@ ByteModel answer_model(const ZuvaAnalyserState *source) {
 double chinese_typicality(const ZuvaAnalyserState *source) {
   uint32_t index = 0;
   while (index < source->ncharsets && source->charsets[index] != source->result.charset) index++;
-  if (index >= std::size(source->pair_scores) || source->rated_pairs == 0) return 0.0;
+  if (index >= std::size(source->statistics.pair_scores) || source->statistics.rated_pairs == 0) return 0.0;
   static const lang_zh::PairScoreSpread spread = lang_zh::pair_score_spread();
-  const auto pairs = static_cast<double>(source->rated_pairs);
-  return (source->pair_scores[index] - pairs * spread.mean) / std::sqrt(pairs * spread.variance);
+  const auto pairs = static_cast<double>(source->statistics.rated_pairs);
+  return (source->statistics.pair_scores[index] - pairs * spread.mean) / std::sqrt(pairs * spread.variance);
 }
 
 // How many of the sample's 8-bit bytes read in `charset` as letters that
@@ -371,12 +371,13 @@ TypicalityBand band_of(double typicality, uint64_t letters, uint64_t foreign) {
 AnswerEvidence rated_evidence(const ZuvaAnalyserState *source, double chance) {
   AnswerEvidence evidence{chance, 0.0, 0, 0, TypicalityBand::TYPICAL};
   if (source->lang->weights != nullptr) {
-    evidence.letters =
-        count_range(source->counts, FIRST_NON_ASCII_BYTE, FIRST_NON_ASCII_BYTE + UPPER_BYTE_VALUES - 1);
-    evidence.typicality = letter_typicality(answer_model(source), source->counts);
-    evidence.foreign_letters = foreign_letters(source->lang, source->result.charset, source->counts);
+    evidence.letters = count_range(source->statistics.counts, FIRST_NON_ASCII_BYTE,
+                                   FIRST_NON_ASCII_BYTE + UPPER_BYTE_VALUES - 1);
+    evidence.typicality = letter_typicality(answer_model(source), source->statistics.counts);
+    evidence.foreign_letters =
+        foreign_letters(source->lang, source->result.charset, source->statistics.counts);
   } else {
-    evidence.letters = source->rated_pairs;
+    evidence.letters = source->statistics.rated_pairs;
     evidence.typicality = chinese_typicality(source);
   }
   evidence.band = band_of(evidence.typicality, evidence.letters, evidence.foreign_letters);
@@ -391,16 +392,16 @@ void letter_candidates(const ZuvaAnalyserState *analyser, const ZuvaAnalyserStat
   const LanguageModel *own = models_of(source->lang);
   zuva_assert(own != NULL);
   const std::span<const LanguageModel> models =
-      analyser->languages != nullptr ? language_models() : std::span<const LanguageModel>(own, 1);
-  rate_languages(models, source->counts, analyser->eight_bit_layout, rated);
+      analyser->detection.languages != nullptr ? language_models() : std::span<const LanguageModel>(own, 1);
+  rate_languages(models, source->statistics.counts, analyser->detection.eight_bit_layout, rated);
   // The refined decisions may answer a charset that the language's list
   // leaves out.
   const int32_t answer = source->result.charset;
   if (answered && !is_language_charset(source, answer)) {
     const ByteModel model = mapped_charset_model(source->lang, source->charsets[0], answer);
-    rated.add({answer, source->lang->name, log_likelihood(model, source->counts), 0.0});
+    rated.add({answer, source->lang->name, log_likelihood(model, source->statistics.counts), 0.0});
   }
-  const PresentBytes present = present_bytes(source->counts);
+  const PresentBytes present = present_bytes(source->statistics.counts);
   assign_confidence(rated, present);
   list_rated(rated, source, analyser->result.charset, present, answered, surface, list);
 }
@@ -413,13 +414,13 @@ void chinese_candidates(const ZuvaAnalyserState *source, bool answered, ZuvaSurf
   double total = 0.0;
   uint32_t valid = 0;
   for (uint32_t c = 0; c < source->ncharsets; c++) {
-    if (source->ratings[c] < 0.0) continue;
-    total += source->ratings[c];
+    if (source->statistics.ratings[c] < 0.0) continue;
+    total += source->statistics.ratings[c];
     valid++;
   }
   const double ceiling = answered ? 1.0 : FAILED_CEILING;
   const auto add = [&](uint32_t c) {
-    const double rating = std::max(0.0, source->ratings[c]);
+    const double rating = std::max(0.0, source->statistics.ratings[c]);
     const double share =
         valid == 1 ? SOLE_CHINESE_CHARSET_CONFIDENCE : (total > 0.0 ? rating / total : 1.0 / valid);
     list.add({source->charsets[c], surface, std::min(share * scale, ceiling), source->lang->name});
@@ -430,8 +431,8 @@ void chinese_candidates(const ZuvaAnalyserState *source, bool answered, ZuvaSurf
   }
   list.sharing = list.size;
   for (uint32_t i = 0; i < source->ncharsets; i++) {
-    const uint32_t c = source->order[i];
-    if (source->ratings[c] >= 0.0 && !listed(list, source->charsets[c])) add(c);
+    const uint32_t c = source->statistics.order[i];
+    if (source->statistics.ratings[c] >= 0.0 && !listed(list, source->charsets[c])) add(c);
   }
 }
 
@@ -501,7 +502,7 @@ UncalibratedCandidates uncalibrated_candidates(const ZuvaAnalyserState *analyser
   made.answered = answered;
   if (answered && source->result.charset == ZUVA_CS_UNKNOWN) return made;
   if (answered && !is_eight_bit_answer(source, source->result.charset)) {
-    const char *language = analyser->languages != nullptr ? "__" : source->lang->name;
+    const char *language = analyser->detection.languages != nullptr ? "__" : source->lang->name;
     const double chance = multibyte_confidence(source);
     list.add({source->result.charset, source->result.surface, chance, language});
     list.sharing = 1;
@@ -515,8 +516,9 @@ UncalibratedCandidates uncalibrated_candidates(const ZuvaAnalyserState *analyser
   if (source->lang->weights != nullptr) {
     letter_candidates(analyser, source, answered, surface, list);
   } else {
-    const double scale =
-        analyser->languages != nullptr ? chinese_share(source->counts, analyser->eight_bit_layout) : 1.0;
+    const double scale = analyser->detection.languages != nullptr
+                             ? chinese_share(source->statistics.counts, analyser->detection.eight_bit_layout)
+                             : 1.0;
     chinese_candidates(source, answered, surface, scale, list);
   }
   if (answered && list.size > 0) made.evidence = rated_evidence(source, list.entries[0].confidence);
@@ -533,7 +535,7 @@ CandidateList make_candidates(const ZuvaAnalyserState *analyser, const ZuvaAnaly
 }
 
 const ZuvaAnalyserState *answering_analysis(const ZuvaAnalyserState *analyser) {
-  return analyser->languages != nullptr ? analyser->answering : analyser;
+  return analyser->detection.languages != nullptr ? analyser->detection.answering : analyser;
 }
 
 double log_odds(double chance) {
@@ -576,7 +578,7 @@ static_assert(static_cast<size_t>(TypicalityBand::FOREIGN) == CALIBRATION_BAND_F
 std::span<const CalibrationKnot> calibration_map(const ZuvaAnalyserState *analyser, bool rated,
                                                  TypicalityBand band) {
   const size_t mode =
-      analyser->languages != nullptr
+      analyser->detection.languages != nullptr
           ? CALIBRATION_AUTO
           : (analyser->last_analysis.options.refined != 0 ? CALIBRATION_REFINED : CALIBRATION_CLASSIC);
   const size_t kind = rated ? CALIBRATION_RATED : CALIBRATION_MULTIBYTE;
@@ -613,7 +615,7 @@ ZUVA_API int32_t zuva_get_answer_evidence(const ZuvaAnalyserState *analyser, Zuv
 
 ZUVA_API const char *zuva_get_detected_language(const ZuvaAnalyserState *analyser) {
   zuva_assert(analyser != NULL);
-  return analyser->detected_language;
+  return analyser->detection.detected_language;
 }
 
 }  // extern "C"

@@ -44,7 +44,7 @@ int32_t get_flag(const ZuvaAnalyserState *analyser, FlagOption option) {
 
 // Refuses a value: the option keeps what it had.
 int32_t refuse(ZuvaAnalyserState *analyser) {
-  analyser->gerrno = ZUVA_EINVALUE;
+  analyser->error_code = ZUVA_EINVALUE;
   return ZUVA_EINVALUE;
 }
 
@@ -59,27 +59,27 @@ ZUVA_API void zuva_guess_init(ZuvaAnalyserState *analyser) {
   // The statistics of no sample at all, so that a step called before the
   // first analysis reads defined values: zero counts and ratings, and the
   // charsets ranked as equal ratings rank them, in the language's order.
-  analyser->counts = zuva_new_array<uint32_t>(NUMBER_OF_BYTE_VALUES);
-  std::fill_n(analyser->counts, NUMBER_OF_BYTE_VALUES, 0u);
-  analyser->bin = 0;
-  analyser->up = 0;
-  analyser->sample_counted = true;
-  analyser->uncounted_utf8_characters = 0;
-  analyser->rated_pairs = 0;
-  analyser->pair_scores[0] = analyser->pair_scores[1] = 0.0;
-  analyser->pair_counts = nullptr;
-  analyser->pairs_counted = false;
+  analyser->statistics.counts = zuva_new_array<uint32_t>(NUMBER_OF_BYTE_VALUES);
+  std::fill_n(analyser->statistics.counts, NUMBER_OF_BYTE_VALUES, 0u);
+  analyser->statistics.binary_bytes = 0;
+  analyser->statistics.eight_bit_bytes = 0;
+  analyser->statistics.sample_counted = true;
+  analyser->statistics.uncounted_utf8_characters = 0;
+  analyser->statistics.rated_pairs = 0;
+  analyser->statistics.pair_scores[0] = analyser->statistics.pair_scores[1] = 0.0;
+  analyser->statistics.pair_counts = nullptr;
+  analyser->statistics.pairs_counted = false;
   if (analyser->ncharsets == 0) {
-    analyser->ratings = nullptr;
-    analyser->order = nullptr;
+    analyser->statistics.ratings = nullptr;
+    analyser->statistics.order = nullptr;
   } else {
-    analyser->ratings = zuva_new_array<double>(analyser->ncharsets);
-    std::fill_n(analyser->ratings, analyser->ncharsets, 0.0);
-    analyser->order = zuva_new_array<uint32_t>(analyser->ncharsets);
-    std::iota(analyser->order, analyser->order + analyser->ncharsets, 0u);
+    analyser->statistics.ratings = zuva_new_array<double>(analyser->ncharsets);
+    std::fill_n(analyser->statistics.ratings, analyser->ncharsets, 0.0);
+    analyser->statistics.order = zuva_new_array<uint32_t>(analyser->ncharsets);
+    std::iota(analyser->statistics.order, analyser->statistics.order + analyser->ncharsets, 0u);
   }
   analyser->options = DEFAULT_OPTIONS;
-  analyser->gerrno = ZUVA_EOK;
+  analyser->error_code = ZUVA_EOK;
   analyser->last_analysis = ZuvaAnalysisRecord{ZUVA_EOK, DEFAULT_OPTIONS};
   // No answer yet, and so no candidates.
   analyser->result = ZuvaEncoding{ZUVA_CS_UNKNOWN, 0};
@@ -87,17 +87,17 @@ ZUVA_API void zuva_guess_init(ZuvaAnalyserState *analyser) {
 
 ZUVA_API void zuva_guess_destroy(ZuvaAnalyserState *analyser) {
   zuva_assert(analyser != NULL);
-  free(analyser->counts);
-  analyser->counts = nullptr;
-  free(analyser->pair_counts);
-  analyser->pair_counts = nullptr;
-  analyser->pairs_counted = false;
-  free_sample(analyser->sample);
-  analyser->sample = nullptr;
-  free(analyser->ratings);
-  analyser->ratings = nullptr;
-  free(analyser->order);
-  analyser->order = nullptr;
+  free(analyser->statistics.counts);
+  analyser->statistics.counts = nullptr;
+  free(analyser->statistics.pair_counts);
+  analyser->statistics.pair_counts = nullptr;
+  analyser->statistics.pairs_counted = false;
+  free_sample(analyser->sample.surveys);
+  analyser->sample.surveys = nullptr;
+  free(analyser->statistics.ratings);
+  analyser->statistics.ratings = nullptr;
+  free(analyser->statistics.order);
+  analyser->statistics.order = nullptr;
 }
 
 ZUVA_API void zuva_set_multibyte(ZuvaAnalyserState *analyser, int32_t multibyte) {
@@ -191,9 +191,9 @@ ZuvaEncoding analyse_entry(ZuvaAnalyserState *analyser, unsigned char *buffer, u
                            int32_t const_buffer) {
   zuva_assert(analyser != NULL);
   if (size != 0) zuva_assert(buffer != NULL);
-  if (analyser->sample == nullptr) analyser->sample = new_sample();
-  ZuvaSample &sample = *analyser->sample;
-  const bool without_language = analyser->languages != nullptr;
+  if (analyser->sample.surveys == nullptr) analyser->sample.surveys = new_sample();
+  ZuvaSample &sample = *analyser->sample.surveys;
+  const bool without_language = analyser->detection.languages != nullptr;
   bind_sample(sample, buffer, size, without_language);
   const ZuvaEncoding answer = without_language ? analyse_without_language(analyser, sample)
                                                : analyse_one_language(analyser, sample, const_buffer);

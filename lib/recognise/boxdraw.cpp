@@ -50,8 +50,8 @@ struct Blanks {
 // The sample that the blanks go into, made writable at the first call.
 unsigned char *blank_target(Blanks &blanks) {
   if (blanks.out == nullptr)
-    blanks.out =
-        blanks.writes == SampleWrites::IN_PLACE ? blanks.analyser->buffer : writable_sample(blanks.analyser);
+    blanks.out = blanks.writes == SampleWrites::IN_PLACE ? blanks.analyser->sample.buffer
+                                                         : writable_sample(blanks.analyser);
   return blanks.out;
 }
 
@@ -272,7 +272,8 @@ uint32_t sweep_by_nibbles(Sweep &sweep, uint32_t p) {
 // widest form runs first and leaves to the narrower ones the end that is
 // too short for its blocks.
 void sweep_rows(ZuvaAnalyserState *analyser, const RowSet &rows, Blanks &blanks, LoopKind loop) {
-  Sweep sweep{analyser->buffer, analyser->size, rows, blanks, loop_for_step(loop, LoopKind::AVX2)};
+  Sweep sweep{analyser->sample.buffer, analyser->sample.size, rows, blanks,
+              loop_for_step(loop, LoopKind::AVX2)};
   if (is_seed(sweep, 0)) visit_seed(sweep, 0);
   uint32_t p = std::max(1u, sweep.resume);
   // The width with a byte shuffle (AVX2) looks the seeds up by nibbles;
@@ -305,7 +306,7 @@ uint32_t filter_boxdraw_counted(ZuvaAnalyserState *analyser, unsigned char fill_
   zuva_assert(zuva_isspace(fill_char));
   // A sample shorter than two bytes has no run and no neighbours; an empty
   // one may come without a buffer.
-  if (analyser->size < 2) return 0;
+  if (analyser->sample.size < 2) return 0;
 
   // Each charset with a row filters the result of the ones before it.  The
   // set holds every distinct row; only a charset listed twice can fill it,

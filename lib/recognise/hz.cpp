@@ -23,14 +23,16 @@ int32_t recognise_hz(ZuvaAnalyserState *analyser) {
   const int32_t hz = CS_HZ;
   // Only a language written in HZ can have HZ text.
   if (!language_has_charset(analyser, hz)) return 0;
-  const uint32_t *counts = analyser->counts;
+  const uint32_t *counts = analyser->statistics.counts;
   if (counts[HZ_SECTION_START] == 0 || counts[HZ_SECTION_END] == 0 || counts[HZ_ESCAPE] == 0) return 0;
 
-  const HzStart start = find_hz_start(analyser->buffer, analyser->size);
+  const HzStart start = find_hz_start(analyser->sample.buffer, analyser->sample.size);
   if (!start.found) return 0;
-  const HzScan scan = scan_hz(analyser->buffer, analyser->size, start.position);
+  const HzScan scan = scan_hz(analyser->sample.buffer, analyser->sample.size, start.position);
   if (!scan.valid) return 0;
   if (scan.bytes < analyser->options.significant) return 0;
   if (scan.open && analyser->options.termination_strictness > 0) return 0;
-  return recognise(analyser, hz, zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts));
+  return recognise(
+      analyser, hz,
+      zuva_eol_surface(analyser->sample.buffer, analyser->sample.size, analyser->statistics.counts));
 }

@@ -32,11 +32,11 @@ constexpr double SHARE_STEEPNESS = 3.0;
 // analyser from the language's letter and follower tables.
 const PairMask *build_pair_table(const ZuvaAnalyserState *analyser) {
   const ZuvaLanguageInfo *lang = analyser->lang;
-  auto *pair2bits = static_cast<PairMask *>(zuva_malloc(NUMBER_OF_PAIRS));
-  memset(pair2bits, 0, NUMBER_OF_PAIRS);
+  auto *pair_masks = static_cast<PairMask *>(zuva_malloc(NUMBER_OF_PAIRS));
+  memset(pair_masks, 0, NUMBER_OF_PAIRS);
   for (uint32_t i = 0; i < analyser->ncharsets; i++)
-    add_known_pairs(pair2bits, lang->letters[i], lang->pairs[i], static_cast<PairMask>(1U << i));
-  return pair2bits;
+    add_known_pairs(pair_masks, lang->letters[i], lang->pairs[i], static_cast<PairMask>(1U << i));
+  return pair_masks;
 }
 
 // The languages' tables are made while the library compiles; a language
@@ -44,12 +44,13 @@ const PairMask *build_pair_table(const ZuvaAnalyserState *analyser) {
 void set_up_pair_table(ZuvaAnalyserState *analyser) {
   zuva_assert(analyser->ncharsets <= 8);
   const ZuvaLanguageInfo *lang = analyser->lang;
-  analyser->pair2bits = lang->pair_masks != nullptr ? lang->pair_masks : build_pair_table(analyser);
-  analyser->bitcounts = zuva_new_array<uint32_t>(analyser->ncharsets);
+  analyser->statistics.pair_masks =
+      lang->pair_masks != nullptr ? lang->pair_masks : build_pair_table(analyser);
+  analyser->statistics.known_pair_counts = zuva_new_array<uint32_t>(analyser->ncharsets);
 }
 
 bool owns_pair_table(const ZuvaAnalyserState *analyser) {
-  return analyser->lang == nullptr || analyser->pair2bits != analyser->lang->pair_masks;
+  return analyser->lang == nullptr || analyser->statistics.pair_masks != analyser->lang->pair_masks;
 }
 
 constexpr uint32_t is_8bit_pair(unsigned char first, unsigned char second) {
@@ -72,7 +73,9 @@ constexpr std::array<ByteCounters, NUMBER_OF_MASKS> SPREAD_MASKS = [] {
   return spread;
 }();
 
-ByteCounters spread_mask(const PairMask *pair2bits, uint32_t index) { return SPREAD_MASKS[pair2bits[index]]; }
+ByteCounters spread_mask(const PairMask *pair_masks, uint32_t index) {
+  return SPREAD_MASKS[pair_masks[index]];
+}
 
 // The pairs inside the sample go in blocks of eight, read from two words
 // that overlap by seven bytes: the even pairs are the 16-bit windows of
@@ -89,20 +92,20 @@ struct RunCounters {
 };
 constexpr uint32_t MAX_BLOCKS_PER_RUN = 127;
 
-void count_block(const PairMask *pair2bits, const unsigned char *p, RunCounters &run) {
+void count_block(const PairMask *pair_masks, const unsigned char *p, RunCounters &run) {
   const uint64_t even = load_little_endian(p);
   const uint64_t odd = load_little_endian(p + 1);
   // A pair's first byte is a byte of `even`, its second the same byte of
   // `odd`.
   run.eight_bit += ((even | odd) & HIGH_BITS) >> 7;
-  run.known[0] += spread_mask(pair2bits, even & 0xFFFF);
-  run.known[1] += spread_mask(pair2bits, odd & 0xFFFF);
-  run.known[2] += spread_mask(pair2bits, even >> 16 & 0xFFFF);
-  run.known[3] += spread_mask(pair2bits, odd >> 16 & 0xFFFF);
-  run.known[0] += spread_mask(pair2bits, even >> 32 & 0xFFFF);
-  run.known[1] += spread_mask(pair2bits, odd >> 32 & 0xFFFF);
-  run.known[2] += spread_mask(pair2bits, static_cast<uint32_t>(even >> 48));
-  run.known[3] += spread_mask(pair2bits, static_cast<uint32_t>(odd >> 48));
+  run.known[0] += spread_mask(pair_masks, even & 0xFFFF);
+  run.known[1] += spread_mask(pair_masks, odd & 0xFFFF);
+  run.known[2] += spread_mask(pair_masks, even >> 16 & 0xFFFF);
+  run.known[3] += spread_mask(pair_masks, odd >> 16 & 0xFFFF);
+  run.known[0] += spread_mask(pair_masks, even >> 32 & 0xFFFF);
+  run.known[1] += spread_mask(pair_masks, odd >> 32 & 0xFFFF);
+  run.known[2] += spread_mask(pair_masks, static_cast<uint32_t>(even >> 48));
+  run.known[3] += spread_mask(pair_masks, static_cast<uint32_t>(odd >> 48));
 }
 
 // Adds the byte counters of the first `ncharsets` bytes to `known`.
@@ -126,18 +129,18 @@ struct EdgeCounts {
   uint32_t eight_bit = 0;
 };
 
-EdgeCounts count_edge_pairs(const PairMask *pair2bits, const unsigned char *buffer, uint32_t size,
+EdgeCounts count_edge_pairs(const PairMask *pair_masks, const unsigned char *buffer, uint32_t size,
                             uint32_t tail_start) {
   EdgeCounts edges;
   if (size == 0) {
-    edges.known = spread_mask(pair2bits, pair_index(BOUNDARY, BOUNDARY));
+    edges.known = spread_mask(pair_masks, pair_index(BOUNDARY, BOUNDARY));
     return edges;
   }
-  edges.known = spread_mask(pair2bits, pair_index(BOUNDARY, buffer[0])) +
-                spread_mask(pair2bits, pair_index(buffer[size - 1], BOUNDARY));
+  edges.known = spread_mask(pair_masks, pair_index(BOUNDARY, buffer[0])) +
+                spread_mask(pair_masks, pair_index(buffer[size - 1], BOUNDARY));
   edges.eight_bit = is_8bit_pair(BOUNDARY, buffer[0]) + is_8bit_pair(buffer[size - 1], BOUNDARY);
   for (uint32_t i = tail_start; i + 1 < size; i++) {
-    edges.known += spread_mask(pair2bits, pair_index(buffer[i], buffer[i + 1]));
+    edges.known += spread_mask(pair_masks, pair_index(buffer[i], buffer[i + 1]));
     edges.eight_bit += is_8bit_pair(buffer[i], buffer[i + 1]);
   }
   return edges;
@@ -149,7 +152,7 @@ EdgeCounts count_edge_pairs(const PairMask *pair2bits, const unsigned char *buff
 // enough for byte counters.  The pairs are one more than the bytes, 2^32
 // for the longest sample, so their number takes 64 bits; the counts of
 // known pairs wrap at 2^32 like every 32-bit counter of the library.
-uint64_t count_pairs(const unsigned char *pair2bits, const unsigned char *buffer, uint32_t size,
+uint64_t count_pairs(const unsigned char *pair_masks, const unsigned char *buffer, uint32_t size,
                      uint32_t ncharsets, uint32_t *known) {
   std::fill_n(known, ncharsets, 0u);
   uint64_t eight_bit = 0;
@@ -159,12 +162,12 @@ uint64_t count_pairs(const unsigned char *pair2bits, const unsigned char *buffer
   while (blocks > 0) {
     const uint32_t run_blocks = std::min(blocks, MAX_BLOCKS_PER_RUN);
     RunCounters run;
-    for (uint32_t b = 0; b < run_blocks; b++, p += PAIRS_PER_BLOCK) count_block(pair2bits, p, run);
+    for (uint32_t b = 0; b < run_blocks; b++, p += PAIRS_PER_BLOCK) count_block(pair_masks, p, run);
     for (const ByteCounters counters : run.known) add_counters(counters, ncharsets, known);
     eight_bit += sum_of_counters(run.eight_bit);
     blocks -= run_blocks;
   }
-  const EdgeCounts edges = count_edge_pairs(pair2bits, buffer, size, static_cast<uint32_t>(p - buffer));
+  const EdgeCounts edges = count_edge_pairs(pair_masks, buffer, size, static_cast<uint32_t>(p - buffer));
   add_counters(edges.known, ncharsets, known);
   return eight_bit + edges.eight_bit;
 }
@@ -175,7 +178,7 @@ namespace {
 
 bool is_8bit_row_entry(unsigned first, unsigned second) { return (first | second) >= FIRST_NON_ASCII_BYTE; }
 
-uint64_t known_pairs_of_counts_portable(const uint32_t *pair_counts, const PairMask *pair2bits,
+uint64_t known_pairs_of_counts_portable(const uint32_t *pair_counts, const PairMask *pair_masks,
                                         uint32_t ncharsets, uint32_t *known) {
   std::fill_n(known, ncharsets, 0u);
   uint64_t eight_bit = 0;
@@ -186,7 +189,7 @@ uint64_t known_pairs_of_counts_portable(const uint32_t *pair_counts, const PairM
       const uint32_t count = pair_counts[index];
       if (count == 0) continue;
       for (uint32_t i = 0; i < ncharsets; i++)
-        if ((pair2bits[index] >> i & 1U) != 0) known[i] += count;
+        if ((pair_masks[index] >> i & 1U) != 0) known[i] += count;
       if (is_8bit_row_entry(first, second)) eight_bit += count;
     }
   }
@@ -197,21 +200,21 @@ uint64_t known_pairs_of_counts_portable(const uint32_t *pair_counts, const PairM
 // a time.
 
 template <typename Lanes>
-uint64_t known_pairs_of_counts_with(const uint32_t *pair_counts, const PairMask *pair2bits,
+uint64_t known_pairs_of_counts_with(const uint32_t *pair_counts, const PairMask *pair_masks,
                                     uint32_t ncharsets, uint32_t *known) {
   if constexpr (IS_PORTABLE<Lanes>)
-    return known_pairs_of_counts_portable(pair_counts, pair2bits, ncharsets, known);
+    return known_pairs_of_counts_portable(pair_counts, pair_masks, ncharsets, known);
   else
-    return VectorLoops<Lanes>::known_pairs_of_counts(pair_counts, pair2bits, ncharsets, known);
+    return VectorLoops<Lanes>::known_pairs_of_counts(pair_counts, pair_masks, ncharsets, known);
 }
 
 }  // namespace
 
-uint64_t count_known_pairs_of_counts(const uint32_t *pair_counts, const unsigned char *pair2bits,
+uint64_t count_known_pairs_of_counts(const uint32_t *pair_counts, const unsigned char *pair_masks,
                                      uint32_t ncharsets, uint32_t *known, LoopKind loop) {
   zuva_assert(ncharsets <= 8);
   return with_vector_width(loop, [&](auto lanes) {
-    return known_pairs_of_counts_with<decltype(lanes)>(pair_counts, pair2bits, ncharsets, known);
+    return known_pairs_of_counts_with<decltype(lanes)>(pair_counts, pair_masks, ncharsets, known);
   });
 }
 
@@ -221,21 +224,22 @@ namespace {
 // hold an 8-bit byte: from its pair counts where the count has left them,
 // with the pairs of the boundaries, else from the sample itself.
 uint64_t count_sample_pairs(const ZuvaAnalyserState *analyser, uint32_t *known) {
-  const PairMask *pair2bits = analyser->pair2bits;
+  const PairMask *pair_masks = analyser->statistics.pair_masks;
   const uint32_t ncharsets = analyser->ncharsets;
-  if (!analyser->pairs_counted)
-    return count_pairs(pair2bits, analyser->buffer, analyser->size, ncharsets, known);
-  const uint64_t inner =
-      count_known_pairs_of_counts(analyser->pair_counts, pair2bits, ncharsets, known, fastest_loop());
-  const EdgeCounts edges = count_edge_pairs(pair2bits, analyser->buffer, analyser->size, analyser->size);
+  if (!analyser->statistics.pairs_counted)
+    return count_pairs(pair_masks, analyser->sample.buffer, analyser->sample.size, ncharsets, known);
+  const uint64_t inner = count_known_pairs_of_counts(analyser->statistics.pair_counts, pair_masks, ncharsets,
+                                                     known, fastest_loop());
+  const EdgeCounts edges =
+      count_edge_pairs(pair_masks, analyser->sample.buffer, analyser->sample.size, analyser->sample.size);
   add_counters(edges.known, ncharsets, known);
   return inner + edges.eight_bit;
 }
 
 // A charset's rating is the number of pairs that it knows: the count of
 // its bit.
-void rate_charsets(const uint32_t *bitcounts, uint32_t ncharsets, uint32_t *ratings) {
-  std::copy_n(bitcounts, ncharsets, ratings);
+void rate_charsets(const uint32_t *known_pair_counts, uint32_t ncharsets, uint32_t *ratings) {
+  std::copy_n(known_pair_counts, ncharsets, ratings);
 }
 
 // The charset with the most known pairs, the earliest among equals.
@@ -252,19 +256,19 @@ extern "C" {
 
 ZUVA_API void zuva_pair_init(ZuvaAnalyserState *analyser) {
   zuva_assert(analyser != NULL);
-  analyser->pair2bits = nullptr;
-  analyser->bitcounts = nullptr;
-  analyser->pairratings = nullptr;
+  analyser->statistics.pair_masks = nullptr;
+  analyser->statistics.known_pair_counts = nullptr;
+  analyser->statistics.pair_ratings = nullptr;
 }
 
 ZUVA_API void zuva_pair_destroy(ZuvaAnalyserState *analyser) {
   zuva_assert(analyser != NULL);
-  if (owns_pair_table(analyser)) free(const_cast<unsigned char *>(analyser->pair2bits));
-  analyser->pair2bits = nullptr;
-  free(analyser->bitcounts);
-  analyser->bitcounts = nullptr;
-  free(analyser->pairratings);
-  analyser->pairratings = nullptr;
+  if (owns_pair_table(analyser)) free(const_cast<unsigned char *>(analyser->statistics.pair_masks));
+  analyser->statistics.pair_masks = nullptr;
+  free(analyser->statistics.known_pair_counts);
+  analyser->statistics.known_pair_counts = nullptr;
+  free(analyser->statistics.pair_ratings);
+  analyser->statistics.pair_ratings = nullptr;
 }
 
 ZUVA_API int32_t zuva_pair_analyse(ZuvaAnalyserState *analyser) {
@@ -272,20 +276,21 @@ ZUVA_API int32_t zuva_pair_analyse(ZuvaAnalyserState *analyser) {
   const ZuvaLanguageInfo *lang = analyser->lang;
   if (lang->letters == nullptr || lang->pairs == nullptr) return 0;
 
-  if (analyser->pairratings == nullptr) analyser->pairratings = zuva_new_array<uint32_t>(analyser->ncharsets);
-  if (analyser->pair2bits == nullptr) set_up_pair_table(analyser);
+  if (analyser->statistics.pair_ratings == nullptr)
+    analyser->statistics.pair_ratings = zuva_new_array<uint32_t>(analyser->ncharsets);
+  if (analyser->statistics.pair_masks == nullptr) set_up_pair_table(analyser);
 
   const uint32_t ncharsets = analyser->ncharsets;
-  const PairMask *pair2bits = analyser->pair2bits;
-  uint32_t *bitcounts = analyser->bitcounts;
-  uint32_t *ratings = analyser->pairratings;
+  const PairMask *pair_masks = analyser->statistics.pair_masks;
+  uint32_t *known_pair_counts = analyser->statistics.known_pair_counts;
+  uint32_t *ratings = analyser->statistics.pair_ratings;
   zuva_assert(ncharsets <= 8);
-  zuva_assert(pair2bits);
-  zuva_assert(bitcounts);
+  zuva_assert(pair_masks);
+  zuva_assert(known_pair_counts);
   zuva_assert(ratings);
 
-  const uint64_t eight_bit_pairs = count_sample_pairs(analyser, bitcounts);
-  rate_charsets(bitcounts, ncharsets, ratings);
+  const uint64_t eight_bit_pairs = count_sample_pairs(analyser, known_pair_counts);
+  rate_charsets(known_pair_counts, ncharsets, ratings);
   const uint32_t best = best_charset(ratings, ncharsets);
 
   // 1 - e is the share of the 8-bit pairs that the best charset must

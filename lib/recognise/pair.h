@@ -43,13 +43,13 @@ constexpr void add_known_pairs(uint8_t *masks, const uint8_t *letters, const cha
 // each charset's statistics know, by the pair table of the analyser's
 // language, and returns how many pairs hold an 8-bit byte.  The pairs
 // include those with the boundary before and after the sample.
-uint64_t count_pairs(const unsigned char *pair2bits, const unsigned char *buffer, uint32_t size,
+uint64_t count_pairs(const unsigned char *pair_masks, const unsigned char *buffer, uint32_t size,
                      uint32_t ncharsets, uint32_t *known);
 
 // The same from the counts of a sample's byte pairs (module statistics),
 // which leave out the pairs with the boundaries: the loop has portable,
 // SSE2 and AVX2 forms.
-uint64_t count_known_pairs_of_counts(const uint32_t *pair_counts, const unsigned char *pair2bits,
+uint64_t count_known_pairs_of_counts(const uint32_t *pair_counts, const unsigned char *pair_masks,
                                      uint32_t ncharsets, uint32_t *known, LoopKind loop);
 
 #endif  // ZUVA_PAIR_H

@@ -12,7 +12,7 @@
 #include "scan/utf8_form.h"
 
 inline const unsigned char *sample_end(const ZuvaAnalyserState *analyser) {
-  return analyser->buffer + analyser->size;
+  return analyser->sample.buffer + analyser->sample.size;
 }
 
 // Records a recognised sample: bits are only ever added to the surface.
@@ -30,10 +30,10 @@ struct Utf8Range {
 };
 
 inline Utf8Range utf8_scan_range(const ZuvaAnalyserState *analyser) {
-  const uint32_t size = analyser->size;
-  if (size >= sizeof UTF8_MARK && memcmp(analyser->buffer, UTF8_MARK, sizeof UTF8_MARK) == 0)
-    return {analyser->buffer + sizeof UTF8_MARK, mark_bonus(size, UTF8_MARK_DIVISOR)};
-  return {analyser->buffer, 0};
+  const uint32_t size = analyser->sample.size;
+  if (size >= sizeof UTF8_MARK && memcmp(analyser->sample.buffer, UTF8_MARK, sizeof UTF8_MARK) == 0)
+    return {analyser->sample.buffer + sizeof UTF8_MARK, mark_bonus(size, UTF8_MARK_DIVISOR)};
+  return {analyser->sample.buffer, 0};
 }
 
 #endif  // ZUVA_RECOGNITION_H

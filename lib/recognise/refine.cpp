@@ -65,7 +65,9 @@ constexpr uint64_t SEARCHED_BYTES_PER_OCCURRENCE = 16;
 class Reader {
  public:
   Reader(const ZuvaAnalyserState *analysed, const ZuvaRefinedReadings &language_readings)
-      : analyser(analysed), readings(language_readings), telling(telling_bytes(readings, analyser->counts)) {}
+      : analyser(analysed),
+        readings(language_readings),
+        telling(telling_bytes(readings, analyser->statistics.counts)) {}
 
   const ZuvaAnalyserState *const analyser;
   const ZuvaRefinedReadings &readings;
@@ -82,14 +84,15 @@ class Reader {
       const uint8_t b = telling.values[i];
       if (candidate.readings->bytes[b].reading != Reading::NON_LETTER || counted[b]) continue;
       values[n++] = b;
-      occurrences += analyser->counts[b];
+      occurrences += analyser->statistics.counts[b];
     }
     if (n == 0) return;
-    if (n <= SEARCHED_VALUES_MOST && occurrences * SEARCHED_BYTES_PER_OCCURRENCE <= analyser->size) {
-      count_neighbours_of(analyser->buffer, analyser->size, std::span(values.data(), n), neighbours);
+    if (n <= SEARCHED_VALUES_MOST && occurrences * SEARCHED_BYTES_PER_OCCURRENCE <= analyser->sample.size) {
+      count_neighbours_of(analyser->sample.buffer, analyser->sample.size, std::span(values.data(), n),
+                          neighbours);
       for (size_t k = 0; k < n; k++) counted[values[k]] = true;
     } else {
-      count_byte_neighbours(analyser->buffer, analyser->size, neighbours);
+      count_byte_neighbours(analyser->sample.buffer, analyser->sample.size, neighbours);
       all_counted = true;
     }
   }
@@ -115,7 +118,7 @@ void read_letters(const Reader &reader, Candidate &candidate) {
   // foresee: a byte read as itself adds 0.0 to the score, which leaves it
   // as it is, and a candidate that reads a byte as no text is given up
   // whatever it read besides.
-  const uint32_t *counts = reader.analyser->counts;
+  const uint32_t *counts = reader.analyser->statistics.counts;
   bool not_text = false;
   for (size_t i = 0; i < reader.telling.size; i++) {
     const uint8_t b = reader.telling.values[i];
@@ -150,7 +153,7 @@ double non_letter_log_chance(const Reader &reader, uint8_t b, NonLetter sort, Ca
 // candidate's map, summed in the order of the byte values, and the
 // misread bytes among them.
 void score_with_non_letters(Reader &reader, Candidate &candidate) {
-  const uint32_t *counts = reader.analyser->counts;
+  const uint32_t *counts = reader.analyser->statistics.counts;
   reader.count_neighbours_for(candidate);
   candidate.score = 0.0;
   for (size_t i = 0; i < reader.telling.size; i++) {
@@ -177,7 +180,7 @@ bool acceptable(const Candidate &candidate) {
 // Whether two candidates read every byte of the sample alike.
 bool read_alike(const ZuvaAnalyserState *analyser, const Candidate &a, const Candidate &b) {
   for (unsigned byte = 0; byte < 256; byte++) {
-    if (analyser->counts[byte] != 0 &&
+    if (analyser->statistics.counts[byte] != 0 &&
         map_code_point(*a.readings->umap, byte) != map_code_point(*b.readings->umap, byte))
       return false;
   }

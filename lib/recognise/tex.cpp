@@ -9,9 +9,12 @@
 #include "statistics/statistics.h"
 
 int32_t recognise_tex(ZuvaAnalyserState *analyser) {
-  if (analyser->counts[BACKSLASH] < analyser->options.significant) return 0;
+  if (analyser->statistics.counts[BACKSLASH] < analyser->options.significant) return 0;
   const int32_t TeX = CS_TEX;
 
-  if (count_tex_accents(analyser->buffer, analyser->size) < analyser->options.significant) return 0;
-  return recognise(analyser, TeX, zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts));
+  if (count_tex_accents(analyser->sample.buffer, analyser->sample.size) < analyser->options.significant)
+    return 0;
+  return recognise(
+      analyser, TeX,
+      zuva_eol_surface(analyser->sample.buffer, analyser->sample.size, analyser->statistics.counts));
 }

@@ -31,7 +31,7 @@ double acceptance_level(const ZuvaAnalyserState *analyser) {
 
 // The UCS-2 test with `low_bytes`, the number of bytes 0x00 to 0x04.
 int32_t ucs2_test(ZuvaAnalyserState *analyser, uint64_t low_bytes) {
-  const uint32_t size = analyser->size;
+  const uint32_t size = analyser->sample.size;
   if (size % 2 != 0) return 0;
   const double level = acceptance_level(analyser);
   const uint32_t bonus = mark_bonus(size, UCS2_MARK_DIVISOR);
@@ -39,7 +39,7 @@ int32_t ucs2_test(ZuvaAnalyserState *analyser, uint64_t low_bytes) {
   if (level > (2.0 * low + bonus) / size) return 0;
   const int32_t ucs2 = CS_UCS2;
 
-  const Ucs2Walk walk = walk_ucs2(analyser->buffer, size, bonus, fastest_loop());
+  const Ucs2Walk walk = walk_ucs2(analyser->sample.buffer, size, bonus, fastest_loop());
   if (level > static_cast<double>(walk.plausible) / size) return 0;
   if (walk.plausible / 2 < analyser->options.significant) return 0;
   ZuvaSurface surface = walk.eol;
@@ -52,7 +52,7 @@ int32_t ucs2_test(ZuvaAnalyserState *analyser, uint64_t low_bytes) {
 
 // The UCS-4 test with `low_bytes`, the number of bytes 0x00 to 0x04.
 int32_t ucs4_test(ZuvaAnalyserState *analyser, uint64_t low_bytes) {
-  const uint32_t size = analyser->size;
+  const uint32_t size = analyser->sample.size;
   if (size % UCS4_UNIT != 0) return 0;
   const double level = acceptance_level(analyser);
   const auto low = static_cast<double>(low_bytes);
@@ -60,7 +60,7 @@ int32_t ucs4_test(ZuvaAnalyserState *analyser, uint64_t low_bytes) {
   const int32_t ucs4 = CS_UCS4;
 
   const Ucs4Verdict verdict =
-      evaluate_ucs4_orders(analyser->buffer, size, analyser->options.significant, fastest_loop());
+      evaluate_ucs4_orders(analyser->sample.buffer, size, analyser->options.significant, fastest_loop());
 
   if (level > static_cast<double>(verdict.net) / size) return 0;
   if (verdict.net / static_cast<int64_t>(UCS4_PLAUSIBLE) <
@@ -84,21 +84,21 @@ bool starts_like_units(const unsigned char *buffer, uint32_t size) {
 }
 
 int32_t recognise_ucs2(ZuvaAnalyserState *analyser) {
-  return ucs2_test(analyser, count_low_bytes(analyser->counts));
+  return ucs2_test(analyser, count_low_bytes(analyser->statistics.counts));
 }
 
 int32_t recognise_ucs4(ZuvaAnalyserState *analyser) {
-  return ucs4_test(analyser, count_low_bytes(analyser->counts));
+  return ucs4_test(analyser, count_low_bytes(analyser->statistics.counts));
 }
 
 // ZUVA_MULTIBYTE_TESTS_BINARY in its order, UCS-4 first, with what the
 // tests read of the counts taken from the survey.
 UnitsOutcome recognise_uncounted_units(ZuvaAnalyserState *analyser, LoopKind loop) {
   zuva_assert(analyser != NULL);
-  if (analyser->size == 0 || !starts_like_units(analyser->buffer, analyser->size))
+  if (analyser->sample.size == 0 || !starts_like_units(analyser->sample.buffer, analyser->sample.size))
     return UnitsOutcome::NOT_TRIED;
   return recognise_uncounted_units(
-      analyser, survey_byte_classes(analyser->buffer, sample_end(analyser), UNIT_TEST_CLASSES, loop));
+      analyser, survey_byte_classes(analyser->sample.buffer, sample_end(analyser), UNIT_TEST_CLASSES, loop));
 }
 
 UnitsOutcome recognise_uncounted_units(ZuvaAnalyserState *analyser, const ByteClassSurvey &survey) {
@@ -106,6 +106,6 @@ UnitsOutcome recognise_uncounted_units(ZuvaAnalyserState *analyser, const ByteCl
   if (!survey.binary) return UnitsOutcome::NOT_TRIED;
   if (ucs4_test(analyser, survey.low) == 0 && ucs2_test(analyser, survey.low) == 0)
     return UnitsOutcome::TRIED;
-  analyser->sample_counted = false;
+  analyser->statistics.sample_counted = false;
   return UnitsOutcome::RECOGNISED;
 }

@@ -98,7 +98,7 @@ constexpr bool is_beyond_text(uint32_t unit, const UnitOrder &order, uint32_t la
 template <size_t ORDER, bool CHINESE>
 UnitReading read_units(const ZuvaAnalyserState *analyser, const RefinedLanguage *language) {
   constexpr const UnitOrder &order = UNIT_ORDERS[ORDER];
-  const uint32_t end = std::min(analyser->size, UNITS_DECISION_BYTES);
+  const uint32_t end = std::min(analyser->sample.size, UNITS_DECISION_BYTES);
   const uint64_t total = end / order.width;
   // The units left are short of the share once more than this many are
   // not text: the count of units is whole, and so is the share's ceiling.
@@ -109,7 +109,7 @@ UnitReading read_units(const ZuvaAnalyserState *analyser, const RefinedLanguage 
   reading.units = total;
   uint64_t not_text = 0;
   for (uint32_t i = 0; i + order.width <= end; i += order.width) {
-    const uint32_t unit = unit_at(analyser->buffer + i, order);
+    const uint32_t unit = unit_at(analyser->sample.buffer + i, order);
     const bool surrogate = is_surrogate(unit, order);
     if (is_beyond_text<CHINESE>(unit, order, last_text)) {
       if (++not_text > most_not_text) break;
@@ -145,8 +145,8 @@ ZuvaSurface unit_line_ends(const ZuvaAnalyserState *analyser, const UnitOrder &o
   uint64_t cr = 0, lf = 0;
   bool lf_without_cr = false;
   uint32_t previous = 0;
-  for (uint32_t i = 0; i + order.width <= analyser->size; i += order.width) {
-    const uint32_t unit = unit_at(analyser->buffer + i, order);
+  for (uint32_t i = 0; i + order.width <= analyser->sample.size; i += order.width) {
+    const uint32_t unit = unit_at(analyser->sample.buffer + i, order);
     if (unit == '\r') cr++;
     if (unit == '\n') {
       lf++;
@@ -175,9 +175,9 @@ bool recognise_units(ZuvaAnalyserState *analyser, const UnitOrder &order) {
 // text does not begin with U+0000.
 const UnitOrder *marked_order(const ZuvaAnalyserState *analyser) {
   for (uint32_t width : {4u, 2u}) {
-    if (analyser->size < width) continue;
+    if (analyser->sample.size < width) continue;
     for (const UnitOrder &order : UNIT_ORDERS)
-      if (order.width == width && unit_at(analyser->buffer, order) == BYTE_ORDER_MARK) return &order;
+      if (order.width == width && unit_at(analyser->sample.buffer, order) == BYTE_ORDER_MARK) return &order;
   }
   return nullptr;
 }
@@ -265,7 +265,7 @@ struct UnitBytes {
 bool may_read_as_text(const ZuvaAnalyserState *analyser, const UnitOrder &order, const UnitBytes &bytes) {
   if (order.width == 4 && !bytes.zero_bytes) return false;
   if (!bytes.counted) return true;
-  const uint64_t total = std::min(analyser->size, UNITS_DECISION_BYTES) / order.width;
+  const uint64_t total = std::min(analyser->sample.size, UNITS_DECISION_BYTES) / order.width;
   const auto text_needed = static_cast<uint64_t>(std::ceil(UNITS_TEXT_SHARE * static_cast<double>(total)));
   return (order.width == 4 ? bytes.zeros : bytes.text_high_bytes) >= text_needed;
 }
@@ -279,7 +279,7 @@ const UnitOrder *units_order(const ZuvaAnalyserState *analyser, const UnitBytes 
   UnitReading best_reading;
   for (size_t k = 0; k < std::size(UNIT_ORDERS); k++) {
     const UnitOrder &order = UNIT_ORDERS[k];
-    if (analyser->size % order.width != 0 || !may_read_as_text(analyser, order, bytes)) continue;
+    if (analyser->sample.size % order.width != 0 || !may_read_as_text(analyser, order, bytes)) continue;
     const UnitReading reading =
         (language == nullptr ? CHINESE_UNIT_READERS : UNIT_READERS)[k](analyser, language);
     if (reads_as_text(reading) && (best == nullptr || reads_better(reading, best_reading))) {
@@ -297,7 +297,7 @@ bool refine_reads_as_units(const ZuvaAnalyserState *analyser, bool zero_bytes) {
 }
 
 bool refine_unicode_units(ZuvaAnalyserState *analyser) {
-  const uint32_t *counts = analyser->counts;
+  const uint32_t *counts = analyser->statistics.counts;
   const UnitBytes bytes{true, counts[0] != 0, counts[0],
                         count_text_high_bytes(counts, analyser->lang->refined)};
   const UnitOrder *order = units_order(analyser, bytes);

@@ -45,9 +45,9 @@ const unsigned char *read_shifted_run(const ZuvaRefinedLanguage *language, const
 }  // namespace
 
 bool refine_utf7(ZuvaAnalyserState *analyser) {
-  if (analyser->counts[UTF7_SHIFT_IN] == 0) return false;
-  const unsigned char *p = analyser->buffer;
-  const unsigned char *end = p + analyser->size;
+  if (analyser->statistics.counts[UTF7_SHIFT_IN] == 0) return false;
+  const unsigned char *p = analyser->sample.buffer;
+  const unsigned char *end = p + analyser->sample.size;
   const ZuvaRefinedLanguage *language = analyser->lang->refined;
   Utf7Reading reading;
   while (reading.valid) {
@@ -59,6 +59,7 @@ bool refine_utf7(ZuvaAnalyserState *analyser) {
   }
   if (!reading.valid || reading.characters == 0) return false;
   analyser->result.charset = CS_UTF7;
-  analyser->result.surface |= zuva_eol_surface(analyser->buffer, analyser->size, analyser->counts);
+  analyser->result.surface |=
+      zuva_eol_surface(analyser->sample.buffer, analyser->sample.size, analyser->statistics.counts);
   return true;
 }

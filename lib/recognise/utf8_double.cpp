@@ -96,7 +96,7 @@ void build_charset_list(ZuvaAnalyserState *analyser, uint32_t j) {
   CharsetMap map;
   zuva_charset_ucs2_map(analyser->charsets[j], map.data());
   const uint16_t *letter_weights = analyser->lang->weights[j];
-  int32_t *cells = analyser->utfbuf;
+  int32_t *cells = analyser->statistics.double_utf8_buffer;
 
   uint32_t size = 0;
   for (uint32_t byte = 0; byte < 256; byte++) {
@@ -109,13 +109,13 @@ void build_charset_list(ZuvaAnalyserState *analyser, uint32_t j) {
     if (!is_listable(stand_in)) continue;
     if (add_to_cell(cells, stand_in, -weight)) size++;
   }
-  store_list(analyser->utfch[j], cells, size);
+  store_list(analyser->statistics.double_utf8[j], cells, size);
 }
 
 void mark_listed_characters(ZuvaAnalyserState *analyser) {
-  int32_t *cells = analyser->utfbuf;
+  int32_t *cells = analyser->statistics.double_utf8_buffer;
   for (uint32_t j = 0; j < analyser->ncharsets; j++) {
-    const ZuvaUTFCheckData &record = analyser->utfch[j];
+    const ZuvaUTFCheckData &record = analyser->statistics.double_utf8[j];
     for (uint32_t i = 0; i < record.size; i++) cells[static_cast<uint32_t>(record.ucs2[i])] = UNSEEN;
   }
 }
@@ -162,10 +162,10 @@ void count_listed_characters(int32_t *cells, const unsigned char *buffer, uint32
 // counts -1 times.  The products are formed in 64 bits, where two 32-bit
 // factors cannot overflow.  Returns whether any listed character occurred.
 bool rate_charsets(ZuvaAnalyserState *analyser) {
-  const int32_t *cells = analyser->utfbuf;
+  const int32_t *cells = analyser->statistics.double_utf8_buffer;
   bool any_seen = false;
   for (uint32_t j = 0; j < analyser->ncharsets; j++) {
-    ZuvaUTFCheckData &record = analyser->utfch[j];
+    ZuvaUTFCheckData &record = analyser->statistics.double_utf8[j];
     double rating = 0.0;
     for (uint32_t i = 0; i < record.size; i++) {
       const int64_t count = cells[static_cast<uint32_t>(record.ucs2[i])];
@@ -183,7 +183,7 @@ bool rate_charsets(ZuvaAnalyserState *analyser) {
 // rounds to 1.0, and a plain "below the limit" would then leave no
 // candidate at all.
 int32_t choose_candidates(ZuvaAnalyserState *analyser) {
-  ZuvaUTFCheckData *records = analyser->utfch;
+  ZuvaUTFCheckData *records = analyser->statistics.double_utf8;
   const uint32_t n = analyser->ncharsets;
   double lowest = records[0].rating;
   double highest = records[0].rating;
@@ -211,13 +211,13 @@ int32_t choose_candidates(ZuvaAnalyserState *analyser) {
 void compute_double_utf8_weights(ZuvaAnalyserState *analyser) {
   zuva_assert(analyser != NULL);
   zuva_assert(analyser->lang != NULL);
-  zuva_assert(analyser->utfch == NULL);
-  zuva_assert(analyser->utfbuf == NULL);
+  zuva_assert(analyser->statistics.double_utf8 == NULL);
+  zuva_assert(analyser->statistics.double_utf8_buffer == NULL);
   if (analyser->ncharsets == 0) return;
 
-  analyser->utfch = zuva_new_array<ZuvaUTFCheckData>(analyser->ncharsets);
-  analyser->utfbuf = zuva_new_array<int32_t>(UCS2_CELLS);
-  std::fill_n(analyser->utfbuf, UCS2_CELLS, 0);
+  analyser->statistics.double_utf8 = zuva_new_array<ZuvaUTFCheckData>(analyser->ncharsets);
+  analyser->statistics.double_utf8_buffer = zuva_new_array<int32_t>(UCS2_CELLS);
+  std::fill_n(analyser->statistics.double_utf8_buffer, UCS2_CELLS, 0);
   for (uint32_t j = 0; j < analyser->ncharsets; j++) build_charset_list(analyser, j);
 }
 
@@ -225,27 +225,27 @@ extern "C" {
 
 ZUVA_API void zuva_double_utf8_init(ZuvaAnalyserState *analyser) {
   zuva_assert(analyser != NULL);
-  analyser->utfch = nullptr;
-  analyser->utfbuf = nullptr;
+  analyser->statistics.double_utf8 = nullptr;
+  analyser->statistics.double_utf8_buffer = nullptr;
 }
 
 // The records and the work array are built together, so a null record
 // array means there is nothing to release.
 ZUVA_API void zuva_double_utf8_destroy(ZuvaAnalyserState *analyser) {
   zuva_assert(analyser != NULL);
-  if (analyser->utfch == nullptr) return;
+  if (analyser->statistics.double_utf8 == nullptr) return;
 
-  free(analyser->utfbuf);
-  analyser->utfbuf = nullptr;
+  free(analyser->statistics.double_utf8_buffer);
+  analyser->statistics.double_utf8_buffer = nullptr;
   for (uint32_t j = 0; j < analyser->ncharsets; j++) {
-    ZuvaUTFCheckData &record = analyser->utfch[j];
+    ZuvaUTFCheckData &record = analyser->statistics.double_utf8[j];
     free(record.ucs2);
     record.ucs2 = nullptr;
     free(record.weights);
     record.weights = nullptr;
   }
-  free(analyser->utfch);
-  analyser->utfch = nullptr;
+  free(analyser->statistics.double_utf8);
+  analyser->statistics.double_utf8 = nullptr;
 }
 
 // A language without weights (Chinese) has nothing to list, and its
@@ -257,9 +257,9 @@ ZUVA_API int32_t zuva_double_utf8_check(ZuvaAnalyserState *analyser, const unsig
   if (size > 0) zuva_assert(buffer != NULL);
   if (analyser->ncharsets == 0 || analyser->lang->weights == nullptr) return 0;
 
-  if (analyser->utfch == nullptr) compute_double_utf8_weights(analyser);
+  if (analyser->statistics.double_utf8 == nullptr) compute_double_utf8_weights(analyser);
   mark_listed_characters(analyser);
-  count_listed_characters(analyser->utfbuf, buffer, size);
+  count_listed_characters(analyser->statistics.double_utf8_buffer, buffer, size);
   // Without a single listed character the sample shows no stand-in of any
   // letter, so it cannot be doubly encoded.  The ratings alone would not
   // always say so: a list with a cell kept at 1 instead of 0 sums to more
@@ -271,18 +271,18 @@ ZUVA_API int32_t zuva_double_utf8_check(ZuvaAnalyserState *analyser, const unsig
 
 ZUVA_API int32_t *zuva_double_utf8_get_candidates(ZuvaAnalyserState *analyser) {
   zuva_assert(analyser != NULL);
-  if (analyser->utfch == nullptr || analyser->ncharsets == 0) return nullptr;
+  if (analyser->statistics.double_utf8 == nullptr || analyser->ncharsets == 0) return nullptr;
 
   uint32_t count = 0;
   for (uint32_t j = 0; j < analyser->ncharsets; j++) {
-    if (analyser->utfch[j].result != 0) count++;
+    if (analyser->statistics.double_utf8[j].result != 0) count++;
   }
   if (count == 0) return nullptr;
 
   int32_t *candidates = zuva_new_array<int32_t>(count);
   uint32_t next = 0;
   for (uint32_t j = 0; j < analyser->ncharsets; j++) {
-    if (analyser->utfch[j].result != 0) candidates[next++] = analyser->charsets[j];
+    if (analyser->statistics.double_utf8[j].result != 0) candidates[next++] = analyser->charsets[j];
   }
   return candidates;
 }

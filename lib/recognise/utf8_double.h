@@ -4,7 +4,7 @@
 
 #include "core/zuva_private.h"
 
-// Builds utfch and utfbuf, which must both be null, from the language's
+// Builds double_utf8 and double_utf8_buffer, which must both be null, from the language's
 // weights and the charsets' Unicode maps.
 void compute_double_utf8_weights(ZuvaAnalyserState *analyser);
 

@@ -118,15 +118,15 @@ double utf8_tolerance(const ZuvaAnalyserState *analyser) {
 // an empty one, in which no test recognises anything.
 bool holds_sample(const ZuvaAnalyserState *analyser) {
   zuva_assert(analyser != NULL);
-  return analyser->size > 0;
+  return analyser->sample.size > 0;
 }
 
 }  // namespace
 
 int32_t recognise_tolerant_utf8(ZuvaAnalyserState *analyser) {
   uint64_t continuations = 0;
-  for (unsigned b = 0x80; b < 0xC0; b++) continuations += analyser->counts[b];
-  return looks_like_utf8_with(analyser, continuations, analyser->counts);
+  for (unsigned b = 0x80; b < 0xC0; b++) continuations += analyser->statistics.counts[b];
+  return looks_like_utf8_with(analyser, continuations, analyser->statistics.counts);
 }
 
 int32_t looks_like_utf8_with(ZuvaAnalyserState *analyser, uint64_t continuations,

@@ -139,7 +139,7 @@ void count_pairs_for(ZuvaAnalyserState *analyser, ZuvaSample &sample) {
   sample.pairs_holder = analyser;
   if (!sample.byte_counts) {
     sample.byte_counts.emplace();
-    std::copy_n(analyser->counts, NUMBER_OF_BYTE_VALUES, sample.byte_counts->data());
+    std::copy_n(analyser->statistics.counts, NUMBER_OF_BYTE_VALUES, sample.byte_counts->data());
   }
 }
 
@@ -148,12 +148,13 @@ void count_pairs_for(ZuvaAnalyserState *analyser, ZuvaSample &sample) {
 // An analysis of a sample that no other analysis reads counts straight
 // into the analyser; a shared sample's counts are made once and copied.
 void count_sample(ZuvaAnalyserState *analyser, ZuvaSample &sample, bool by_pairs) {
-  zuva_assert(analyser->buffer == sample.bytes && analyser->size == sample.size);
+  zuva_assert(analyser->sample.buffer == sample.bytes && analyser->sample.size == sample.size);
   if (by_pairs) {
     if (sample.pairs_holder == nullptr)
       count_pairs_for(analyser, sample);
     else
-      take_pair_counts(analyser, sample.pairs_holder->pair_counts, sample_byte_counts(sample).data());
+      take_pair_counts(analyser, sample.pairs_holder->statistics.pair_counts,
+                       sample_byte_counts(sample).data());
   } else if (!sample.shared && !sample.byte_counts) {
     sample.work.byte_counts++;
     count_characters(analyser);

@@ -81,7 +81,7 @@ const ParityCounts &sample_parity_counts(ZuvaSample &sample);
 const ParityCounts &sample_start_parity_counts(ZuvaSample &sample);
 const EightBitLayout &sample_eight_bit_layout(ZuvaSample &sample);
 
-// Fills the analyser's counts, bin and up (and, with `by_pairs`, its pair
+// Fills the analyser's counts, binary_bytes and eight_bit_bytes (and, with `by_pairs`, its pair
 // counts) with those of the sample, whose bytes the analyser's buffer
 // holds unchanged.
 void count_sample(ZuvaAnalyserState *analyser, ZuvaSample &sample, bool by_pairs);

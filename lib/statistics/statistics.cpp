@@ -91,31 +91,31 @@ void count_bytes(const unsigned char *buffer, uint32_t size, uint32_t *counts) {
 
 namespace {
 
-// bin and up from the counts.
+// binary_bytes and eight_bit_bytes from the counts.
 void sum_classes(ZuvaAnalyserState *analyser) {
-  const uint32_t *counts = analyser->counts;
+  const uint32_t *counts = analyser->statistics.counts;
   uint32_t bin = 0;
   uint32_t up = 0;
   for (unsigned b = 0; b < FIRST_NON_ASCII_BYTE; b++) bin += counts[b] & BINARY_BYTE_MASK[b];
   for (unsigned b = FIRST_NON_ASCII_BYTE; b < NUMBER_OF_BYTE_VALUES; b++) up += counts[b];
-  analyser->bin = bin;
-  analyser->up = up;
+  analyser->statistics.binary_bytes = bin;
+  analyser->statistics.eight_bit_bytes = up;
 }
 
 }  // namespace
 
 void count_characters(ZuvaAnalyserState *analyser) {
-  count_bytes(analyser->buffer, analyser->size, analyser->counts);
+  count_bytes(analyser->sample.buffer, analyser->sample.size, analyser->statistics.counts);
   sum_classes(analyser);
-  analyser->sample_counted = true;
-  analyser->pairs_counted = false;
+  analyser->statistics.sample_counted = true;
+  analyser->statistics.pairs_counted = false;
 }
 
 void take_counts(ZuvaAnalyserState *analyser, const uint32_t *counts) {
-  std::copy_n(counts, NUMBER_OF_BYTE_VALUES, analyser->counts);
+  std::copy_n(counts, NUMBER_OF_BYTE_VALUES, analyser->statistics.counts);
   sum_classes(analyser);
-  analyser->sample_counted = true;
-  analyser->pairs_counted = false;
+  analyser->statistics.sample_counted = true;
+  analyser->statistics.pairs_counted = false;
 }
 
 // ------------------------------------------------------------------
@@ -177,32 +177,33 @@ void byte_counts_of_pairs(const uint32_t *pair_counts, unsigned char last, uint3
 }
 
 void count_characters_by_pairs(ZuvaAnalyserState *analyser, LoopKind loop) {
-  if (analyser->pair_counts == nullptr)
-    analyser->pair_counts = zuva_new_array<uint32_t>(NUMBER_OF_BYTE_PAIRS);
-  count_byte_pairs(analyser->buffer, analyser->size, analyser->pair_counts);
-  if (analyser->size == 0) {
-    std::fill_n(analyser->counts, NUMBER_OF_BYTE_VALUES, 0u);
+  if (analyser->statistics.pair_counts == nullptr)
+    analyser->statistics.pair_counts = zuva_new_array<uint32_t>(NUMBER_OF_BYTE_PAIRS);
+  count_byte_pairs(analyser->sample.buffer, analyser->sample.size, analyser->statistics.pair_counts);
+  if (analyser->sample.size == 0) {
+    std::fill_n(analyser->statistics.counts, NUMBER_OF_BYTE_VALUES, 0u);
   } else {
-    byte_counts_of_pairs(analyser->pair_counts, analyser->buffer[analyser->size - 1], analyser->counts, loop);
+    byte_counts_of_pairs(analyser->statistics.pair_counts, analyser->sample.buffer[analyser->sample.size - 1],
+                         analyser->statistics.counts, loop);
   }
   sum_classes(analyser);
-  analyser->sample_counted = true;
-  analyser->pairs_counted = true;
+  analyser->statistics.sample_counted = true;
+  analyser->statistics.pairs_counted = true;
 }
 
 void take_pair_counts(ZuvaAnalyserState *analyser, const uint32_t *pair_counts, const uint32_t *counts) {
-  if (analyser->pair_counts == nullptr)
-    analyser->pair_counts = zuva_new_array<uint32_t>(NUMBER_OF_BYTE_PAIRS);
-  if (analyser->pair_counts != pair_counts)
-    std::copy_n(pair_counts, NUMBER_OF_BYTE_PAIRS, analyser->pair_counts);
+  if (analyser->statistics.pair_counts == nullptr)
+    analyser->statistics.pair_counts = zuva_new_array<uint32_t>(NUMBER_OF_BYTE_PAIRS);
+  if (analyser->statistics.pair_counts != pair_counts)
+    std::copy_n(pair_counts, NUMBER_OF_BYTE_PAIRS, analyser->statistics.pair_counts);
   take_counts(analyser, counts);
-  analyser->pairs_counted = true;
+  analyser->statistics.pairs_counted = true;
 }
 
 void adjust_pair_counts(ZuvaAnalyserState *analyser, const unsigned char *sample, uint32_t from, uint32_t to,
                         bool add) {
-  if (!analyser->pairs_counted) return;
-  uint32_t *pair_counts = analyser->pair_counts;
+  if (!analyser->statistics.pairs_counted) return;
+  uint32_t *pair_counts = analyser->statistics.pair_counts;
   for (uint32_t j = from; j < to; j++) {
     uint32_t &count = pair_counts[pair_index(sample[j], sample[j + 1])];
     count = add ? count + 1 : count - 1;
@@ -211,13 +212,13 @@ void adjust_pair_counts(ZuvaAnalyserState *analyser, const unsigned char *sample
 
 void replace_in_pair_counts(ZuvaAnalyserState *analyser, const unsigned char *sample, uint32_t position,
                             unsigned char was, unsigned char now) {
-  if (!analyser->pairs_counted) return;
-  uint32_t *pair_counts = analyser->pair_counts;
+  if (!analyser->statistics.pairs_counted) return;
+  uint32_t *pair_counts = analyser->statistics.pair_counts;
   if (position > 0) {
     pair_counts[pair_index(sample[position - 1], was)]--;
     pair_counts[pair_index(sample[position - 1], now)]++;
   }
-  if (position + 1 < analyser->size) {
+  if (position + 1 < analyser->sample.size) {
     pair_counts[pair_index(was, sample[position + 1])]--;
     pair_counts[pair_index(now, sample[position + 1])]++;
   }
@@ -228,8 +229,8 @@ void replace_in_pair_counts(ZuvaAnalyserState *analyser, const unsigned char *sa
 // would wait each for the last.  Those are summed apart, and added once.
 void replace_apart_in_pair_counts(ZuvaAnalyserState *analyser, const unsigned char *sample,
                                   std::span<const uint32_t> positions, unsigned char now) {
-  if (!analyser->pairs_counted) return;
-  uint32_t *pair_counts = analyser->pair_counts;
+  if (!analyser->statistics.pairs_counted) return;
+  uint32_t *pair_counts = analyser->statistics.pair_counts;
   uint32_t next_to_now = 0;
   for (const uint32_t position : positions) {
     const unsigned char was = sample[position];
@@ -241,7 +242,7 @@ void replace_apart_in_pair_counts(ZuvaAnalyserState *analyser, const unsigned ch
       else
         pair_counts[pair_index(before, now)]++;
     }
-    if (position + 1 < analyser->size) {
+    if (position + 1 < analyser->sample.size) {
       const unsigned char after = sample[position + 1];
       pair_counts[pair_index(was, after)]--;
       if (after == now)
@@ -265,39 +266,39 @@ void compute_ratings(ZuvaAnalyserState *analyser) {
   std::array<uint8_t, NUMBER_OF_BYTE_VALUES> present;
   size_t npresent = 0;
   for (unsigned b = FIRST_NON_ASCII_BYTE; b < NUMBER_OF_BYTE_VALUES; b++)
-    if (analyser->counts[b] != 0) present[npresent++] = static_cast<uint8_t>(b);
+    if (analyser->statistics.counts[b] != 0) present[npresent++] = static_cast<uint8_t>(b);
   for (uint32_t c = 0; c < analyser->ncharsets; c++) {
     const uint16_t *weights = lang->weights[c];
     double rating = 0.0;
     for (size_t k = 0; k < npresent; k++) {
       const unsigned b = present[k];
-      rating += weights[b] / (lang->significant[b] + MARGIN) * analyser->counts[b];
+      rating += weights[b] / (lang->significant[b] + MARGIN) * analyser->statistics.counts[b];
     }
-    analyser->ratings[c] = rating;
+    analyser->statistics.ratings[c] = rating;
   }
 }
 
 bool is_clear_winner(const ZuvaAnalyserState *analyser) {
   if (analyser->ncharsets == 1) return true;
-  const double best = analyser->ratings[analyser->order[0]];
-  const double second = analyser->ratings[analyser->order[1]];
+  const double best = analyser->statistics.ratings[analyser->statistics.order[0]];
+  const double second = analyser->statistics.ratings[analyser->statistics.order[1]];
   return best / (second + MARGIN) >= analyser->options.threshold + MARGIN;
 }
 
 bool is_close_competitor(const ZuvaAnalyserState *analyser, uint32_t charset_index) {
-  const double best = analyser->ratings[analyser->order[0]];
-  return best / (analyser->ratings[charset_index] + MARGIN) < analyser->options.threshold + MARGIN;
+  const double best = analyser->statistics.ratings[analyser->statistics.order[0]];
+  return best / (analyser->statistics.ratings[charset_index] + MARGIN) < analyser->options.threshold + MARGIN;
 }
 
 // The winner's mean weight of the sample's 8-bit bytes is below threshold
 // times the mean weight of an upper byte value.
 bool is_garbage(const ZuvaAnalyserState *analyser) {
   const ZuvaLanguageInfo *lang = analyser->lang;
-  const uint16_t *weights = lang->weights[analyser->order[0]];
+  const uint16_t *weights = lang->weights[analyser->statistics.order[0]];
   const double k = lang->weight_sum * GARBAGE_MEAN_FACTOR * analyser->options.threshold;
   double g = 0.0;
   for (unsigned b = FIRST_NON_ASCII_BYTE; b < NUMBER_OF_BYTE_VALUES; b++)
-    g += (k - weights[b]) * analyser->counts[b];
+    g += (k - weights[b]) * analyser->statistics.counts[b];
   return g / lang->weight_sum > 0.0;
 }
 
@@ -332,8 +333,8 @@ ZUVA_API void zuva_find_max_sec(ZuvaAnalyserState *analyser) {
   zuva_assert(analyser != NULL);
   zuva_assert(analyser->ncharsets >= 1);
   const uint32_t n = analyser->ncharsets;
-  uint32_t *order = analyser->order;
-  const double *ratings = analyser->ratings;
+  uint32_t *order = analyser->statistics.order;
+  const double *ratings = analyser->statistics.ratings;
   for (uint32_t i = 0; i < n; i++) order[i] = i;
   // A selection by swaps, in exactly this order: the hooks and the winner
   // rule see the order it leaves among equal ratings.
@@ -369,29 +370,29 @@ ZUVA_API ZuvaSurface zuva_eol_surface(const unsigned char *buffer, uint32_t size
 // ------------------------------------------------------------------
 
 void make_private_copy(ZuvaAnalyserState *analyser, uint32_t new_size, bool copy_contents) {
-  analyser->buffer2 = analyser->buffer;
-  analyser->size2 = analyser->size;
-  analyser->buffer = static_cast<unsigned char *>(zuva_malloc(new_size));
-  if (copy_contents) memcpy(analyser->buffer, analyser->buffer2, analyser->size);
+  analyser->sample.caller_buffer = analyser->sample.buffer;
+  analyser->sample.caller_size = analyser->sample.size;
+  analyser->sample.buffer = static_cast<unsigned char *>(zuva_malloc(new_size));
+  if (copy_contents) memcpy(analyser->sample.buffer, analyser->sample.caller_buffer, analyser->sample.size);
 }
 
 unsigned char *writable_sample(ZuvaAnalyserState *analyser) {
-  if (analyser->options.const_buffer != 0 && analyser->buffer2 == nullptr)
-    make_private_copy(analyser, analyser->size, true);
-  return analyser->buffer;
+  if (analyser->options.const_buffer != 0 && analyser->sample.caller_buffer == nullptr)
+    make_private_copy(analyser, analyser->sample.size, true);
+  return analyser->sample.buffer;
 }
 
 void release_sample(ZuvaAnalyserState *analyser) {
-  analyser->pairs_counted = false;
-  if (analyser->buffer2 != nullptr) free(analyser->buffer);
-  analyser->buffer = nullptr;
-  analyser->size = 0;
-  analyser->buffer2 = nullptr;
-  analyser->size2 = 0;
+  analyser->statistics.pairs_counted = false;
+  if (analyser->sample.caller_buffer != nullptr) free(analyser->sample.buffer);
+  analyser->sample.buffer = nullptr;
+  analyser->sample.size = 0;
+  analyser->sample.caller_buffer = nullptr;
+  analyser->sample.caller_size = 0;
 }
 
 void apply_count_changes(ZuvaAnalyserState *analyser, const CountChanges &changes) {
-  uint32_t *counts = analyser->counts;
+  uint32_t *counts = analyser->statistics.counts;
   for (unsigned b = 0; b < NUMBER_OF_BYTE_VALUES; b++) counts[b] += changes[b];
   sum_classes(analyser);
 }

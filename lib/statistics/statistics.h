@@ -13,10 +13,10 @@
 
 // counts[256] = occurrences of each byte value in buffer[0..size).
 void count_bytes(const unsigned char *buffer, uint32_t size, uint32_t *counts);
-// Fills counts, bin and up from the analyser's buffer and size.
+// Fills counts, binary_bytes and eight_bit_bytes from the analyser's buffer and size.
 void count_characters(ZuvaAnalyserState *analyser);
 
-// Fills counts, bin and up from `counts`, the byte counts of the
+// Fills counts, binary_bytes and eight_bit_bytes from `counts`, the byte counts of the
 // analyser's buffer as made elsewhere.
 void take_counts(ZuvaAnalyserState *analyser, const uint32_t *counts);
 
@@ -33,7 +33,7 @@ void count_byte_pairs(const unsigned char *buffer, uint32_t size, uint32_t *pair
 // for `last`, the sample's last byte, which begins none.  The loop has
 // portable, SSE2 and AVX2 forms.
 void byte_counts_of_pairs(const uint32_t *pair_counts, unsigned char last, uint32_t *counts, LoopKind loop);
-// Fills the analyser's pair counts and, from them, counts, bin and up: the
+// Fills the analyser's pair counts and, from them, counts, binary_bytes and eight_bit_bytes: the
 // analysis of a long sample of a language with letter pairs counts so.
 // The pair counts then describe the sample until the next count, the
 // filters keeping them in step with what they blank.
@@ -61,7 +61,7 @@ void replace_apart_in_pair_counts(ZuvaAnalyserState *analyser, const unsigned ch
 
 // For a change of the sample that the pair counts do not follow: the pair
 // analysis then counts the pairs of the sample anew.
-inline void forget_pair_counts(ZuvaAnalyserState *analyser) { analyser->pairs_counted = false; }
+inline void forget_pair_counts(ZuvaAnalyserState *analyser) { analyser->statistics.pairs_counted = false; }
 
 // The line-end surface of a text without binary bytes below 0x20, from
 // its numbers of CR and LF bytes and whether every LF after its first
@@ -82,12 +82,12 @@ bool is_garbage(const ZuvaAnalyserState *analyser);
 using CountChanges = std::array<uint32_t, NUMBER_OF_BYTE_VALUES>;
 
 // The counts of a filtered sample: the analyser's counts with `changes`
-// applied, and bin and up summed anew.
+// applied, and binary_bytes and eight_bit_bytes summed anew.
 void apply_count_changes(ZuvaAnalyserState *analyser, const CountChanges &changes);
 
 // Gives the analysis its private copy of the caller's sample: a block of
 // `new_size` bytes, filled with the sample unless decoding will fill it.
-// The caller's buffer waits in buffer2.
+// The caller's buffer waits in caller_buffer.
 void make_private_copy(ZuvaAnalyserState *analyser, uint32_t new_size, bool copy_contents);
 
 // The analyser's sample, ready to be written: first given a private copy

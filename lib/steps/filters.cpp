@@ -81,7 +81,7 @@ bool has_charsets_to_separate(const ZuvaAnalyserState *analyser, uint32_t ncs, c
 
 // Is charset index `k` one of the `ncs` best rated?
 bool is_among_best(const ZuvaAnalyserState *analyser, uint32_t ncs, uint32_t k) {
-  const uint32_t *order = analyser->order;
+  const uint32_t *order = analyser->statistics.order;
   return std::find(order, order + ncs, k) != order + ncs;
 }
 
@@ -105,8 +105,8 @@ uint32_t distinguishing_count(const uint32_t *counts, const ZuvaLanguageHookData
 
 // Do the `ncs` best ratings equal each other, step by step, within the margin?
 bool best_ratings_tie(const ZuvaAnalyserState *analyser, uint32_t ncs) {
-  const double *ratings = analyser->ratings;
-  const uint32_t *order = analyser->order;
+  const double *ratings = analyser->statistics.ratings;
+  const uint32_t *order = analyser->statistics.order;
   for (uint32_t i = 1; i < ncs; i++)
     if (std::abs(ratings[order[i - 1]] - ratings[order[i]]) > MARGIN) return false;
   return true;
@@ -130,15 +130,16 @@ ZUVA_API int32_t zuva_language_hook_ncs(ZuvaAnalyserState *analyser, uint32_t nc
   if (!records_are_the_best(analyser, ncs, hookdata)) return 0;
 
   uint32_t max = 0;
-  for (uint32_t j = 0; j < ncs; j++) max = std::max(max, distinguishing_count(analyser->counts, hookdata[j]));
+  for (uint32_t j = 0; j < ncs; j++)
+    max = std::max(max, distinguishing_count(analyser->statistics.counts, hookdata[j]));
   if (max == 0) return 0;
 
   // Each charset loses in proportion to how far its count falls short of
   // the best one, scaled once from the best rating at entry.
-  double *ratings = analyser->ratings;
-  const double q = SHORTFALL_PENALTY * ratings[analyser->order[0]] / (max + MARGIN);
+  double *ratings = analyser->statistics.ratings;
+  const double q = SHORTFALL_PENALTY * ratings[analyser->statistics.order[0]] / (max + MARGIN);
   for (uint32_t j = 0; j < ncs; j++) {
-    const uint32_t shortfall = max - distinguishing_count(analyser->counts, hookdata[j]);
+    const uint32_t shortfall = max - distinguishing_count(analyser->statistics.counts, hookdata[j]);
     ratings[record_index(analyser, hookdata[j])] -= q * shortfall;
   }
   zuva_find_max_sec(analyser);
@@ -156,7 +157,7 @@ ZUVA_API int32_t zuva_language_hook_eol(ZuvaAnalyserState *analyser, uint32_t nc
 
   // A rating that is already 0 or below cannot get in the chosen
   // charset's way; it stays as it is.
-  double *ratings = analyser->ratings;
+  double *ratings = analyser->statistics.ratings;
   bool changed = false;
   for (uint32_t j = 0; j < ncs; j++) {
     if (&hookdata[j] == chosen) continue;

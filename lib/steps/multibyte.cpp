@@ -24,7 +24,7 @@ namespace {
 // an empty one, in which no test recognises anything.
 bool holds_sample(const ZuvaAnalyserState *analyser) {
   zuva_assert(analyser != NULL);
-  return analyser->size > 0;
+  return analyser->sample.size > 0;
 }
 
 }  // namespace

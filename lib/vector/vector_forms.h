@@ -399,7 +399,7 @@ uint32_t VectorLoops<Lanes>::count_ucs2(const unsigned char *buffer, uint32_t i,
 // occur in text, and their vectors of counts are passed over.  A lane
 // sums counts of one sample, whose pairs number less than 2^32.
 template <typename Lanes>
-uint64_t VectorLoops<Lanes>::known_pairs_of_counts(const uint32_t *pair_counts, const uint8_t *pair2bits,
+uint64_t VectorLoops<Lanes>::known_pairs_of_counts(const uint32_t *pair_counts, const uint8_t *pair_masks,
                                                    uint32_t ncharsets, uint32_t *known) {
   using L = Lanes;
   constexpr unsigned LANES = L::BYTES / sizeof(uint32_t);
@@ -412,7 +412,7 @@ uint64_t VectorLoops<Lanes>::known_pairs_of_counts(const uint32_t *pair_counts, 
           pair_index(static_cast<unsigned char>(first), static_cast<unsigned char>(second));
       const auto counts = L::load(pair_counts + index);
       if (!L::any(counts)) continue;
-      const auto masks = L::widen8to32(pair2bits + index);
+      const auto masks = L::widen8to32(pair_masks + index);
       for (uint32_t i = 0; i < ncharsets; i++) {
         const auto bit = L::splat32(1u << i);
         sums[i] = L::add32(sums[i], L::bit_and(L::equal32(L::bit_and(masks, bit), bit), counts));

@@ -124,7 +124,7 @@ struct VectorLoops {
   // known[c] = the sum of the pair counts whose mask has bit c, for the
   // `ncharsets` (at most 8) charsets; returns the sum of the counts of
   // pairs with an 8-bit byte.
-  static uint64_t known_pairs_of_counts(const uint32_t *pair_counts, const uint8_t *pair2bits,
+  static uint64_t known_pairs_of_counts(const uint32_t *pair_counts, const uint8_t *pair_masks,
                                         uint32_t ncharsets, uint32_t *known);
 
   // counts[first] = the sum of the pair counts of that first byte.
