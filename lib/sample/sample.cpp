@@ -90,21 +90,26 @@ const ByteCounts &sample_byte_counts(ZuvaSample &sample) {
       sample.byte_counts = sum_of_parities(*sample.parity);
     } else {
       sample.work.byte_counts++;
-      sample.byte_counts.emplace();
-      count_bytes(sample.bytes, sample.size, sample.byte_counts->data());
+      ByteCounts counts;
+      count_bytes(sample.bytes, sample.size, counts.data());
+      sample.byte_counts = counts;
     }
   }
   return *sample.byte_counts;
 }
 
+// The counts are made on the stack and copied into the sample: made in
+// place in the sample's block, those of a megabyte took a sixth longer in
+// the benchmark of "auto", for the same instructions and cache misses.
 const ParityCounts &sample_parity_counts(ZuvaSample &sample) {
   if (!sample.parity) {
     if (is_its_own_start(sample) && sample.start_parity) {
       sample.parity = sample.start_parity;
     } else {
       sample.work.parity_counts++;
-      sample.parity.emplace();
-      count_by_parity(sample.bytes, sample.size, *sample.parity);
+      ParityCounts parity;
+      count_by_parity(sample.bytes, sample.size, parity);
+      sample.parity = parity;
     }
   }
   return *sample.parity;
@@ -114,8 +119,9 @@ const ParityCounts &sample_start_parity_counts(ZuvaSample &sample) {
   if (is_its_own_start(sample)) return sample_parity_counts(sample);
   if (!sample.start_parity) {
     sample.work.start_parity_counts++;
-    sample.start_parity.emplace();
-    count_by_parity(sample.bytes, UNIT_RANKING_BYTES, *sample.start_parity);
+    ParityCounts parity;
+    count_by_parity(sample.bytes, UNIT_RANKING_BYTES, parity);
+    sample.start_parity = parity;
   }
   return *sample.start_parity;
 }
