@@ -774,12 +774,14 @@ struct WeakCase {
 void PrintTo(const WeakCase &c, std::ostream *os) { *os << c.name; }
 
 // Text in a language that no model describes is often read as one that a
-// model does: Greek in windows-1253 as Ukrainian in windows-1251, Hebrew as
-// Bulgarian, Korean in EUC-KR as Chinese in GBK.  Whatever "auto" answers
-// for it, it does not answer with confidence.
+// model does: Thai in TIS-620 as Cyrillic in ISO-8859-5, Korean in EUC-KR
+// as Chinese in GBK.  Whatever "auto" answers for it, it does not answer
+// with confidence.
 const WeakCase WEAK_CASES[] = {
-    {"GreekCp1253", "el.cp1253"},         {"HebrewCp1255", "he.cp1255"}, {"ThaiTis620", "th.tis_620"},
-    {"JapaneseShiftJis", "ja.shift_jis"}, {"KoreanEucKr", "ko.euc_kr"},  {"TurkishLatin5", "tr.iso8859_9"},
+    {"ThaiTis620", "th.tis_620"},
+    {"JapaneseShiftJis", "ja.shift_jis"},
+    {"KoreanEucKr", "ko.euc_kr"},
+    {"TurkishLatin5", "tr.iso8859_9"},
 };
 
 class UnknownLanguage : public testing::TestWithParam<WeakCase> {};
@@ -819,8 +821,10 @@ const EvidenceCase EVIDENCE_CASES[] = {
     {"ChineseGbk", nullptr, "zh.gbk", 0, TypicalityBand::TYPICAL, 1},
     {"FewLetters", "cs", "iso88592", 40, TypicalityBand::FEW, 1},
     {"Utf8", "ru", "utf-8", 0, TypicalityBand::TYPICAL, 0},
-    {"Greek", nullptr, "el.cp1253", 0, TypicalityBand::ATYPICAL, 1},
-    {"Hebrew", nullptr, "he.cp1255", 0, TypicalityBand::ATYPICAL, 1},
+    // Greek and Hebrew, read as Cyrillic before the library had them, read
+    // as themselves.
+    {"Greek", nullptr, "el.cp1253", 0, TypicalityBand::TYPICAL, 1},
+    {"Hebrew", nullptr, "he.cp1255", 0, TypicalityBand::TYPICAL, 1},
     {"KoreanAsChinese", nullptr, "ko.euc_kr", 0, TypicalityBand::ATYPICAL, 1},
     // French, which was read as Slovak before the library had French (è à ê
     // as č ŕ ę, ę no Slovak letter), reads as French.

@@ -49,6 +49,8 @@ const LanguageRow LANGUAGES[] = {
     {"sv", "swedish", {32, 33, 34, 35, 37, 36}},
     {"da", "danish", {32, 33, 34, 35, 37, 40}},
     {"nb", "norwegian", {32, 33, 34, 35, 37, 40}},
+    {"el", "greek", {48, 47, 49, 50, 51}},
+    {"he", "hebrew", {53, 52, 54}},
     {"__", "none", {}},
 };
 

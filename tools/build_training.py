@@ -52,6 +52,8 @@ WORD_LISTS = [
     ("sv", "hunspell-sv", "sv_SE.dic"),
     ("nb", "hunspell-no", "nb_NO.dic"),
     ("da", "hunspell-da", "da_DK.dic"),
+    ("el", "myspell-el-gr", "el_GR.dic"),
+    ("he", "myspell-he", "he.dic"),
 ]
 
 

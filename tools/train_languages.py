@@ -73,6 +73,8 @@ LANGUAGES = [
     ("sv", "swedish", WESTERN + ["ibm437"]),
     ("da", "danish", WESTERN + ["ibm865"]),
     ("nb", "norwegian", WESTERN + ["ibm865"]),
+    ("el", "greek", ["cp1253", "iso88597", "ibm737", "ibm869", "macgreek"]),
+    ("he", "hebrew", ["cp1255", "iso88598", "ibm862"]),
 ]
 
 # A letter is the language's when it makes this share of the letters of

@@ -1136,6 +1136,14 @@ inline constexpr int32_t CS_MACROMAN = charset_of_own_name("macroman");
 inline constexpr int32_t CS_IBM860 = charset_of_own_name("IBM860");
 inline constexpr int32_t CS_IBM863 = charset_of_own_name("IBM863");
 inline constexpr int32_t CS_IBM865 = charset_of_own_name("IBM865");
+inline constexpr int32_t CS_ISO_8859_7 = charset_of_own_name("ISO-8859-7");
+inline constexpr int32_t CS_CP1253 = charset_of_own_name("CP1253");
+inline constexpr int32_t CS_IBM737 = charset_of_own_name("IBM737");
+inline constexpr int32_t CS_IBM869 = charset_of_own_name("IBM869");
+inline constexpr int32_t CS_MACGREEK = charset_of_own_name("macgreek");
+inline constexpr int32_t CS_ISO_8859_8 = charset_of_own_name("ISO-8859-8");
+inline constexpr int32_t CS_CP1255 = charset_of_own_name("CP1255");
+inline constexpr int32_t CS_IBM862 = charset_of_own_name("IBM862");
 
 static_assert(CS_ASCII == 0);
 static_assert(CS_ISO_8859_2 == 1);
@@ -1178,6 +1186,14 @@ static_assert(CS_MACROMAN == 37);
 static_assert(CS_IBM860 == 38);
 static_assert(CS_IBM863 == 39);
 static_assert(CS_IBM865 == 40);
+static_assert(CS_ISO_8859_7 == 47);
+static_assert(CS_CP1253 == 48);
+static_assert(CS_IBM737 == 49);
+static_assert(CS_IBM869 == 50);
+static_assert(CS_MACGREEK == 51);
+static_assert(CS_ISO_8859_8 == 52);
+static_assert(CS_CP1255 == 53);
+static_assert(CS_IBM862 == 54);
 
 // The code pages of the library's languages from the most common in real
 // files to the least, over all the languages.  Each language orders its
@@ -1188,11 +1204,12 @@ static_assert(CS_IBM865 == 40);
 // alike).  A code page that no language is written in is never answered,
 // and stands in no order.
 inline constexpr int32_t CODE_PAGES_BY_PREVALENCE[] = {
-    CS_CP1252,  CS_ISO_8859_1, CS_CP1251,      CS_CP1250,      CS_ISO_8859_2, CS_ISO_8859_15, CS_CP1257,
-    CS_KOI8_R,  CS_ISO_8859_5, CS_IBM866,      CS_ISO_8859_13, CS_KOI8_U,     CS_ISO_8859_4,  CS_IBM850,
-    CS_IBM437,  CS_IBM852,     CS_ISO_8859_16, CS_MACROMAN,    CS_MACCYR,     CS_MACCE,       CS_IBM855,
-    CS_CP1125,  CS_IBM775,     CS_IBM860,      CS_IBM863,      CS_IBM865,     CS_KEYBCS2,     CS_KOI8_UNI,
-    CS_ECMA113, CS_BALTIC,     CS_KOI8_CS2,    CS_CORK,
+    CS_CP1252,     CS_ISO_8859_1, CS_CP1251,      CS_CP1250,      CS_ISO_8859_2, CS_ISO_8859_15, CS_CP1257,
+    CS_KOI8_R,     CS_ISO_8859_5, CS_IBM866,      CS_ISO_8859_13, CS_KOI8_U,     CS_ISO_8859_4,  CS_IBM850,
+    CS_IBM437,     CS_IBM852,     CS_ISO_8859_16, CS_MACROMAN,    CS_MACCYR,     CS_MACCE,       CS_IBM855,
+    CS_CP1125,     CS_IBM775,     CS_IBM860,      CS_IBM863,      CS_IBM865,     CS_KEYBCS2,     CS_KOI8_UNI,
+    CS_ECMA113,    CS_BALTIC,     CS_KOI8_CS2,    CS_CORK,        CS_CP1253,     CS_ISO_8859_7,  CS_CP1255,
+    CS_ISO_8859_8, CS_IBM737,     CS_IBM869,      CS_IBM862,      CS_MACGREEK,
 };
 
 constexpr bool lists_code_pages_once() {

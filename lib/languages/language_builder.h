@@ -924,5 +924,7 @@ extern const LanguageModule LANGUAGE_MODULE_NL;
 extern const LanguageModule LANGUAGE_MODULE_SV;
 extern const LanguageModule LANGUAGE_MODULE_DA;
 extern const LanguageModule LANGUAGE_MODULE_NB;
+extern const LanguageModule LANGUAGE_MODULE_EL;
+extern const LanguageModule LANGUAGE_MODULE_HE;
 
 #endif  // ZUVA_LANGUAGE_BUILDER_H

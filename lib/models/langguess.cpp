@@ -22,16 +22,17 @@ namespace {
 // Charsets that few files of any language are written in today: the Mac
 // code pages, the TeX font encoding, the Czech and Slovak DOS and KOI8
 // variants, ISO-IR-179, ECMA-113 and KOI8-Unified.
-constexpr int32_t RARE_CHARSETS[] = {CS_MACCE,   CS_MACCYR, CS_MACROMAN, CS_CORK,    CS_KOI8_CS2,
-                                     CS_KEYBCS2, CS_BALTIC, CS_ECMA113,  CS_KOI8_UNI};
+constexpr int32_t RARE_CHARSETS[] = {CS_MACCE,    CS_MACCYR,  CS_MACROMAN, CS_MACGREEK, CS_CORK,
+                                     CS_KOI8_CS2, CS_KEYBCS2, CS_BALTIC,   CS_ECMA113,  CS_KOI8_UNI};
 // How much less often than another charset of the language text is found
 // in a rare one.
 constexpr double RARE_CHARSET_PRIOR = 0.3;
 
 // The chance that an 8-bit byte of a language's text stands next to an
 // ASCII letter: most accented letters of a Latin alphabet stand inside
-// words of ASCII letters; Cyrillic words are of 8-bit bytes alone, and
-// meet ASCII letters only where a Latin name or command touches them;
+// words of ASCII letters; Cyrillic words (and Greek and Hebrew ones) are
+// of 8-bit bytes alone, and meet ASCII letters only where a Latin name or
+// command touches them;
 // Chinese characters, of two 8-bit bytes, meet them a little more often
 // in text that mixes commands and names with Chinese (counting not the
 // second bytes that are ASCII letters, as Big5 has them).
@@ -43,17 +44,20 @@ constexpr double CHINESE_BESIDE_ASCII_LETTER_CHANCE = 0.05;
 // compounds and the words that a no-break space or a dash binds.
 constexpr double BEYOND_LONGEST_WORD_CHANCE = 0.01;
 
-// Whether the letters of the language are Cyrillic: its likeliest 8-bit
-// letter, in its first charset.
-bool writes_cyrillic(const ZuvaLanguageInfo *lang) {
-  constexpr uint16_t CYRILLIC_FIRST = 0x0400, CYRILLIC_LAST = 0x04FF;
+// Whether the language writes whole words of 8-bit letters, as Cyrillic,
+// Greek and Hebrew do, rather than a few accented letters among ASCII
+// ones: its likeliest 8-bit letter, in its first charset, is of a script
+// other than Latin (from Greek, U+0370, up to the Latin Extended
+// Additional block, U+1E00).
+bool writes_whole_words(const ZuvaLanguageInfo *lang) {
+  constexpr uint16_t FIRST_NON_LATIN = 0x0370, LATIN_EXTENDED_ADDITIONAL = 0x1E00;
   const ZuvaUnicodeMap *umap = find_charset_map(lang->charset_ids[0]);
   zuva_assert(umap != NULL);
   unsigned likeliest = FIRST_NON_ASCII_BYTE;
   for (unsigned b = FIRST_NON_ASCII_BYTE; b < 256; b++)
     if (lang->weights[0][b] > lang->weights[0][likeliest]) likeliest = b;
   const uint16_t code_point = map_code_point(*umap, likeliest);
-  return code_point >= CYRILLIC_FIRST && code_point <= CYRILLIC_LAST;
+  return code_point >= FIRST_NON_LATIN && code_point < LATIN_EXTENDED_ADDITIONAL;
 }
 
 double charset_log_prior(int32_t charset) {
@@ -74,7 +78,7 @@ LanguageModel make_language_model(const ZuvaLanguageInfo *lang) {
     return language;
   }
   language.beside_ascii_letter_chance =
-      writes_cyrillic(lang) ? CYRILLIC_BESIDE_ASCII_LETTER_CHANCE : LATIN_BESIDE_ASCII_LETTER_CHANCE;
+      writes_whole_words(lang) ? CYRILLIC_BESIDE_ASCII_LETTER_CHANCE : LATIN_BESIDE_ASCII_LETTER_CHANCE;
   language.single_byte = true;
   zuva_assert(lang->ncharsets <= MAX_LANGUAGE_CHARSETS);
   language.ncharsets = lang->ncharsets;

@@ -40,6 +40,8 @@ inline constexpr auto RATED_LANGUAGES = std::to_array<const ZuvaLanguageInfo *>(
     &ZUVA_LANGUAGE_SV,
     &ZUVA_LANGUAGE_DA,
     &ZUVA_LANGUAGE_NB,
+    &ZUVA_LANGUAGE_EL,
+    &ZUVA_LANGUAGE_HE,
 });
 
 // Number of languages in the registry: the rated ones, then the

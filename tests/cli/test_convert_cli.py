@@ -743,12 +743,12 @@ class TestBinaryDataIsNotConverted(ConvertTest):
 class TestWeakAnswers(ConvertTest):
     def test_text_in_a_language_zuva_does_not_have_is_not_converted(self):
         # Japanese in Shift_JIS, a language and a charset that zuva lacks;
-        # Greek in windows-1253, which reads as Ukrainian in windows-1251,
-        # and Thai in TIS-620, as Cyrillic in ISO-8859-5: languages that
-        # zuva has no statistics of.
+        # Korean in EUC-KR, which reads as Chinese in GB2312, and Thai in
+        # TIS-620, as Cyrillic in ISO-8859-5: languages that zuva has no
+        # statistics of.
         encoded = pathlib.Path(test_cli.ARGS.source_dir) / "tests" / "fixtures" / "encoded"
         cases = [("japanese.txt", JAPANESE.encode("shift_jis"))]
-        cases += [(name, (encoded / name).read_bytes()) for name in ("el.cp1253.txt", "th.tis_620.txt")]
+        cases += [(name, (encoded / name).read_bytes()) for name in ("ko.euc_kr.txt", "th.tis_620.txt")]
         for name, data in cases:
             with self.subTest(name=name):
                 self.assertWeakAndLeftAlone(name, data)
