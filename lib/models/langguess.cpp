@@ -119,10 +119,10 @@ const LanguageModel *models_of(const ZuvaLanguageInfo *lang) {
   return nullptr;
 }
 
-double best_log_likelihood(const LanguageModel &language, const uint32_t *counts) {
+double best_log_likelihood(const LanguageModel &language, const UpperCounts &upper) {
   double best = -std::numeric_limits<double>::infinity();
   for (uint32_t c = 0; c < language.ncharsets; c++)
-    best = std::max(best, log_likelihood(language.models[c], counts) + language.log_priors[c]);
+    best = std::max(best, log_likelihood(language.models[c], upper) + language.log_priors[c]);
   return best;
 }
 
@@ -387,9 +387,10 @@ double layout_log_likelihood(const LanguageModel &language, const EightBitLayout
 }
 
 LanguageRanking rank_languages(const uint32_t *counts, const EightBitLayout &layout) {
+  const UpperCounts upper = upper_counts(counts);
   const std::span<const LanguageModel> languages = language_models();
   std::array<double, NUMBER_OF_RATED_LANGUAGES> likelihoods{};
   for (uint32_t i = 0; i < NUMBER_OF_RATED_LANGUAGES; i++)
-    likelihoods[i] = best_log_likelihood(languages[i], counts) + layout_log_likelihood(languages[i], layout);
+    likelihoods[i] = best_log_likelihood(languages[i], upper) + layout_log_likelihood(languages[i], layout);
   return ranking_by(likelihoods);
 }

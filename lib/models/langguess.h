@@ -43,7 +43,7 @@ std::span<const LanguageModel> language_models();
 const LanguageModel *models_of(const ZuvaLanguageInfo *lang);
 
 // The log-likelihood of the sample in the language's likeliest charset.
-double best_log_likelihood(const LanguageModel &language, const uint32_t *counts);
+double best_log_likelihood(const LanguageModel &language, const UpperCounts &upper);
 
 using EightBitLayout = ZuvaEightBitLayout;
 

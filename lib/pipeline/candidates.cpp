@@ -195,12 +195,13 @@ double multibyte_confidence(const ZuvaAnalyserState *analyser) {
 void rate_languages(std::span<const LanguageModel> models, const uint32_t *counts,
                     const EightBitLayout &layout, RatedList &rated) {
   double likeliest_layout = -std::numeric_limits<double>::infinity();
+  const UpperCounts upper = upper_counts(counts);
   for (const LanguageModel &language : models) {
     const double layout_likelihood = layout_log_likelihood(language, layout);
     likeliest_layout = std::max(likeliest_layout, layout_likelihood);
     for (uint32_t c = 0; c < language.ncharsets; c++) {
       const double likelihood =
-          log_likelihood(language.models[c], counts) + language.log_priors[c] + layout_likelihood;
+          log_likelihood(language.models[c], upper) + language.log_priors[c] + layout_likelihood;
       rated.add({language.charsets[c], language.lang->name, likelihood, 0.0});
     }
   }

@@ -92,6 +92,22 @@ double log_likelihood(const ByteModel &model, const uint32_t *counts) {
   return sum;
 }
 
+UpperCounts upper_counts(const uint32_t *counts) {
+  UpperCounts upper;
+  for (unsigned i = 0; i < UPPER_BYTE_VALUES; i++) {
+    if (counts[FIRST_NON_ASCII_BYTE + i] == 0) continue;
+    upper.positions[upper.size] = static_cast<uint8_t>(i);
+    upper.counts[upper.size++] = counts[FIRST_NON_ASCII_BYTE + i];
+  }
+  return upper;
+}
+
+double log_likelihood(const ByteModel &model, const UpperCounts &upper) {
+  double sum = 0.0;
+  for (unsigned k = 0; k < upper.size; k++) sum += upper.counts[k] * model[upper.positions[k]];
+  return sum;
+}
+
 PresentBytes present_bytes(const uint32_t *counts) {
   PresentBytes present;
   for (unsigned b = 0; b < 256; b++)

@@ -31,6 +31,22 @@ ByteModel double_byte_model();
 // The log-likelihood of the 8-bit bytes that `counts` (256 counters) holds.
 double log_likelihood(const ByteModel &model, const uint32_t *counts);
 
+// The 8-bit byte values that a sample holds, as positions in a ByteModel,
+// with their counts, in rising order: what a log-likelihood sums over.  A
+// short sample holds few of them, and "auto" sums over every charset of
+// every language.
+struct UpperCounts {
+  std::array<uint8_t, UPPER_BYTE_VALUES> positions;
+  std::array<uint32_t, UPPER_BYTE_VALUES> counts;
+  unsigned size = 0;
+};
+
+UpperCounts upper_counts(const uint32_t *counts);
+
+// The same log-likelihood as of the 256 counters, to the last bit: the
+// byte values left out would each add nothing.
+double log_likelihood(const ByteModel &model, const UpperCounts &upper);
+
 // The byte values that a sample holds, in rising order: what comparing
 // two charsets' readings of it looks at.
 struct PresentBytes {
