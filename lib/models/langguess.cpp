@@ -209,7 +209,24 @@ constexpr double FOREIGN_LETTER_CHANCE = 1e-6;
 // the byte counts that the units would have in it; the letters that are
 // not the language's count against it.  Signs and punctuation, which the
 // text of any language may hold, count for none.
-double units_log_likelihood(const LanguageModel &language, const UnitHistogram &histogram) {
+// The letters beyond ASCII that the units hold, in rising order: found
+// once for every language's look at them.
+struct UnitLetters {
+  std::array<uint16_t, UNIT_HISTOGRAM_SIZE> letters;
+  unsigned size = 0;
+};
+
+UnitLetters unit_letters(const UnitHistogram &histogram) {
+  UnitLetters found;
+  for (uint32_t unit = FIRST_NON_ASCII_BYTE; unit < UNIT_HISTOGRAM_SIZE; unit++) {
+    if (histogram[unit] != 0 && is_map_letter(static_cast<uint16_t>(unit)))
+      found.letters[found.size++] = static_cast<uint16_t>(unit);
+  }
+  return found;
+}
+
+double units_log_likelihood(const LanguageModel &language, const UnitHistogram &histogram,
+                            const UnitLetters &letters) {
   const ZuvaUnicodeMap *umap = find_charset_map(language.charsets[0]);
   zuva_assert(umap != NULL);
   zuva_assert(language.lang->refined != NULL);
@@ -219,10 +236,8 @@ double units_log_likelihood(const LanguageModel &language, const UnitHistogram &
     if (code_point < UNIT_HISTOGRAM_SIZE) counts[b] = histogram[code_point];
   }
   uint64_t foreign = 0;
-  for (uint32_t unit = FIRST_NON_ASCII_BYTE; unit < UNIT_HISTOGRAM_SIZE; unit++) {
-    if (histogram[unit] != 0 && is_map_letter(static_cast<uint16_t>(unit)) &&
-        !in_alphabet(*language.lang->refined, unit))
-      foreign += histogram[unit];
+  for (unsigned k = 0; k < letters.size; k++) {
+    if (!in_alphabet(*language.lang->refined, letters.letters[k])) foreign += histogram[letters.letters[k]];
   }
   return log_likelihood(language.models[0], counts.data()) +
          static_cast<double>(foreign) * std::log(FOREIGN_LETTER_CHANCE);
@@ -282,9 +297,11 @@ namespace {
 LanguageRanking rank_languages_of_histogram(const UnitHistogram &histogram) {
   const std::span<const LanguageModel> languages = language_models();
   std::array<double, NUMBER_OF_RATED_LANGUAGES> likelihoods{};
+  const UnitLetters letters = unit_letters(histogram);
   for (uint32_t i = 0; i < NUMBER_OF_RATED_LANGUAGES; i++) {
-    likelihoods[i] = languages[i].lang->weights != nullptr ? units_log_likelihood(languages[i], histogram)
-                                                           : -std::numeric_limits<double>::infinity();
+    likelihoods[i] = languages[i].lang->weights != nullptr
+                         ? units_log_likelihood(languages[i], histogram, letters)
+                         : -std::numeric_limits<double>::infinity();
   }
   return ranking_by(likelihoods);
 }
