@@ -104,6 +104,8 @@ ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_HE;
 ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_HR;
 ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_HU;
 ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_IT;
+ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_JA;
+ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_KO;
 ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_LT;
 ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_LV;
 ZUVA_API extern const ZuvaLanguageInfo ZUVA_LANGUAGE_NB;

@@ -774,13 +774,10 @@ struct WeakCase {
 void PrintTo(const WeakCase &c, std::ostream *os) { *os << c.name; }
 
 // Text in a language that no model describes is often read as one that a
-// model does: Thai in TIS-620 as Cyrillic in ISO-8859-5, Korean in EUC-KR
-// as Chinese in GBK.  Whatever "auto" answers for it, it does not answer
-// with confidence.
+// model does: Thai in TIS-620 as Cyrillic in ISO-8859-5.  Whatever
+// "auto" answers for it, it does not answer with confidence.
 const WeakCase WEAK_CASES[] = {
     {"ThaiTis620", "th.tis_620"},
-    {"JapaneseShiftJis", "ja.shift_jis"},
-    {"KoreanEucKr", "ko.euc_kr"},
     {"TurkishLatin5", "tr.iso8859_9"},
 };
 
@@ -825,7 +822,9 @@ const EvidenceCase EVIDENCE_CASES[] = {
     // as themselves.
     {"Greek", nullptr, "el.cp1253", 0, TypicalityBand::TYPICAL, 1},
     {"Hebrew", nullptr, "he.cp1255", 0, TypicalityBand::TYPICAL, 1},
-    {"KoreanAsChinese", nullptr, "ko.euc_kr", 0, TypicalityBand::ATYPICAL, 1},
+    // Korean, once read as Chinese with few of its common characters, is
+    // now read as Korean.
+    {"Korean", nullptr, "ko.euc_kr", 0, TypicalityBand::TYPICAL, 1},
     // French, which was read as Slovak before the library had French (è à ê
     // as č ŕ ę, ę no Slovak letter), reads as French.
     {"French", nullptr, "fr-accents.cp1252", 0, TypicalityBand::TYPICAL, 1},

@@ -77,6 +77,14 @@ const Failure FAILURES[] = {
     {"unassigned GBK code", "GBK", 0, "\xA2\xA0", ZUVA_CONVERT_EUNMAPPED, 0, "\uFFFD"},
     {"unassigned Big5 code", "BIG5", 0, "\xA4\xA4\xC8\xA1", ZUVA_CONVERT_EUNMAPPED, 2, "中\uFFFD"},
     {"byte below the Big5 leads", "BIG5", 0, "\x81\x40", ZUVA_CONVERT_EUNMAPPED, 0, "\uFFFD@"},
+    // The user-defined rows, which the standard charsets leave empty and
+    // CP932 gives private code points that no text can be read by.
+    {"Shift_JIS user-defined row", "SHIFT_JIS", 0, "\x93\xFA\xF0\x40", ZUVA_CONVERT_EUNMAPPED, 2, "日\uFFFD"},
+    {"CP932 user-defined row", "CP932", 0, "\xF0\x40", ZUVA_CONVERT_EUNMAPPED, 0, "\uFFFD"},
+    {"EUC-JP user-defined row", "EUC-JP", 0, "\xF5\xA1", ZUVA_CONVERT_EUNMAPPED, 0, "\uFFFD"},
+    {"EUC-KR user-defined row", "EUC-KR", 0, "\xC9\xA1", ZUVA_CONVERT_EUNMAPPED, 0, "\uFFFD"},
+    {"Shift_JIS byte 0xA0", "SHIFT_JIS", 0, "\xA0", ZUVA_CONVERT_EUNMAPPED, 0, "\uFFFD"},
+    {"EUC-KR trail below 0xA1", "EUC-KR", 0, "\xC7\x41", ZUVA_CONVERT_EUNMAPPED, 0, "\uFFFD"},
     {"unassigned GB2312 code in HZ", "HZ", 0, "~{\x2A\x21~}", ZUVA_CONVERT_EUNMAPPED, 2, "\uFFFD"},
     // Sequences that the charset does not allow.
     {"stray UTF-8 continuation", "UTF-8", 0,
@@ -93,6 +101,8 @@ const Failure FAILURES[] = {
     {"UCS-4 beyond U+10FFFF", "UCS-4", 0, std::string("\x00\x11\x00\x00", 4), ZUVA_CONVERT_EILSEQ, 0,
      "\uFFFD"},
     {"GBK lead before a space", "GBK", 0, "\xD6 ", ZUVA_CONVERT_EILSEQ, 0, "\uFFFD "},
+    {"Shift_JIS lead before a space", "SHIFT_JIS", 0, "\x82 ", ZUVA_CONVERT_EILSEQ, 0, "\uFFFD "},
+    {"EUC-JP katakana shift before a kanji", "EUC-JP", 0, "\x8E\xE6\xFC", ZUVA_CONVERT_EILSEQ, 0, "\uFFFD脣"},
     {"UTF-7 plus before no base64", "UTF-7", 0, "a+!", ZUVA_CONVERT_EILSEQ, 1, "a\uFFFD!"},
     {"UTF-7 run with bits left over", "UTF-7", 0, "+AGEA-x", ZUVA_CONVERT_EILSEQ, 5, "a\uFFFDx"},
     {"HZ unknown escape", "HZ", 0, "a~xb", ZUVA_CONVERT_EILSEQ, 1, "a\uFFFDxb"},
@@ -113,6 +123,8 @@ const Failure FAILURES[] = {
                  6),
      ZUVA_CONVERT_ETRUNCATED, 4, "a\uFFFD"},
     {"GBK lead at the end", "GBK", 0, "a\xD6", ZUVA_CONVERT_ETRUNCATED, 1, "a\uFFFD"},
+    {"EUC-JP three-byte code cut", "EUC-JP", 0, "a\x8F\xB0", ZUVA_CONVERT_ETRUNCATED, 1, "a\uFFFD"},
+    {"CP949 lead at the end", "CP949", 0, "\xC7\xD1\x81", ZUVA_CONVERT_ETRUNCATED, 2, "한\uFFFD"},
     {"UTF-7 plus at the end", "UTF-7", 0, "a+", ZUVA_CONVERT_ETRUNCATED, 1, "a\uFFFD"},
     {"UTF-16 pair cut", "UCS-2", 0,
      std::string("\x00"
@@ -387,6 +399,31 @@ TEST(Convert, HzSectionsAndEscapes) {
   // GB2312 reads 0xA1A4 as the katakana middle dot, where GBK has U+00B7.
   EXPECT_EQ(convert("HZ", 0, "~{!$~}").text, "\u30FB");
   EXPECT_EQ(convert("GBK", 0, "\xA1\xA4").text, "\u00B7");
+}
+
+// Each read as Python's codec of the charset and glibc's iconv read it:
+// the two-byte codes, Shift_JIS' single-byte katakana, EUC-JP's katakana
+// after 0x8E and its three-byte JIS X 0212 codes, CP932's NEC and IBM
+// rows, and CP949's syllables beyond KS X 1001.
+TEST(Convert, JapaneseAndKoreanAsPythonAndIconvReadThem) {
+  struct Case {
+    const char *charset;
+    std::string bytes;
+    const char *text;
+  };
+  const Case cases[] = {
+      {"SHIFT_JIS", "\x93\xFA\x96\x7B\x8C\xEA \xB6\xC5", "日本語 ｶﾅ"},
+      {"CP932", "\x87\x40\xED\x40\x81\x60", "①纊～"},
+      {"EUC-JP", "\xC6\xFC\xCB\xDC\x8E\xB6\x8F\xB0\xA1", "日本ｶ丂"},
+      {"EUC-KR", "\xC7\xD1\xB1\xB9\xBE\xEE", "한국어"},
+      {"CP949", "\xC7\xD1\x81\x41\xB1\xB9", "한갂국"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.charset);
+    EXPECT_EQ(convert(c.charset, 0, c.bytes).text, c.text);
+  }
+  // Shift_JIS reads its wave dash as Python and glibc do, CP932 as Windows.
+  EXPECT_EQ(convert("SHIFT_JIS", 0, "\x81\x60").text, "\u301C");
 }
 
 TEST(Convert, CodePagesWithoutSystemConverters) {

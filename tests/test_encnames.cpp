@@ -84,7 +84,7 @@ TEST(NameToCharset, ReadsNothingPastTheTerminator) {
 TEST(AliasList, OrderAndEnds) {
   const char *first[] = {"10646", "1125", "1250", "1251", "1252", "1253", "1254", "1255", "1256", "1257"};
   for (size_t i = 0; i < std::size(first); i++) EXPECT_STREQ(ALIAS_LIST[i], first[i]);
-  const char *last[] = {"x-cp1258", "x-mac-cyrillic", "x-mac-roman", "x-mac-ukrainian"};
+  const char *last[] = {"x-mac-cyrillic", "x-mac-roman", "x-mac-ukrainian", "x-sjis"};
   for (size_t i = 0; i < std::size(last); i++) EXPECT_STREQ(ALIAS_LIST[ALIAS_LIST.size() - 4 + i], last[i]);
   for (size_t i = 1; i < ALIAS_LIST.size(); i++) {
     const int cmp = squeeze_compare(ALIAS_LIST[i - 1], ALIAS_LIST[i]);
@@ -126,7 +126,7 @@ TEST(CharsetName, TellingNamesAndMissingOnes) {
       {-1, ZUVA_NAME_STYLE_RFC1345, "unknown"},
       {-1, 6, nullptr},
       {-1, -1, nullptr},
-      {71, ZUVA_NAME_STYLE_ZUVA, nullptr},
+      {76, ZUVA_NAME_STYLE_ZUVA, nullptr},
       {-2, ZUVA_NAME_STYLE_HUMAN, nullptr},
       {0, 6, nullptr},
       {2, ZUVA_NAME_STYLE_CSTOCS, nullptr},
@@ -158,6 +158,13 @@ TEST(CharsetName, TellingNamesAndMissingOnes) {
       {66, ZUVA_NAME_STYLE_ICONV, "RK1048"},
       {67, ZUVA_NAME_STYLE_ICONV, "PT154"},
       {70, ZUVA_NAME_STYLE_ZUVA, "ISO-8859-14"},
+      {71, ZUVA_NAME_STYLE_MIME, "Shift_JIS"},
+      {71, ZUVA_NAME_STYLE_CSTOCS, nullptr},
+      {72, ZUVA_NAME_STYLE_MIME, "Windows-31J"},
+      {73, ZUVA_NAME_STYLE_ICONV, "EUC-JP"},
+      {74, ZUVA_NAME_STYLE_MIME, "EUC-KR"},
+      {75, ZUVA_NAME_STYLE_MIME, nullptr},
+      {75, ZUVA_NAME_STYLE_ICONV, "CP949"},
   };
   for (const Case &c : cases) {
     const char *name = zuva_charset_name(c.charset, c.style);
@@ -200,13 +207,15 @@ TEST(CharsetAliases, ListsInAliasOrderAndCoverTheList) {
     total += n;
     free(aliases);
   }
-  EXPECT_EQ(total, 451u);
+  EXPECT_EQ(total, 477u);
 }
 
 TEST(CharsetProperties, FlagsAndNaturalSurfaces) {
-  EXPECT_EQ(zuva_number_of_charsets(), 71u);
+  EXPECT_EQ(zuva_number_of_charsets(), 76u);
   EXPECT_EQ(zuva_charset_properties(-1), 0u);
-  EXPECT_EQ(zuva_charset_properties(71), 0u);
+  EXPECT_EQ(zuva_charset_properties(76), 0u);
+  EXPECT_EQ(zuva_charset_properties(71), 290u);
+  EXPECT_EQ(zuva_charset_properties(75), 290u);
   EXPECT_EQ(zuva_charset_properties(0), 17u);
   EXPECT_EQ(zuva_charset_properties(23), 289u);
   EXPECT_EQ(zuva_charset_properties(24), 340u);
@@ -219,7 +228,9 @@ TEST(CharsetProperties, FlagsAndNaturalSurfaces) {
   EXPECT_EQ(zuva_charset_natural_surface(35), ZUVA_SURFACE_EOL_CRLF);
   EXPECT_EQ(zuva_charset_natural_surface(37), ZUVA_SURFACE_EOL_CR);
   EXPECT_EQ(zuva_charset_natural_surface(-1), 0u);
-  EXPECT_EQ(zuva_charset_natural_surface(71), 0u);
+  EXPECT_EQ(zuva_charset_natural_surface(71), ZUVA_SURFACE_EOL_LF);
+  EXPECT_EQ(zuva_charset_natural_surface(72), ZUVA_SURFACE_EOL_CRLF);
+  EXPECT_EQ(zuva_charset_natural_surface(76), 0u);
 
   // The 62 ordinary 8-bit charsets, and only they, are REGULAR.
   int regular = 0;

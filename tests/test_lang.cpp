@@ -51,6 +51,8 @@ const LanguageRow LANGUAGES[] = {
     {"nb", "norwegian", {32, 33, 34, 35, 37, 40}},
     {"el", "greek", {48, 47, 49, 50, 51}},
     {"he", "hebrew", {53, 52, 54}},
+    {"ja", "japanese", {71, 72, 73}},
+    {"ko", "korean", {74, 75}},
     {"__", "none", {}},
 };
 
@@ -208,7 +210,7 @@ TEST_F(LanguageBinding, PseudoLanguageBindsWithoutCharsets) {
 // ------------------------------------------------------------------
 // Similarity matrix
 
-constexpr const char *LANGUAGES_WITHOUT_WEIGHTS[] = {"zh", "__"};
+constexpr const char *LANGUAGES_WITHOUT_WEIGHTS[] = {"zh", "ja", "ko", "__"};
 
 bool has_weights(const char *code) {
   return std::none_of(std::begin(LANGUAGES_WITHOUT_WEIGHTS), std::end(LANGUAGES_WITHOUT_WEIGHTS),

@@ -270,8 +270,10 @@ TEST(RefinedCharsets, HoldEveryCharsetOfEachLanguageOnce) {
     const std::span<const char *const> refined = refined_charsets(registered_language(languages[l]));
     uint32_t n = 0;
     int32_t *charsets = zuva_get_language_charsets(languages[l], &n);
-    // Chinese and the pseudo-language have no refined data.
-    EXPECT_EQ(refined.empty(), n == 0 || std::string(languages[l]) == "zh") << languages[l];
+    // The languages rated by their characters and the pseudo-language
+    // have no refined data.
+    const std::string code = languages[l];
+    EXPECT_EQ(refined.empty(), n == 0 || code == "zh" || code == "ja" || code == "ko") << languages[l];
     std::vector<int32_t> ids;
     for (const char *name : refined) ids.push_back(zuva_name_to_charset(name));
     for (size_t i = 0; i < ids.size(); i++) {

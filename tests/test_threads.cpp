@@ -128,6 +128,9 @@ void add_other_cases(std::vector<Case> &cases) {
       {"zh", "HZ", zuva_test::encode_hz(gb2312), id("HZ"), lf},
       {"zh", "GBK", through_iconv(zuva_test::read_fixture("zh_hans"), "GBK"), id("GBK"), lf},
       {"zh", "Big5", through_iconv(zuva_test::read_fixture("zh_hant"), "BIG5"), id("BIG5"), lf},
+      {"ja", "Shift_JIS", through_iconv(zuva_test::read_fixture("ja"), "CP932"), id("SHIFT_JIS"), lf},
+      {"ja", "EUC-JP", through_iconv(zuva_test::read_fixture("ja"), "EUC-JP"), id("EUC-JP"), lf},
+      {"ko", "EUC-KR", through_iconv(zuva_test::read_fixture("ko"), "EUC-KR"), id("EUC-KR"), lf},
       {"ru", "UCS-2", units(russian, 2, true), id("UCS-2"), lf},
       // Swapped units of Cyrillic letters need the byte-order mark.
       {"ru", "UCS-2 swapped", units(U"\uFEFF" + russian, 2, false), id("UCS-2"), lf | ZUVA_SURFACE_PERM_21},

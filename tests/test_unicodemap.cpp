@@ -44,9 +44,14 @@ int32_t number_of_charsets() { return static_cast<int32_t>(zuva_number_of_charse
 
 // Which identifiers have maps: all but ASCII, TeX, the Unicode forms and
 // the Chinese charsets of the first 32, and every charset added since.
+// The multibyte charsets of Japanese and Korean, which have no map.
+constexpr int32_t FIRST_EAST_ASIAN = 71;
+constexpr int32_t LAST_EAST_ASIAN = 75;
+
 bool expected_mapped(int32_t charset) {
+  const bool east_asian = charset >= FIRST_EAST_ASIAN && charset <= LAST_EAST_ASIAN;
   return (charset >= 1 && charset <= 22) || charset == 28 ||
-         (charset >= 32 && charset < number_of_charsets());
+         (charset >= 32 && charset < number_of_charsets() && !east_asian);
 }
 
 std::vector<unsigned> unmapped_bytes(int32_t charset) {

@@ -19,6 +19,9 @@ Sources, by language:
   ro, sr, sv, nb, da
                 the word lists of hunspell-ro, -sr (its Cyrillic list),
                 -sv, -no (Bokmål) and -da, each word once
+  ja            the manual pages of manpages-ja-dev
+  ko            the Debian FAQ in Korean (debian-faq-ko), its HTML pages'
+                text; the corpus has the hunspell-ko word list
 
 Translation catalogues (.mo/.po) are never read.
 
@@ -29,6 +32,7 @@ keeps of them is (tools/data/training/).
 Usage: build_training.py OUTPUT_DIR [LANG...]
 """
 
+import html.parser
 import pathlib
 import sys
 
@@ -44,6 +48,7 @@ MANUAL_PAGES = [
     ("it", "manpages-it-dev", "it"),
     ("nl", "manpages-nl-dev", "nl"),
     ("pt", "manpages-pt-br-dev", "pt_BR"),
+    ("ja", "manpages-ja-dev", "ja"),
 ]
 # (language, word-list package, its dictionary)
 WORD_LISTS = [
@@ -55,6 +60,10 @@ WORD_LISTS = [
     ("el", "myspell-el-gr", "el_GR.dic"),
     ("he", "myspell-he", "he.dic"),
 ]
+# (language, package of HTML documents)
+HTML_DOCUMENTS = [
+    ("ko", "debian-faq-ko"),
+]
 
 
 def corpus_packages():
@@ -63,7 +72,7 @@ def corpus_packages():
 
 
 def training_packages():
-    return {row[1] for row in MANUAL_PAGES + WORD_LISTS}
+    return {row[1] for row in MANUAL_PAGES + WORD_LISTS + HTML_DOCUMENTS}
 
 
 def check_apart():
@@ -82,7 +91,27 @@ def training_text(lang, output):
             files = build_corpus.package_files(package, output)
             dic_path = next(f for f in files if f.name == dic)
             return "\n".join(build_corpus.dictionary_words(dic_path))
+    for code, package in HTML_DOCUMENTS:
+        if code == lang:
+            files = build_corpus.package_files(package, output)
+            return "\n\n".join(html_text(f) for f in files if f.suffix == ".html")
     sys.exit(f"build_training.py: no training source for {lang}")
+
+
+def html_text(path):
+    """The text of an HTML page: its tags dropped, its entities read."""
+    parser = TextOfHtml()
+    parser.feed(path.read_text(encoding="utf-8"))
+    return "\n".join(line.strip() for line in "".join(parser.parts).splitlines() if line.strip())
+
+
+class TextOfHtml(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.parts = []
+
+    def handle_data(self, data):
+        self.parts.append(data)
 
 
 def main():
@@ -91,7 +120,7 @@ def main():
     check_apart()
     output = pathlib.Path(sys.argv[1])
     output.mkdir(parents=True, exist_ok=True)
-    langs = sys.argv[2:] or sorted({row[0] for row in MANUAL_PAGES + WORD_LISTS})
+    langs = sys.argv[2:] or sorted({row[0] for row in MANUAL_PAGES + WORD_LISTS + HTML_DOCUMENTS})
     for lang in langs:
         text = training_text(lang, output)
         (output / (lang + ".txt")).write_text(text + "\n", encoding="utf-8")

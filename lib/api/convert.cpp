@@ -62,6 +62,12 @@ void run_decoder(Converter converter, int32_t charset, Conversion &c) {
       return convert_big5(c);
     case Converter::HZ:
       return convert_hz(c);
+    case Converter::SHIFT_JIS:
+    case Converter::CP932:
+    case Converter::EUC_JP:
+    case Converter::EUC_KR:
+    case Converter::CP949:
+      return convert_east_asian(c, converter);
   }
 }
 

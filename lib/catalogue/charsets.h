@@ -61,7 +61,23 @@ constexpr bool is_acceptable_name(const char *name) {
 
 // How a charset converts to UTF-8 (module convert): through its Unicode
 // map, or by a decoder of its own.
-enum class Converter : uint8_t { CODE_PAGE, ASCII, TEX, UCS2, UCS4, UTF7, UTF8, GBK, BIG5, HZ };
+enum class Converter : uint8_t {
+  CODE_PAGE,
+  ASCII,
+  TEX,
+  UCS2,
+  UCS4,
+  UTF7,
+  UTF8,
+  GBK,
+  BIG5,
+  HZ,
+  SHIFT_JIS,
+  CP932,
+  EUC_JP,
+  EUC_KR,
+  CP949
+};
 
 // The surfaces that a converter undoes: line-end bits only describe the
 // text, quoted-printable goes with any charset, and a byte order belongs
@@ -1004,6 +1020,69 @@ inline constexpr CharsetRecord CHARSET_RECORDS[] = {
      .natural_surface = charset_flags::LF,
      .map = "iso885914",
      .converter = Converter::CODE_PAGE},
+    {.zuva = "SHIFT_JIS",
+     .rfc1345 = "Shift_JIS",
+     .cstocs = nullptr,
+     .iconv = "SHIFT_JIS",
+     .mime = "Shift_JIS",
+     .human = "Japanese Industrial Standard in Shift_JIS form; JIS X 0208",
+     .aliases = {"SJIS", "MS_Kanji", "csShiftJIS", "shift-jis", "x-sjis"},
+     // glibc reads 0x5C and 0x7E as the yen sign and the overline, and
+     // WHATWG's Shift_JIS is CP932: only Python reads the bytes so.
+     .codec = {.name = "SHIFT_JIS", .decoders = ZUVA_CODEC_PYTHON},
+     .flags = charset_flags::VARIABLE_8BIT,
+     .natural_surface = charset_flags::LF,
+     .map = nullptr,
+     .converter = Converter::SHIFT_JIS},
+    {.zuva = "CP932",
+     .rfc1345 = "CP932",
+     .cstocs = nullptr,
+     .iconv = "CP932",
+     .mime = "Windows-31J",
+     .human = "Microsoft Shift_JIS with the NEC and IBM extensions; Windows-31J",
+     .aliases = {"MS932", "IBM-943", "csWindows31J"},
+     .codec = {.name = "CP932", .decoders = charset_flags::ICONV_AND_PYTHON},
+     .flags = charset_flags::VARIABLE_8BIT,
+     .natural_surface = charset_flags::CRLF,
+     .map = nullptr,
+     .converter = Converter::CP932},
+    {.zuva = "EUC-JP",
+     .rfc1345 = "EUC-JP",
+     .cstocs = nullptr,
+     .iconv = "EUC-JP",
+     .mime = "EUC-JP",
+     .human = "Japanese Extended Unix Code; JIS X 0208 and JIS X 0212",
+     .aliases = {"EUCJP", "ujis", "csEUCPkdFmtJapanese", "x-euc-jp"},
+     .codec = {.name = "EUC-JP", .decoders = charset_flags::ALL_DECODERS},
+     .flags = charset_flags::VARIABLE_8BIT,
+     .natural_surface = charset_flags::LF,
+     .map = nullptr,
+     .converter = Converter::EUC_JP},
+    {.zuva = "EUC-KR",
+     .rfc1345 = "EUC-KR",
+     .cstocs = nullptr,
+     .iconv = "EUC-KR",
+     .mime = "EUC-KR",
+     .human = "Korean Extended Unix Code; KS X 1001",
+     .aliases = {"EUCKR", "csEUCKR", "KS_C_5601-1987", "KSC5601"},
+     .codec = {.name = "EUC-KR", .decoders = charset_flags::ALL_DECODERS},
+     .flags = charset_flags::VARIABLE_8BIT,
+     .natural_surface = charset_flags::LF,
+     .map = nullptr,
+     .converter = Converter::EUC_KR},
+    {.zuva = "CP949",
+     .rfc1345 = "CP949",
+     .cstocs = nullptr,
+     .iconv = "CP949",
+     .mime = nullptr,
+     .human = "Microsoft Unified Hangul Code; UHC",
+     .aliases = {"UHC", "windows-949", "MS949"},
+     .codec = {.name = "CP949", .decoders = charset_flags::ICONV_AND_PYTHON},
+     .flags = charset_flags::VARIABLE_8BIT,
+     .natural_surface = charset_flags::CRLF,
+     .map = nullptr,
+     .converter = Converter::CP949},
+
 };
 
 inline constexpr int32_t NUMBER_OF_CHARSETS = static_cast<int32_t>(std::size(CHARSET_RECORDS));
@@ -1144,6 +1223,11 @@ inline constexpr int32_t CS_MACGREEK = charset_of_own_name("macgreek");
 inline constexpr int32_t CS_ISO_8859_8 = charset_of_own_name("ISO-8859-8");
 inline constexpr int32_t CS_CP1255 = charset_of_own_name("CP1255");
 inline constexpr int32_t CS_IBM862 = charset_of_own_name("IBM862");
+inline constexpr int32_t CS_SHIFT_JIS = charset_of_own_name("SHIFT_JIS");
+inline constexpr int32_t CS_CP932 = charset_of_own_name("CP932");
+inline constexpr int32_t CS_EUC_JP = charset_of_own_name("EUC-JP");
+inline constexpr int32_t CS_EUC_KR = charset_of_own_name("EUC-KR");
+inline constexpr int32_t CS_CP949 = charset_of_own_name("CP949");
 
 static_assert(CS_ASCII == 0);
 static_assert(CS_ISO_8859_2 == 1);

@@ -83,7 +83,7 @@ constexpr bool every_charset_has_an_alias() {
 static_assert(every_charset_has_an_alias());
 
 static_assert(byte_compare(SORTED_ALIASES.front().name, "10646") == 0);
-static_assert(byte_compare(SORTED_ALIASES.back().name, "x-mac-ukrainian") == 0);
+static_assert(byte_compare(SORTED_ALIASES.back().name, "x-sjis") == 0);
 
 constexpr int32_t NO_NAME = -1;
 

@@ -278,11 +278,12 @@ struct ZuvaStatistics {
   // The double-UTF-8 detector: its data per charset and its work buffer.
   ZuvaUTFCheckData *double_utf8;
   int32_t *double_utf8_buffer;
-  // What the Chinese rating read of the last sample, for the candidates:
-  // its pairs of 8-bit bytes and the summed frequencies that GBK and Big5
+  // What the rating of a language rated by its characters (Chinese,
+  // Japanese, Korean) read of the last sample, for the candidates: its
+  // characters of 8-bit bytes and the summed frequencies that each charset
   // gave them before the hook (zero for the other languages).
   uint64_t rated_pairs;
-  double pair_scores[2];
+  double pair_scores[3];
 };
 
 // Detection without a language ("auto"): an analyser per language code of

@@ -1,5 +1,6 @@
 // The charsets that convert through tables: the 8-bit code pages through
-// their Unicode maps, ASCII, GBK and Big5 through the generated tables,
+// their Unicode maps, ASCII, GBK, Big5 and the Japanese and Korean
+// charsets through the generated tables,
 // HZ through GBK's, and TeX accent commands through the compositions of
 // the ASCII letters.
 
@@ -122,6 +123,66 @@ void convert_double_byte(Conversion &c, const DoubleByteTable &table) {
     }
     return double_byte_step(c, table, in, out);
   });
+}
+
+// ------------------------------------------------------------------
+// Japanese and Korean
+// ------------------------------------------------------------------
+
+constexpr DoubleByteTable SHIFT_JIS = {SHIFT_JIS_TABLE, SHIFT_JIS_FIRST_LEAD, SHIFT_JIS_LAST_LEAD};
+constexpr DoubleByteTable CP932 = {CP932_TABLE, CP932_FIRST_LEAD, CP932_LAST_LEAD};
+constexpr DoubleByteTable EUC_JP = {EUC_JP_TABLE, EUC_JP_FIRST_LEAD, EUC_JP_LAST_LEAD};
+constexpr DoubleByteTable EUC_JP_THREE = {EUC_JP_THREE_TABLE, EUC_JP_THREE_FIRST_LEAD,
+                                          EUC_JP_THREE_LAST_LEAD};
+constexpr DoubleByteTable EUC_KR = {EUC_KR_TABLE, EUC_KR_FIRST_LEAD, EUC_KR_LAST_LEAD};
+constexpr DoubleByteTable CP949 = {CP949_TABLE, CP949_FIRST_LEAD, CP949_LAST_LEAD};
+
+// EUC-JP writes a single-byte katakana after this byte.
+constexpr unsigned char EUC_JP_KATAKANA_BYTE = 0x8E;
+
+bool is_katakana_byte(unsigned b) { return b >= KATAKANA_FIRST && b <= KATAKANA_LAST; }
+
+EastAsianRead katakana(unsigned b, uint8_t length) {
+  return {length, static_cast<uint16_t>(KATAKANA_CODE_POINT + (b - KATAKANA_FIRST)), ZUVA_CONVERT_OK};
+}
+
+// The character of a lead byte and its trail through `table`.  A trail
+// out of range is not taken: it is read again on its own.
+EastAsianRead read_pair(const DoubleByteTable &table, const unsigned char *in, const unsigned char *end,
+                        uint8_t prefix) {
+  const unsigned lead = in[prefix];
+  if (lead < table.first_lead || lead > table.last_lead) return {1, UNMAPPED, ZUVA_CONVERT_EUNMAPPED};
+  // A character cut by the end of the text takes the rest with it.
+  if (end - in < prefix + 2) return {static_cast<uint8_t>(end - in), UNMAPPED, ZUVA_CONVERT_ETRUNCATED};
+  const unsigned trail = in[prefix + 1];
+  if (!is_trail(static_cast<unsigned char>(trail))) return {1, UNMAPPED, ZUVA_CONVERT_EILSEQ};
+  const uint16_t code_point = code_point_of(table, lead, trail);
+  const auto length = static_cast<uint8_t>(prefix + 2);
+  if (code_point == UNMAPPED) return {length, UNMAPPED, ZUVA_CONVERT_EUNMAPPED};
+  return {length, code_point, ZUVA_CONVERT_OK};
+}
+
+// Shift_JIS' lead bytes stand on either side of its single-byte katakana.
+bool is_shift_jis_lead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+EastAsianRead read_shift_jis(const DoubleByteTable &table, const unsigned char *in,
+                             const unsigned char *end) {
+  if (is_katakana_byte(*in)) return katakana(*in, 1);
+  if (!is_shift_jis_lead(*in)) return {1, UNMAPPED, ZUVA_CONVERT_EUNMAPPED};
+  return read_pair(table, in, end, 0);
+}
+
+EastAsianRead read_euc_jp(const unsigned char *in, const unsigned char *end) {
+  if (*in == EUC_JP_KATAKANA_BYTE) {
+    if (end - in < 2) return {1, UNMAPPED, ZUVA_CONVERT_ETRUNCATED};
+    if (!is_katakana_byte(in[1])) return {1, UNMAPPED, ZUVA_CONVERT_EILSEQ};
+    return katakana(in[1], 2);
+  }
+  if (*in == EUC_JP_THREE_BYTE) {
+    if (end - in < 2) return {1, UNMAPPED, ZUVA_CONVERT_ETRUNCATED};
+    return read_pair(EUC_JP_THREE, in, end, 1);
+  }
+  return read_pair(EUC_JP, in, end, 0);
 }
 
 // ------------------------------------------------------------------
@@ -318,6 +379,44 @@ void convert_ascii(Conversion &c) {
 void convert_gbk(Conversion &c) { convert_double_byte(c, GBK); }
 
 void convert_big5(Conversion &c) { convert_double_byte(c, BIG5); }
+
+EastAsianRead read_east_asian(Converter converter, const unsigned char *in, const unsigned char *end) {
+  switch (converter) {
+    case Converter::SHIFT_JIS:
+      return read_shift_jis(SHIFT_JIS, in, end);
+    case Converter::CP932:
+      return read_shift_jis(CP932, in, end);
+    case Converter::EUC_JP:
+      return read_euc_jp(in, end);
+    case Converter::EUC_KR:
+      return read_pair(EUC_KR, in, end, 0);
+    case Converter::CP949:
+      return read_pair(CP949, in, end, 0);
+    case Converter::GBK:
+      return read_pair(GBK, in, end, 0);
+    case Converter::BIG5:
+      return read_pair(BIG5, in, end, 0);
+    default:
+      zuva_assert(!"a charset that is not Chinese, Japanese or Korean");
+      return {1, UNMAPPED, ZUVA_CONVERT_EUNMAPPED};
+  }
+}
+
+void convert_east_asian(Conversion &c, Converter converter) {
+  convert_steps(c, [&](const unsigned char *&in, unsigned char *&out) {
+    if (copy_ascii_word(in, c.end, out)) return true;
+    if (*in < 0x80) {
+      *out++ = *in++;
+      return true;
+    }
+    const unsigned char *at = in;
+    const EastAsianRead read = read_east_asian(converter, in, c.end);
+    in += read.length;
+    if (read.error != ZUVA_CONVERT_OK) return replace(c, read.error, at, out);
+    out = put_utf8(out, read.code_point);
+    return true;
+  });
+}
 
 void convert_hz(Conversion &c) {
   bool in_section = false;

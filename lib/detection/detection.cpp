@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
 #include "analysis/analysis.h"
@@ -218,6 +219,17 @@ EightBitLayout layout_as_analysed(const ZuvaAnalyserState *analysed, ZuvaSample 
 // 8-bit text (which UTF-8 is too) in the language where its bytes and
 // their layout are likeliest, whose analysis tries the multibyte
 // encodings first.
+// The language to try after the likeliest of `ranking`: the next one,
+// passing over the languages rated by their characters that share the
+// likeliest one's byte model, which the East Asian choice has weighed.
+uint32_t next_likeliest(const LanguageRanking &ranking) {
+  const std::span<const LanguageModel> models = language_models();
+  if (models[ranking[0]].single_byte) return ranking[1];
+  for (uint32_t i = 1; i < ranking.size(); i++)
+    if (models[ranking[i]].single_byte) return ranking[i];
+  return ranking[1];
+}
+
 // The sample analysed as text of the likeliest language of `ranking`, or
 // of the next one if the likeliest reads it as no text of its own.
 const ZuvaAnalyserState *analyse_as_likeliest(const ZuvaAnalyserState *analyser,
@@ -225,15 +237,59 @@ const ZuvaAnalyserState *analyse_as_likeliest(const ZuvaAnalyserState *analyser,
   const ZuvaAnalyserState *analysed =
       analyse_as(analyser, analyser_of_language(analyser, language_models()[ranking[0]].lang), sample);
   if (analysed->error_code == ZUVA_EOK) return analysed;
-  const ZuvaAnalyserState *next =
-      analyse_as(analyser, analyser_of_language(analyser, language_models()[ranking[1]].lang), sample);
+  const ZuvaAnalyserState *next = analyse_as(
+      analyser, analyser_of_language(analyser, language_models()[next_likeliest(ranking)].lang), sample);
   return next->error_code == ZUVA_EOK ? next : analysed;
+}
+
+// The East Asian language that 8-bit text is written in, when its
+// characters read likelier so than its bytes as letters of any language
+// that writes a letter in one byte, or when the ranking takes it for
+// double-byte text; null otherwise.  The languages rated by their
+// characters share one byte model, by which the ranking cannot tell them
+// apart.
+// How much likelier its characters must make a sample than any language of
+// single-byte letters before it is taken for East Asian text: a few bytes
+// from 0x80 up, a cut word or a sign, read as one character as readily.
+const double EAST_ASIAN_MARGIN = std::log(1000.0);
+// The least mean log-chance of the characters of East Asian text: text of
+// the language has most of its characters among the listed ones, random
+// bytes read as unlisted ones nearly throughout.
+constexpr double LEAST_MEAN_LOG_CHANCE = -9.0;
+
+const ZuvaLanguageInfo *east_asian_language(const LanguageRanking &ranking, const uint32_t *counts,
+                                            const unsigned char *bytes, uint32_t size) {
+  const EastAsianGuess guess = guess_east_asian(bytes, size);
+  if (guess.lang == nullptr || guess.characters == 0) return nullptr;
+  // Bytes that read as rare characters throughout are no text of these
+  // languages, whichever reads them least badly.
+  if (guess.log_likelihood < LEAST_MEAN_LOG_CHANCE * static_cast<double>(guess.characters)) return nullptr;
+  if (!language_models()[ranking[0]].single_byte) return guess.lang;
+  return guess.log_likelihood > best_single_byte_log_likelihood(counts) + EAST_ASIAN_MARGIN ? guess.lang
+                                                                                            : nullptr;
+}
+
+// The sample analysed as text of `lang` when one of its charsets answers
+// it; null otherwise.  What the language's multibyte tests answer, the
+// analysis of the likeliest language answers as well.
+const ZuvaAnalyserState *analyse_as_own_charset(const ZuvaAnalyserState *analyser,
+                                                const ZuvaLanguageInfo *lang, ZuvaSample &sample) {
+  const ZuvaAnalyserState *analysed = analyse_as(analyser, analyser_of_language(analyser, lang), sample);
+  const int32_t *own = analysed->charsets;
+  const int32_t *own_end = own + analysed->ncharsets;
+  const bool own_charset = std::find(own, own_end, analysed->result.charset) != own_end;
+  return analysed->error_code == ZUVA_EOK && own_charset ? analysed : nullptr;
 }
 
 Detection detect_eight_bit(const ZuvaAnalyserState *analyser, ZuvaSample &sample) {
   const uint32_t *counts = sample_byte_counts(sample).data();
   const EightBitLayout &layout = sample_eight_bit_layout(sample);
-  const ZuvaAnalyserState *analysed = analyse_as_likeliest(analyser, rank_languages(counts, layout), sample);
+  const LanguageRanking ranking = rank_languages(counts, layout);
+  if (const ZuvaLanguageInfo *east = east_asian_language(ranking, counts, sample.bytes, sample.size)) {
+    if (const ZuvaAnalyserState *analysed = analyse_as_own_charset(analyser, east, sample))
+      return with_layout(detection_of(analysed), layout);
+  }
+  const ZuvaAnalyserState *analysed = analyse_as_likeliest(analyser, ranking, sample);
   // Chinese in 16-bit units has a zero byte only where a unit is ASCII,
   // and its 8-bit bytes beside the high bytes of ideographs, which are
   // ASCII letters, pass for Latin text; its control bytes tell it.
@@ -242,6 +298,21 @@ Detection detect_eight_bit(const ZuvaAnalyserState *analyser, ZuvaSample &sample
       return detection_of(chinese);
   }
   return with_layout(detection_of(analysed), layout);
+}
+
+// The sample, whose 8-bit bytes showed once quoted-printable was decoded
+// or the binary bytes blanked, analysed as East Asian text where those
+// bytes read as such; null otherwise.
+const ZuvaAnalyserState *analyse_as_east_asian_decoded(const ZuvaAnalyserState *analyser,
+                                                       const ZuvaAnalyserState *analysed,
+                                                       const LanguageRanking &ranking, ZuvaSample &sample) {
+  const bool quoted = (analysed->closest_surface & ZUVA_SURFACE_QP) != 0;
+  unsigned char *decoded = quoted ? static_cast<unsigned char *>(zuva_malloc(sample.size)) : nullptr;
+  const uint32_t size = quoted ? decode_quoted_printable(sample.bytes, sample.size, decoded) : sample.size;
+  const ZuvaLanguageInfo *east =
+      east_asian_language(ranking, analysed->statistics.counts, quoted ? decoded : sample.bytes, size);
+  free(decoded);
+  return east != nullptr ? analyse_as_own_charset(analyser, east, sample) : nullptr;
 }
 
 // 8-bit text as above; 7-bit and binary samples first as an analyser of
@@ -287,6 +358,9 @@ Detection detect(const ZuvaAnalyserState *analyser, ZuvaSample &sample) {
   // or once quoted-printable was decoded.
   const EightBitLayout layout = layout_as_analysed(multibyte_only, sample);
   const LanguageRanking ranking = rank_languages(multibyte_only->statistics.counts, layout);
+  if (const ZuvaAnalyserState *east =
+          analyse_as_east_asian_decoded(analyser, multibyte_only, ranking, sample))
+    return with_layout(detection_of(east), layout);
   return with_layout(detection_of(analyse_as_likeliest(analyser, ranking, sample)), layout);
 }
 

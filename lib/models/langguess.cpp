@@ -12,6 +12,11 @@
 #include <numeric>
 
 #include "catalogue/charsets.h"
+#include "decode/convert_tables.h"
+#include "languages/east_asian_rating.h"
+#include "languages/lang_ja.h"
+#include "languages/lang_ko.h"
+#include "languages/lang_zh.h"
 #include "maps/unicodemap.h"
 #include "maps/unicodemap_tables.h"
 #include "registry/lang.h"
@@ -410,4 +415,55 @@ LanguageRanking rank_languages(const uint32_t *counts, const EightBitLayout &lay
   for (uint32_t i = 0; i < NUMBER_OF_RATED_LANGUAGES; i++)
     likelihoods[i] = best_log_likelihood(languages[i], upper) + layout_log_likelihood(languages[i], layout);
   return ranking_by(likelihoods);
+}
+
+namespace {
+
+// Chinese characters by code point: the common characters of the Chinese
+// module, their GBK codes read as GBK reads them, the traditional forms as
+// Big5 does.  The module's frequencies are shares of the Chinese
+// characters of a text, not of its punctuation, which counts as unlisted.
+constexpr size_t CHINESE_CHARACTER_ROWS = 2 * lang_zh::WORDLIST_SIZE;
+
+FrequencyIndex make_chinese_index() {
+  std::array<EastAsianCharacter, CHINESE_CHARACTER_ROWS> rows{};
+  double listed = 0.0;
+  size_t n = 0;
+  const std::pair<Converter, const std::array<lang_zh::zh_weight, lang_zh::WORDLIST_SIZE> *> tables[] = {
+      {Converter::GBK, &lang_zh::GBK_WORDLIST}, {Converter::BIG5, &lang_zh::BIG5_WORDLIST}};
+  for (const auto &[converter, wordlist] : tables) {
+    for (const lang_zh::zh_weight &entry : *wordlist) {
+      const EastAsianRead read = read_east_asian(converter, entry.name, entry.name + 2);
+      zuva_assert(read.error == ZUVA_CONVERT_OK);
+      rows[n++] = {read.code_point, entry.freq};
+      if (converter == Converter::GBK) listed += entry.freq;
+    }
+  }
+  return make_frequency_index(rows, 1.0 - listed, 0);
+}
+
+constexpr std::array<Converter, 2> CHINESE_CONVERTERS = {Converter::GBK, Converter::BIG5};
+
+}  // namespace
+
+EastAsianGuess guess_east_asian(const unsigned char *buffer, uint32_t size) {
+  static const FrequencyIndex chinese = make_chinese_index();
+  const std::pair<const ZuvaLanguageInfo *, EastAsianLikelihood> readings[] = {
+      {&ZUVA_LANGUAGE_ZH, east_asian_log_likelihood(CHINESE_CONVERTERS, chinese, buffer, size)},
+      {&ZUVA_LANGUAGE_JA, lang_ja::log_likelihood(buffer, size)},
+      {&ZUVA_LANGUAGE_KO, lang_ko::log_likelihood(buffer, size)},
+  };
+  EastAsianGuess best = {nullptr, -std::numeric_limits<double>::infinity(), 0};
+  for (const auto &[lang, reading] : readings)
+    if (reading.log_likelihood > best.log_likelihood)
+      best = {lang, reading.log_likelihood, reading.characters};
+  return best;
+}
+
+double best_single_byte_log_likelihood(const uint32_t *counts) {
+  const UpperCounts upper = upper_counts(counts);
+  double best = -std::numeric_limits<double>::infinity();
+  for (const LanguageModel &language : language_models())
+    if (language.single_byte) best = std::max(best, best_log_likelihood(language, upper));
+  return best;
 }

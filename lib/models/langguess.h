@@ -87,4 +87,20 @@ struct Utf7Letters {
 };
 Utf7Letters rank_languages_of_utf7(const unsigned char *buffer, uint32_t size);
 
+// The East Asian language (Chinese, Japanese or Korean) whose characters
+// a sample of 8-bit text reads likeliest as, in the best of the
+// language's charsets that read it, and that log-likelihood of its bytes
+// from 0x80 up, over how many characters; null and minus infinity when no
+// such charset reads it.
+struct EastAsianGuess {
+  const ZuvaLanguageInfo *lang;
+  double log_likelihood;
+  uint64_t characters;
+};
+EastAsianGuess guess_east_asian(const unsigned char *buffer, uint32_t size);
+
+// The log-likelihood of the bytes from 0x80 up of `counts` in the
+// likeliest language that writes a letter in one byte.
+double best_single_byte_log_likelihood(const uint32_t *counts);
+
 #endif  // ZUVA_LANGGUESS_H

@@ -16,6 +16,8 @@
 
 #include "catalogue/charsets.h"
 #include "generated/calibration.h"
+#include "languages/lang_ja.h"
+#include "languages/lang_ko.h"
 #include "languages/lang_zh.h"
 #include "maps/unicodemap.h"
 #include "maps/unicodemap_tables.h"
@@ -196,7 +198,14 @@ void rate_languages(std::span<const LanguageModel> models, const uint32_t *count
                     const EightBitLayout &layout, RatedList &rated) {
   double likeliest_layout = -std::numeric_limits<double>::infinity();
   const UpperCounts upper = upper_counts(counts);
+  // The languages rated by their characters share one byte model of
+  // double-byte text: it counts once, for the first of them.
+  bool double_byte_rated = false;
   for (const LanguageModel &language : models) {
+    if (!language.single_byte) {
+      if (double_byte_rated) continue;
+      double_byte_rated = true;
+    }
     const double layout_likelihood = layout_log_likelihood(language, layout);
     likeliest_layout = std::max(likeliest_layout, layout_likelihood);
     for (uint32_t c = 0; c < language.ncharsets; c++) {
@@ -328,15 +337,25 @@ ByteModel answer_model(const ZuvaAnalyserState *source) {
   return mapped_charset_model(source->lang, source->charsets[0], answer);
 }
 
-// How typical of Chinese the sample's pairs are: its rating in the
-// answer's charset against what Chinese text of as many pairs gets, in
-// standard deviations.  Japanese and Korean read as GBK or Big5 hold few
-// of the common Chinese characters.
+// The spread of the score of one character of the language's text.
+ScoreSpread character_spread(const ZuvaLanguageInfo *lang) {
+  static const lang_zh::PairScoreSpread chinese = lang_zh::pair_score_spread();
+  static const ScoreSpread japanese = lang_ja::character_score_spread();
+  static const ScoreSpread korean = lang_ko::character_score_spread();
+  if (lang == &ZUVA_LANGUAGE_JA) return japanese;
+  if (lang == &ZUVA_LANGUAGE_KO) return korean;
+  return {chinese.mean, chinese.variance};
+}
+
+// How typical of its language the sample's characters are: its rating in
+// the answer's charset against what text of the language of as many
+// characters gets, in standard deviations.  Japanese and Korean read as
+// GBK or Big5 hold few of the common Chinese characters.
 double chinese_typicality(const ZuvaAnalyserState *source) {
   uint32_t index = 0;
   while (index < source->ncharsets && source->charsets[index] != source->result.charset) index++;
   if (index >= std::size(source->statistics.pair_scores) || source->statistics.rated_pairs == 0) return 0.0;
-  static const lang_zh::PairScoreSpread spread = lang_zh::pair_score_spread();
+  const ScoreSpread spread = character_spread(source->lang);
   const auto pairs = static_cast<double>(source->statistics.rated_pairs);
   return (source->statistics.pair_scores[index] - pairs * spread.mean) / std::sqrt(pairs * spread.variance);
 }

@@ -66,7 +66,7 @@ ZUVA_API void zuva_guess_init(ZuvaAnalyserState *analyser) {
   analyser->statistics.sample_counted = true;
   analyser->statistics.uncounted_utf8_characters = 0;
   analyser->statistics.rated_pairs = 0;
-  analyser->statistics.pair_scores[0] = analyser->statistics.pair_scores[1] = 0.0;
+  std::fill(std::begin(analyser->statistics.pair_scores), std::end(analyser->statistics.pair_scores), 0.0);
   analyser->statistics.pair_counts = nullptr;
   analyser->statistics.pairs_counted = false;
   if (analyser->ncharsets == 0) {

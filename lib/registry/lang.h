@@ -42,6 +42,10 @@ inline constexpr auto RATED_LANGUAGES = std::to_array<const ZuvaLanguageInfo *>(
     &ZUVA_LANGUAGE_NB,
     &ZUVA_LANGUAGE_EL,
     &ZUVA_LANGUAGE_HE,
+    // Japanese and Korean, rated as Chinese is by their characters'
+    // frequencies.
+    &ZUVA_LANGUAGE_JA,
+    &ZUVA_LANGUAGE_KO,
 });
 
 // Number of languages in the registry: the rated ones, then the

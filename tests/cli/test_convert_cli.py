@@ -664,8 +664,8 @@ class TestUtf8StaysAsItIs(ConvertTest):
         self.assertEqual(pathlib.Path(path).read_bytes(), ("\ufeff" + text).encode("utf-8"))
 
 
-# Japanese in Shift_JIS: a language and a charset that the library does
-# not have, whose answer must come out weak.
+# Japanese, text of my own: told no language, zuva once read its Shift_JIS
+# as GB2312.
 JAPANESE = (
     "昨日の夜、私たちは古い町を長い間散歩しました。通りはほとんど人がいなくて、"
     "小さな喫茶店だけに明かりがついていました。友人は新しい仕事について話してくれました。\n"
@@ -742,16 +742,28 @@ class TestBinaryDataIsNotConverted(ConvertTest):
 
 class TestWeakAnswers(ConvertTest):
     def test_text_in_a_language_zuva_does_not_have_is_not_converted(self):
-        # Japanese in Shift_JIS, a language and a charset that zuva lacks;
-        # Korean in EUC-KR, which reads as Chinese in GB2312, and Thai in
-        # TIS-620, as Cyrillic in ISO-8859-5: languages that zuva has no
-        # statistics of.
+        # Thai in TIS-620, which reads as Cyrillic in ISO-8859-5: a language
+        # that zuva has no statistics of.
         encoded = pathlib.Path(test_cli.ARGS.source_dir) / "tests" / "fixtures" / "encoded"
-        cases = [("japanese.txt", JAPANESE.encode("shift_jis"))]
-        cases += [(name, (encoded / name).read_bytes()) for name in ("ko.euc_kr.txt", "th.tis_620.txt")]
+        cases = [(name, (encoded / name).read_bytes()) for name in ("th.tis_620.txt",)]
         for name, data in cases:
             with self.subTest(name=name):
                 self.assertWeakAndLeftAlone(name, data)
+
+    def test_japanese_and_korean_are_named_and_converted_without_a_language(self):
+        korean = fixture_text("ko.txt")
+        cases = [
+            (JAPANESE, "shift_jis", "SHIFT_JIS"),
+            (JAPANESE, "euc_jp", "EUC-JP"),
+            (korean, "euc_kr", "EUC-KR"),
+        ]
+        for text, codec, answer in cases:
+            with self.subTest(codec=codec):
+                path = self.write(codec + ".txt", text.encode(codec))
+                run = zuva("-L", "auto", "--name=zuva", path)
+                self.assertEqual((run.status, run.stdout), (EXIT_RECOGNISED, answer + "/LF\n"))
+                run = zuva("-L", "auto", "--to-utf8", path)
+                self.assertEqual((run.status, run.stdout), (EXIT_RECOGNISED, text))
 
     def assertWeakAndLeftAlone(self, name, data):
         path = self.write(name, data)
