@@ -34,6 +34,10 @@ inline constexpr unsigned LEAST_UNLISTED_CHARACTERS = 6000;
 // A language's frequencies by code point, for one lookup per character.
 struct FrequencyIndex {
   std::array<float, 65536> freq{};
+  // The log of each character's chance, that of an unlisted one where the
+  // table lists none, so that the likelihood takes no logarithm per
+  // character.
+  std::array<float, 65536> log_chance{};
   double unlisted_log_chance = 0.0;
 };
 
@@ -45,6 +49,9 @@ inline FrequencyIndex make_frequency_index(std::span<const EastAsianCharacter> c
   const unsigned spread =
       unlisted_characters > LEAST_UNLISTED_CHARACTERS ? unlisted_characters : LEAST_UNLISTED_CHARACTERS;
   index.unlisted_log_chance = std::log(share / spread);
+  for (size_t c = 0; c < index.freq.size(); c++)
+    index.log_chance[c] = static_cast<float>(
+        index.freq[c] > 0.0f ? std::log(static_cast<double>(index.freq[c])) : index.unlisted_log_chance);
   return index;
 }
 
@@ -97,7 +104,7 @@ inline EastAsianReading read_as(Converter converter, const FrequencyIndex &index
     const double freq = index.freq[read.code_point];
     reading.characters++;
     reading.score += freq;
-    reading.log_likelihood += freq > 0.0 ? std::log(freq) : index.unlisted_log_chance;
+    reading.log_likelihood += index.log_chance[read.code_point];
     p += read.length;
   }
   return reading;

@@ -446,8 +446,12 @@ constexpr std::array<Converter, 2> CHINESE_CONVERTERS = {Converter::GBK, Convert
 
 }  // namespace
 
+// The language of a sample shows in its start: the guess reads no more.
+constexpr uint32_t EAST_ASIAN_GUESS_BYTES = 64 * 1024;
+
 EastAsianGuess guess_east_asian(const unsigned char *buffer, uint32_t size) {
   static const FrequencyIndex chinese = make_chinese_index();
+  size = std::min(size, EAST_ASIAN_GUESS_BYTES);
   const std::pair<const ZuvaLanguageInfo *, EastAsianLikelihood> readings[] = {
       {&ZUVA_LANGUAGE_ZH, east_asian_log_likelihood(CHINESE_CONVERTERS, chinese, buffer, size)},
       {&ZUVA_LANGUAGE_JA, lang_ja::log_likelihood(buffer, size)},
