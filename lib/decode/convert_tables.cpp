@@ -397,8 +397,8 @@ EastAsianRead read_east_asian(Converter converter, const unsigned char *in, cons
     case Converter::BIG5:
       return read_pair(BIG5, in, end, 0);
     default:
-      zuva_assert(!"a charset that is not Chinese, Japanese or Korean");
-      return {1, UNMAPPED, ZUVA_CONVERT_EUNMAPPED};
+      // Only the East Asian converters reach here.
+      zuva_assert_fail("a charset that is not Chinese, Japanese or Korean", __FILE__, __LINE__);
   }
 }
 
